@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/run_end.h"
+#include "app/run_state.h"
+
+namespace mb {
+
+// Paints a stored screen at its stored position; the status is not looked at.
+void PaintScreen(int16_t screen_number);
+
+// Sets the weights from fields 2 to 5, paints the backdrop of their layout, then screen 2.
+void PaintFormBackdrop(RunState& state);
+
+// Writes every non-empty field value at its place in the current colours.
+void PrintAllFields(const RunState& state);
+
+// Paints screen 10, presents it, and ends the run by handing control to "roster".
+RunEnd QuitToRoster();
+
+}  // namespace mb

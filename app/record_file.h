@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/grade_record.h"
+
+namespace mb {
+
+// The result of a file operation: ok, or the one line that names what failed, the file and the
+// system's reason (without the program name), e.g.
+//   cannot open record file "records/ann.scr": No such file or directory
+struct FileStatus {
+  bool ok = true;
+  std::string message;
+};
+
+// DataPath + RecordName + ".scr", joined with nothing inserted or trimmed.
+std::string RecordFileName(std::string_view data_path, std::string_view record_name);
+
+// Reads the first item of "drive.bas" in the current directory.
+FileStatus ReadDataPath(std::string& data_path);
+
+// Fills all 102 values from the record file; fewer than 102 items is a failure.
+FileStatus LoadRecord(std::string_view data_path, std::string_view record_name,
+                      GradeRecord& record);
+
+// Replaces the record file with the 11 CRLF lines of quoted values, through a temporary file in
+// the same folder, so that a failure leaves the old file as it was.
+FileStatus SaveRecord(std::string_view data_path, std::string_view record_name,
+                      const GradeRecord& record);
+
+// The bytes SaveRecord writes for a record (a double quote in a value becomes an apostrophe).
+std::string FormatRecordFile(const GradeRecord& record);
+
+// Splits file bytes into items by the record file rules; stops after `max_items`.
+// Returns the number of items found.
+int ParseRecordItems(std::string_view bytes, GradeRecord& record);
+
+}  // namespace mb

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/grade_record.h"
+
+namespace mb {
+
+// Fields 2 to 5 as rounded whole numbers.
+struct Weights {
+  int16_t w1 = 0;
+  int16_t w2 = 0;
+  int16_t w3 = 0;
+  int16_t w4 = 0;
+};
+
+enum class WeightLayout { kCustom, kPooled12, kPooled123, kUnweighted, kFourPeriods };
+
+// The weights of a record: FieldNumber of fields 2 to 5, rounded half to even, saturated.
+Weights ReadWeights(const GradeRecord& record);
+
+// The first matching row of the layout table: field 86 exactly "Custom", then the weights.
+WeightLayout ClassifyLayout(const Weights& weights, std::string_view field86);
+
+// The backdrop screen of a layout (24, 16, 18, 20, 17).
+int16_t BackdropScreen(WeightLayout layout);
+
+}  // namespace mb
