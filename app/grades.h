@@ -18,12 +18,12 @@ struct ResultWrite {
 // Everything one pass of the grade computation finds, without touching the console.
 struct GradeEvaluation {
   WeightLayout layout = WeightLayout::kFourPeriods;
-  bool rejected = false;              // WeightsRejected
-  int16_t final_average = 0;          // valid when not rejected
-  bool clears_field88 = false;        // the Custom layout empties field 88
+  bool rejected = false;        // WeightsRejected
+  int16_t final_average = 0;    // valid when not rejected
+  bool clears_field88 = false;  // the Custom layout empties field 88
   std::array<ResultWrite, 8> writes{};
   int write_count = 0;
-  int scored_fields = 0;              // non-empty fields among the 80 scores
+  int scored_fields = 0;  // non-empty fields among the 80 scores
 };
 
 // The computation of the period averages and the final average, pure.

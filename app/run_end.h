@@ -13,9 +13,9 @@ enum class RunEndKind {
 
 struct RunEnd {
   RunEndKind kind = RunEndKind::kStopped;
-  std::string message;  // kFatal: the one line naming what failed, the file and the reason
-  std::string program;  // kHandOver: the program to start
-  std::string argument; // kHandOver: its one argument, empty for none
+  std::string message;   // kFatal: the one line naming what failed, the file and the reason
+  std::string program;   // kHandOver: the program to start
+  std::string argument;  // kHandOver: its one argument, empty for none
 };
 
 }  // namespace mb

@@ -15,7 +15,7 @@ struct RunState {
   std::string data_path;
   std::string record_name;
   int16_t current_field = 6;
-  int16_t cursor = 1;    // the navigator's out-values; never looked at by the application
+  int16_t cursor = 1;  // the navigator's out-values; never looked at by the application
   KeyString exit_key;
   Weights weights;
 };

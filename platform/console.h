@@ -85,7 +85,9 @@ void StoreVideoBytes(size_t offset_bytes, const uint8_t* bytes, size_t count);
 uint8_t CellCharacter(int row, int col);
 uint8_t CellAttribute(int row, int col);
 // The number of text columns of the video mode.
-inline int VideoColumns() { return kScreenCols; }
+inline int VideoColumns() {
+  return kScreenCols;
+}
 
 // Sends the console to the backend. Called by every key wait, before a file is written and
 // before control passes to another program.

@@ -21,10 +21,10 @@ namespace mb {
 
 // What the headless backend saw; reset by InstallHeadless.
 struct HeadlessLog {
-  int buzz_count = 0;               // completed ERRBUZZ-style tone sequences
-  std::vector<int> tones_hz;        // every tone sounded, in order
-  int present_count = 0;            // times the console was presented
-  int key_waits = 0;                // blocking waits for a key
+  int buzz_count = 0;         // completed ERRBUZZ-style tone sequences
+  std::vector<int> tones_hz;  // every tone sounded, in order
+  int present_count = 0;      // times the console was presented
+  int key_waits = 0;          // blocking waits for a key
 };
 
 // Installs the headless backend with a script of keys.

@@ -16,10 +16,14 @@ inline KeyString ExtendedKey(uint8_t scan_code) {
 }
 
 // One ordinary key of the given CP437 code.
-inline KeyString CharKey(uint8_t code) { return KeyString(1, static_cast<char>(code)); }
+inline KeyString CharKey(uint8_t code) {
+  return KeyString(1, static_cast<char>(code));
+}
 
 // True when the key is a zero byte followed by a scan code.
-inline bool IsExtendedKey(std::string_view key) { return key.size() == 2 && key[0] == '\0'; }
+inline bool IsExtendedKey(std::string_view key) {
+  return key.size() == 2 && key[0] == '\0';
+}
 
 // Scan codes of the PC keyboard that the program compares with.
 namespace scan {

@@ -8,9 +8,9 @@ namespace mb {
 
 // What decoding one plane found.
 struct PlaneDecode {
-  bool ok = false;              // false: the plane is malformed (see below)
-  size_t next_offset = 0;       // offset in `source` just after the plane
-  size_t bytes_output = 0;      // bytes the plane decoded to
+  bool ok = false;          // false: the plane is malformed (see below)
+  size_t next_offset = 0;   // offset in `source` just after the plane
+  size_t bytes_output = 0;  // bytes the plane decoded to
 };
 
 // Decodes the plane that starts at the method byte source[0] into every second byte of

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace mb {
+
+// The Unicode glyph of a CP437 code as the PC shows it (0x00 as a blank, 0x01 as U+263A, ...).
+char32_t Cp437Glyph(uint8_t code);
+
+// The CP437 code whose glyph is `glyph`, if CP437 has it. Plain ASCII control characters have
+// none; U+0020 gives 0x20 (not 0x00) and U+00A0 gives 0xFF.
+std::optional<uint8_t> Cp437FromUnicode(char32_t glyph);
+
+}  // namespace mb
