@@ -43,6 +43,9 @@ struct ConsoleBackend {
   bool (*next_key)(void* context, bool wait, KeyString& key) = nullptr;
   // Sounds the given tones (in Hz) one after another, each for `tone_ms`.
   void (*sound)(void* context, const int* tones_hz, int tone_count, int tone_ms) = nullptr;
+  // Optional: wakes a next_key sleeping with `wait` set, called by RequestStop. A backend that
+  // requests stops from a signal handler must keep it async-signal-safe.
+  void (*wake)(void* context) = nullptr;
 };
 
 // Resets the console to its start-up state (all cells blank on 07h, cursor hidden at 1,1, colours
