@@ -16,8 +16,15 @@ struct ConsoleGlobals {
   SpeakerState speaker;
 };
 
+void ResetState(ConsoleState& state);
+
 ConsoleGlobals& Globals() {
-  static ConsoleGlobals globals;
+  // Blank from the first use, even before a backend is installed.
+  static ConsoleGlobals globals = [] {
+    ConsoleGlobals fresh;
+    ResetState(fresh.state);
+    return fresh;
+  }();
   return globals;
 }
 
