@@ -1,0 +1,180 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library_fixture.h"
+#include "platform/dos_file.h"
+#include "screens/display_screen.h"
+#include "screens/library_state.h"
+#include "screens/screen_library.h"
+#include "support/library_builder.h"
+
+namespace mb::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes OneScreenLibrary() {
+  return BuildLibrary({FilledScreen(1, 1, 2, 1, 'x', 0x07)});
+}
+
+int16_t Display(int16_t n) {
+  int16_t status = 12345;
+  DisplayScreen(0, 0, n, status);
+  return status;
+}
+
+TEST(DosErrorTest, MapsErrnoToDosErrorNumbers) {
+  struct Case {
+    int errno_value;
+    int dos_error;
+  };
+  const Case cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},  {ENFILE, 4},
+                        {EACCES, 5}, {EPERM, 5},   {EROFS, 5},   {EBADF, 6},
+                        {EIO, 31},   {EISDIR, 31}, {ENOSPC, 31}, {0, 31}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DosErrorFromErrno(c.errno_value), c.dos_error) << "errno " << c.errno_value;
+  }
+}
+
+TEST(DosFileTest, ServicesReportTheirErrors) {
+  size_t read_bytes = 0;
+  uint8_t byte = 0;
+  EXPECT_EQ(DosReadFile(-1, &byte, 1, read_bytes), kDosInvalidHandle);
+  EXPECT_EQ(DosSeekFile(-1, 0), kDosInvalidHandle);
+  EXPECT_EQ(DosCloseFile(-1), kDosInvalidHandle);
+  int handle = -1;
+  EXPECT_EQ(DosOpenFile("no-such-folder/x.slb", DosAccess::kRead, handle), kDosFileNotFound);
+  EXPECT_EQ(DosFindFirstFile("no-such-file.slb"), kDosFileNotFound);
+}
+
+using OpenLibraryTest = LibraryTest;
+
+TEST_F(OpenLibraryTest, OpensAValidLibrary) {
+  EXPECT_EQ(OpenLibrary(OneScreenLibrary()), 0);
+  EXPECT_TRUE(ScreenLibraryIsOpen());
+  EXPECT_EQ(Display(1), 0);
+}
+
+TEST_F(OpenLibraryTest, NamesThatFindNoOrdinaryFileGiveMinusOne) {
+  std::filesystem::create_directory(folder_.path / "folder.slb");
+  folder_.Write(".hidden.slb", OneScreenLibrary());
+  struct Case {
+    const char* name;
+    std::string path;
+    int16_t want;
+  };
+  const Case cases[] = {
+      {"missing file", (folder_.path / "missing.slb").string(), -1},
+      {"folder of that name", (folder_.path / "folder.slb").string(), -1},
+      {"hidden (dot-named) file", (folder_.path / ".hidden.slb").string(), -1},
+      {"empty name", "", -1},
+      {"missing folder on the path", (folder_.path / "nowhere" / "x.slb").string(), -1},
+      {"a file used as a folder", (folder_.path / "good.slb" / "x.slb").string(), 256 + 3},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(OpenLibrary(OneScreenLibrary(), "good.slb"), 0) << c.name;
+    EXPECT_EQ(OpenByName(c.path), c.want) << c.name;
+    EXPECT_FALSE(ScreenLibraryIsOpen()) << c.name << ": a failed search leaves it closed";
+    EXPECT_EQ(Display(1), -1) << c.name;
+  }
+}
+
+TEST_F(OpenLibraryTest, BadHeadersGiveMinusOneAndLeaveTheFileOpen) {
+  Bytes wrong_signature = OneScreenLibrary();
+  wrong_signature[0] = 'w';
+  Bytes wrong_marker = OneScreenLibrary();
+  const Bytes header_cut_short(wrong_marker.begin(), wrong_marker.begin() + 21);
+  wrong_marker[17] = 0x1B;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"22 zero bytes", Bytes(22, 0)},
+      {"empty file", Bytes{}},
+      {"21 bytes of a good header", header_cut_short},
+      {"wrong signature", wrong_signature},
+      {"wrong marker byte", wrong_marker},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpenLibrary(c.bytes, "bad.slb"), -1) << c.name;
+    EXPECT_TRUE(ScreenLibraryIsOpen()) << c.name;
+  }
+}
+
+TEST_F(OpenLibraryTest, HeaderFailureKeepsTheDirectoryPositionItHad) {
+  const Bytes good = OneScreenLibrary();
+  Bytes unsigned_copy = good;
+  unsigned_copy[0] = 'w';
+  unsigned_copy[18] = 0;  // a directory position that would find nothing, were it taken
+  ASSERT_EQ(OpenLibrary(good, "good.slb"), 0);
+  ASSERT_EQ(OpenLibrary(unsigned_copy, "unsigned.slb"), -1);
+  EXPECT_EQ(Display(1), 0) << "the search still starts at the old position, in the new file";
+
+  ASSERT_EQ(OpenLibrary(Bytes(22, 0), "zeros.slb"), -1);
+  EXPECT_EQ(Display(1), -3) << "22 zero bytes hold no entry at any position";
+  EXPECT_EQ(Display(2), -3);
+}
+
+TEST_F(OpenLibraryTest, NameEndsAtItsZeroByte) {
+  const std::string path = folder_.Write("lib.slb", OneScreenLibrary()).string();
+  int16_t status = 1;
+  OpenScreenLibrary(path + std::string("\0ignored", 8), status);
+  EXPECT_EQ(status, 0) << "bytes after the zero byte are not part of the name";
+  status = 1;
+  OpenScreenLibrary(path, status);
+  EXPECT_EQ(status, 0) << "a name without a zero byte is taken whole";
+}
+
+TEST_F(OpenLibraryTest, NamesOfMoreThan64CharactersAreRefused) {
+  // A relative name keeps the length under control whatever the temporary folder is called.
+  const std::filesystem::path old_dir = std::filesystem::current_path();
+  std::filesystem::current_path(folder_.path);
+  const std::string name64 = std::string(60, 'n') + ".slb";
+  const std::string name65 = std::string(61, 'n') + ".slb";
+  folder_.Write(name64, OneScreenLibrary());
+  folder_.Write(name65, OneScreenLibrary());
+  EXPECT_EQ(OpenByName(name64), 0);
+  EXPECT_EQ(OpenByName(name65), 256 + 3);
+  EXPECT_FALSE(ScreenLibraryIsOpen());
+  std::filesystem::current_path(old_dir);
+}
+
+TEST_F(OpenLibraryTest, ReadOnlyFileGives261) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root opens a 0444 file for writing, so read-only access cannot be refused "
+                    "here; DosErrorTest covers the EACCES mapping";
+  }
+  const std::filesystem::path path = folder_.Write("ro.slb", OneScreenLibrary());
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(OpenByName(path.string()), 261);
+  EXPECT_FALSE(ScreenLibraryIsOpen());
+}
+
+TEST_F(OpenLibraryTest, OpensForReadingAndWritingWithCloseOnExec) {
+  ASSERT_EQ(OpenLibrary(OneScreenLibrary()), 0);
+  const int handle = LibraryState().handle;
+  const int status_flags = fcntl(handle, F_GETFL);
+  ASSERT_NE(status_flags, -1);
+  EXPECT_EQ(status_flags & O_ACCMODE, O_RDWR);
+  EXPECT_NE(fcntl(handle, F_GETFD) & FD_CLOEXEC, 0);
+}
+
+TEST_F(OpenLibraryTest, SecondOpenClosesTheFirstFile) {
+  ASSERT_EQ(OpenLibrary(OneScreenLibrary(), "a.slb"), 0);
+  const int first = LibraryState().handle;
+  ASSERT_EQ(OpenLibrary(OneScreenLibrary(), "b.slb"), 0);
+  EXPECT_TRUE(fcntl(first, F_GETFD) == -1 || LibraryState().handle == first)
+      << "the first descriptor is closed (or reused by the second open)";
+  EXPECT_EQ(LibraryState().critical_error_code, 0);
+}
+
+}  // namespace
+}  // namespace mb::test
