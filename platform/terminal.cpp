@@ -1,0 +1,365 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_screen.h"
+
+namespace mb {
+namespace {
+
+// Signals that end the run; Ctrl-\ is among them so that no key leaves the terminal raw.
+constexpr std::array<int, 4> kStopSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Signals the key wait answers: a resize, a suspension and its resumption.
+constexpr std::array<int, 3> kEventSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+
+struct Terminal {
+  TerminalScreen* screen = nullptr;
+  FILE* out = nullptr;
+  bool own_out = false;  // `out` was opened here and must be closed
+  KeyDecoder decoder;
+  timespec last_byte_time{};
+  std::array<struct sigaction, kStopSignals.size()> old_stop{};
+  std::array<struct sigaction, kEventSignals.size()> old_event{};
+  bool handlers_installed = false;
+};
+
+Terminal g_terminal;
+// The self-pipe: signal handlers write a byte to wake the poll of a key wait.
+int g_wake_read = -1;
+int g_wake_write = -1;
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_suspend = 0;
+volatile sig_atomic_t g_resumed = 0;
+
+void Wake() {
+  if (g_wake_write >= 0) {
+    const char byte = 1;
+    const int saved_errno = errno;
+    [[maybe_unused]] const ssize_t ignored = write(g_wake_write, &byte, 1);
+    errno = saved_errno;
+  }
+}
+
+void OnStopSignal(int signal_number) {
+  RequestStop(128 + signal_number);  // lock-free; it wakes the key wait through WakeBackend
+}
+
+void OnEventSignal(int signal_number) {
+  if (signal_number == SIGWINCH) {
+    g_resized = 1;
+  } else if (signal_number == SIGTSTP) {
+    g_suspend = 1;
+  } else {
+    g_resumed = 1;
+  }
+  Wake();
+}
+
+void InstallHandler(int signal_number, void (*handler)(int), struct sigaction* old) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked poll must return
+  sigaction(signal_number, &action, old);
+}
+
+void InstallHandlers() {
+  for (size_t i = 0; i < kStopSignals.size(); ++i) {
+    InstallHandler(kStopSignals[i], OnStopSignal, &g_terminal.old_stop[i]);
+  }
+  for (size_t i = 0; i < kEventSignals.size(); ++i) {
+    InstallHandler(kEventSignals[i], OnEventSignal, &g_terminal.old_event[i]);
+  }
+  g_terminal.handlers_installed = true;
+}
+
+void RestoreHandlers() {
+  if (!g_terminal.handlers_installed) {
+    return;
+  }
+  g_terminal.handlers_installed = false;
+  for (size_t i = 0; i < kStopSignals.size(); ++i) {
+    sigaction(kStopSignals[i], &g_terminal.old_stop[i], nullptr);
+  }
+  for (size_t i = 0; i < kEventSignals.size(); ++i) {
+    sigaction(kEventSignals[i], &g_terminal.old_event[i], nullptr);
+  }
+}
+
+bool OpenWakePipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return false;
+  }
+  g_wake_read = fds[0];
+  g_wake_write = fds[1];
+  return true;
+}
+
+void CloseWakePipe() {
+  if (g_wake_read >= 0) {
+    close(g_wake_read);
+    close(g_wake_write);
+  }
+  g_wake_read = -1;
+  g_wake_write = -1;
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (read(g_wake_read, bytes, sizeof bytes) > 0) {
+  }
+}
+
+// The variable that decides the character set, as the C library looks for it.
+std::string LocaleAdvice() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      return std::string("the locale is not UTF-8 (") + variable + "=" + value + "): set " +
+             variable + "=C.UTF-8 or another UTF-8 locale";
+    }
+  }
+  return "the locale is not UTF-8: set LANG=C.UTF-8 or another UTF-8 locale";
+}
+
+struct WindowSize {
+  int rows = 0;
+  int cols = 0;
+};
+
+WindowSize ReadWindowSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
+    return WindowSize{};
+  }
+  return WindowSize{size.ws_row, size.ws_col};
+}
+
+std::string TooSmallMessage(int rows, int cols) {
+  return "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+         "; it must be at least 80 x 25";
+}
+
+int MsSince(const timespec& then) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long ms = (now.tv_sec - then.tv_sec) * 1000LL + (now.tv_nsec - then.tv_nsec) / 1000000;
+  return static_cast<int>(std::min<long long>(ms, 1 << 30));
+}
+
+// Stops for real with the default action, and takes the terminal back on resumption.
+void Suspend() {
+  SuspendTerminalScreen(*g_terminal.screen);
+  struct sigaction ours {};
+  struct sigaction stop_default {};
+  stop_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_default.sa_mask);
+  sigaction(SIGTSTP, &stop_default, &ours);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+// Answers the signals that arrived since the last look: suspension, resumption, resize.
+void HandleEvents() {
+  TerminalScreen& screen = *g_terminal.screen;
+  bool resumed = false;
+  if (g_suspend != 0) {
+    g_suspend = 0;
+    Suspend();
+    resumed = true;
+  }
+  if (g_resumed != 0) {
+    g_resumed = 0;
+    resumed = true;
+  }
+  if (resumed) {
+    ResumeTerminalScreen(screen);
+  }
+  // After a suspension the size may have changed, and the screen must be drawn whole anyway.
+  if (g_resized != 0 || resumed) {
+    g_resized = 0;
+    const WindowSize size = ReadWindowSize(STDIN_FILENO);
+    ResizeTerminalScreen(screen, size.rows, size.cols, Console());
+  }
+}
+
+// Reads what the terminal has sent; false when it is gone.
+bool ReadInput() {
+  char bytes[256];
+  const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (got > 0) {
+    FeedKeyBytes(g_terminal.decoder, std::string_view(bytes, static_cast<size_t>(got)));
+    clock_gettime(CLOCK_MONOTONIC, &g_terminal.last_byte_time);
+    return true;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+    return true;
+  }
+  return false;
+}
+
+// A key that is complete, or a beginning that has waited long enough to be decided.
+bool TakeDecodedKey(KeyString& key) {
+  KeyDecoder& decoder = g_terminal.decoder;
+  const bool timed_out =
+      KeyDecoderWaiting(decoder) && MsSince(g_terminal.last_byte_time) >= kEscapeWaitMs;
+  while (TakeKey(decoder, timed_out, key)) {
+    if (!TerminalTooSmall(*g_terminal.screen)) {
+      return true;
+    }
+    // Keys typed at the notice would act on a screen the user cannot see.
+  }
+  return false;
+}
+
+bool NextKeyBackend(void* /*context*/, bool wait, KeyString& key) {
+  if (g_terminal.screen == nullptr) {
+    RequestStop(0);  // the terminal is gone: no key can ever come
+    return false;
+  }
+  for (;;) {
+    HandleEvents();
+    if (StopRequested()) {
+      return false;
+    }
+    if (TakeDecodedKey(key)) {
+      return true;
+    }
+    int timeout_ms = wait ? -1 : 0;
+    if (KeyDecoderWaiting(g_terminal.decoder) && wait) {
+      timeout_ms = std::max(0, kEscapeWaitMs - MsSince(g_terminal.last_byte_time));
+    }
+    std::array<pollfd, 2> fds = {pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{g_wake_read, POLLIN, 0}};
+    const int ready = poll(fds.data(), fds.size(), timeout_ms);
+    if (ready < 0 && errno != EINTR) {
+      RequestStop(128 + SIGHUP);
+      return false;
+    }
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+      DrainWakePipe();
+    }
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadInput()) {
+      // The terminal hung up: nothing more can be typed, so end as on a hang-up signal.
+      RequestStop(128 + SIGHUP);
+      return false;
+    }
+    if (!wait && ready <= 0) {
+      HandleEvents();
+      return !StopRequested() && TakeDecodedKey(key);
+    }
+  }
+}
+
+void PresentBackend(void* /*context*/, const ConsoleState& state) {
+  if (g_terminal.screen != nullptr) {
+    PresentGrid(*g_terminal.screen, state);
+  }
+}
+
+void SoundBackend(void* /*context*/, const int* tones_hz, int tone_count, int tone_ms) {
+  if (g_terminal.screen != nullptr) {
+    SoundTerminalBell(*g_terminal.screen, tones_hz, tone_count, tone_ms);
+  }
+}
+
+void WakeBackend(void* /*context*/) {
+  Wake();
+}
+
+}  // namespace
+
+bool StartTerminalConsole(std::string& error_message) {
+  if (g_terminal.screen != nullptr) {
+    return true;
+  }
+  // Without UTF-8 the PC glyphs cannot be shown and typed characters not decoded.
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    error_message = LocaleAdvice();
+    return false;
+  }
+  if (isatty(STDIN_FILENO) == 0) {
+    error_message = "standard input is not a terminal";
+    return false;
+  }
+  const WindowSize size = ReadWindowSize(STDIN_FILENO);
+  if (size.rows > 0 && size.cols > 0 && (size.rows < kScreenRows || size.cols < kScreenCols)) {
+    error_message = TooSmallMessage(size.rows, size.cols);
+    return false;
+  }
+  if (!OpenWakePipe()) {
+    error_message = std::string("cannot set up the key wait: ") + std::strerror(errno);
+    return false;
+  }
+  // The screen goes where the keys come from, even when standard output is redirected.
+  g_terminal.out = stdout;
+  g_terminal.own_out = false;
+  if (isatty(STDOUT_FILENO) == 0) {
+    const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    g_terminal.out = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (g_terminal.out == nullptr) {
+      error_message = std::string("cannot write to the terminal: ") + std::strerror(errno);
+      CloseWakePipe();
+      return false;
+    }
+    g_terminal.own_out = true;
+  }
+  g_terminal.screen = OpenTerminalScreen(g_terminal.out, stdin, nullptr, error_message);
+  if (g_terminal.screen == nullptr) {
+    StopTerminalConsole();
+    return false;
+  }
+  if (TerminalTooSmall(*g_terminal.screen)) {
+    error_message =
+        TooSmallMessage(TerminalRows(*g_terminal.screen), TerminalCols(*g_terminal.screen));
+    StopTerminalConsole();
+    return false;
+  }
+  ClearKeyDecoder(g_terminal.decoder);
+  g_resized = 0;
+  g_suspend = 0;
+  g_resumed = 0;
+  ConsoleBackend backend;
+  backend.present = PresentBackend;
+  backend.next_key = NextKeyBackend;
+  backend.sound = SoundBackend;
+  backend.wake = WakeBackend;
+  InstallConsole(backend);
+  // After curses has started, so these replace the handlers it installs for itself.
+  InstallHandlers();
+  return true;
+}
+
+void StopTerminalConsole() {
+  if (g_terminal.screen != nullptr) {
+    CloseTerminalScreen(g_terminal.screen);
+    g_terminal.screen = nullptr;
+  }
+  // Only once the terminal is restored: a signal from now on may end the process at once.
+  RestoreHandlers();
+  if (g_terminal.own_out && g_terminal.out != nullptr) {
+    std::fclose(g_terminal.out);
+  }
+  g_terminal.out = nullptr;
+  g_terminal.own_out = false;
+  CloseWakePipe();
+}
+
+}  // namespace mb

@@ -1,0 +1,58 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace mb {
+namespace {
+
+TEST(Cp437Test, NoCodeShowsAsAControlCharacter) {
+  for (int code = 0; code < 256; ++code) {
+    const char32_t glyph = Cp437Glyph(static_cast<uint8_t>(code));
+    EXPECT_GE(glyph, U' ') << "code " << code;
+    EXPECT_FALSE(glyph >= 0x7F && glyph <= 0x9F) << "code " << code;
+    EXPECT_FALSE(glyph >= 0xD800 && glyph <= 0xDFFF) << "code " << code;
+  }
+}
+
+TEST(Cp437Test, GlyphsOfTheCodesThePcShowsSpecially) {
+  struct Case {
+    uint8_t code;
+    char32_t glyph;
+  };
+  const Case cases[] = {
+      {0x00, U' '},      {0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x0D, U'\u266A'}, {0x1B, U'\u2190'},
+      {0x20, U' '},      {0x41, U'A'},      {0x7E, U'~'},      {0x7F, U'\u2302'}, {0x82, U'\u00E9'},
+      {0x9C, U'\u00A3'}, {0xB1, U'\u2592'}, {0xB3, U'\u2502'}, {0xC9, U'\u2554'}, {0xCD, U'\u2550'},
+      {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xF8, U'\u00B0'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp437Glyph(c.code), c.glyph) << "code " << int{c.code};
+  }
+}
+
+// Apart from 0x00, which shares the blank with 0x20, every code has a glyph of its own that leads
+// back to it.
+TEST(Cp437Test, EveryGlyphLeadsBackToItsCode) {
+  std::set<char32_t> glyphs;
+  for (int code = 1; code < 256; ++code) {
+    const char32_t glyph = Cp437Glyph(static_cast<uint8_t>(code));
+    glyphs.insert(glyph);
+    const std::optional<uint8_t> back = Cp437FromUnicode(glyph);
+    ASSERT_TRUE(back.has_value()) << "code " << code;
+    EXPECT_EQ(*back, code) << "code " << code;
+  }
+  EXPECT_EQ(glyphs.size(), 255u);
+  EXPECT_EQ(Cp437FromUnicode(Cp437Glyph(0x00)), 0x20);
+}
+
+TEST(Cp437Test, CharactersOutsideTheCodePageHaveNoCode) {
+  for (char32_t glyph : {U'\0', U'\r', U'\x1B', U'\x7F', U'\u0080', U'\u20AC', U'\u00C0',
+                         U'\U0001F600', U'\uFFFD'}) {
+    EXPECT_FALSE(Cp437FromUnicode(glyph).has_value()) << "U+" << std::hex << uint32_t{glyph};
+  }
+}
+
+}  // namespace
+}  // namespace mb
