@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "app/grade_record.h"
 #include "app/weight_layout.h"

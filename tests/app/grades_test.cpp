@@ -1,0 +1,392 @@
+#include "app/grades.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/headless.h"
+#include "screens/screen_library.h"
+#include "support/library_builder.h"
+
+namespace mb {
+namespace {
+
+// The scores of one period: its first row of ten, then its second (missing fields stay empty).
+struct PeriodScores {
+  std::vector<std::string> first;
+  std::vector<std::string> second;
+};
+using Periods = std::array<PeriodScores, 4>;
+
+// A1 = 240/3 = 80, A2 = 130/2 = 65, A3 = 285/3 = 95, A4 = 160/3 = 53, P12 = 370/5 = 74,
+// P123 = 655/8 = 82 (81.875), R1 = 120/2 = 60, R2 = 40/1 = 40, all 80 scores 815/11 = 74.
+const Periods kStandard = {{
+    {{"80", "90"}, {"70"}},
+    {{"60", "70"}, {}},
+    {{"90"}, {"100", "95"}},
+    {{"50", "70"}, {"40"}},
+}};
+
+GradeRecord MakeRecord(const std::array<const char*, 4>& weights, const Periods& periods,
+                       const char* field86 = "") {
+  GradeRecord record;
+  for (int i = 0; i < 4; ++i) {
+    record.value[2 + i] = weights[i];
+  }
+  for (int k = 0; k < 4; ++k) {
+    const int first = 6 + 20 * k;
+    for (size_t i = 0; i < periods[k].first.size(); ++i) {
+      record.value[first + i] = periods[k].first[i];
+    }
+    for (size_t i = 0; i < periods[k].second.size(); ++i) {
+      record.value[first + 10 + i] = periods[k].second[i];
+    }
+  }
+  record.value[86] = field86;
+  return record;
+}
+
+GradeRecord AllFields(const std::string& text) {
+  GradeRecord record;
+  for (int f = 1; f <= kFieldCount; ++f) {
+    record.value[f] = text;
+  }
+  return record;
+}
+
+using Write = std::tuple<int, int, int>;  // row, column, value
+
+std::vector<Write> Writes(const GradeEvaluation& e) {
+  std::vector<Write> out;
+  for (int i = 0; i < e.write_count; ++i) {
+    out.emplace_back(e.writes[i].row, e.writes[i].col, e.writes[i].value);
+  }
+  return out;
+}
+
+const std::vector<Write> kFourWrites = {{10, 65, 80}, {14, 65, 65}, {18, 65, 95}, {22, 65, 53}};
+const std::vector<Write> kPooled12Writes = {{10, 65, 74}, {18, 65, 95}, {22, 65, 53}};
+const std::vector<Write> kPooled123Writes = {{10, 65, 82}, {22, 65, 53}};
+const std::vector<Write> kCustomWrites = {{10, 65, 82}, {20, 73, 60}, {22, 73, 40}};
+
+std::vector<Write> Plus(std::vector<Write> writes, Write extra) {
+  writes.push_back(extra);
+  return writes;
+}
+
+constexpr std::optional<int> kRejected = std::nullopt;
+
+struct GradeCase {
+  const char* name;
+  std::array<const char*, 4> weights;
+  std::vector<Write> writes;  // in the order they must reach the screen
+  std::optional<int> final_average;
+  const char* field86 = "";
+  const Periods* periods = &kStandard;
+};
+
+// Periods of the rounding cases: only the listed periods hold scores.
+const Periods kHalfDown = {{{{"84", "85"}, {}}, {}, {}, {}}};     // 169 / 2
+const Periods kHalfUp = {{{{"85", "86"}, {}}, {}, {}, {}}};       // 171 / 2
+const Periods k84And85 = {{{{"84"}, {}}, {}, {{"85"}, {}}, {}}};  // A1 84, A3 85
+const Periods k85And86 = {{{{"85"}, {}}, {}, {{"86"}, {}}, {}}};  // A1 85, A3 86
+const Periods kBlankScore = {{{{"90", "   "}, {}}, {}, {}, {}}};  // 90 / 2
+const Periods kEmptyScore = {{{{"90", ""}, {}}, {}, {}, {}}};     // 90 / 1
+const Periods kRowRounded = {{{{"1.4", "0"}, {}}, {}, {}, {}}};   // RowSum 1, / 2
+std::vector<Write> OnlyA1(int a1) {
+  return {{10, 65, a1}, {14, 65, 0}, {18, 65, 0}, {22, 65, 0}};
+}
+
+const std::vector<GradeCase>& Cases() {
+  static const std::vector<GradeCase> cases = {
+      {"case 1: all weights 0", {"0", "0", "0", "0"}, {}, 74},
+      {"case 1: all weights empty", {"", "", "", ""}, {}, 74},
+      {"case 2: 60, 60, 60, 0 without a total", {"60", "60", "60", "0"}, kPooled123Writes, 82},
+      {"case 2: 10, 10, 10, 0", {"10", "10", "10", "0"}, kPooled123Writes, 82},
+      // (75 x 82 + 25 x 53) / 100 = 74.75
+      {"case 3: 25, 25, 25, 25", {"25", "25", "25", "25"}, kPooled123Writes, 75},
+      // (99 x 82 + 53) / 100 = 81.71; case 4 would give 81
+      {"case 3: 33 is at most 33", {"33", "33", "33", "1"}, kPooled123Writes, 82},
+      {"case 3 rejected: total 110", {"30", "30", "30", "20"}, kPooled123Writes, kRejected},
+      // (68 x 74 + 34 x 95 - 2 x 53) / 100 = 81.56; case 3 would give 83
+      {"case 4: 34 is above 33", {"34", "34", "34", "-2"}, kPooled123Writes, 82},
+      // (60 x 74 + 20 x 95 + 20 x 53) / 100 = 74; case 9 would give 73
+      {"case 4: 30, 30, 20, 20", {"30", "30", "20", "20"}, kPooled12Writes, 74},
+      {"case 4 rejected: 40, 40, 40, 20", {"40", "40", "40", "20"}, kPooled123Writes, kRejected},
+      // (50 x 74 + 50 x 95) / 100 = 84.5
+      {"case 5: 25, 25, 50, 0 halves to even", {"25", "25", "50", "0"}, kPooled12Writes, 84},
+      {"case 5 rejected: total 80", {"30", "30", "20", "0"}, kPooled12Writes, kRejected},
+      // (80 x 74 + 20 x 53) / 100 = 69.8
+      {"case 6: 40, 40, 0, 20", {"40", "40", "0", "20"}, kPooled12Writes, 70},
+      {"case 6 rejected: total 90", {"40", "40", "0", "10"}, kPooled12Writes, kRejected},
+      {"case 7: 50, 50, 0, 0 writes P12 again",
+       {"50", "50", "0", "0"},
+       Plus(kPooled12Writes, {10, 65, 74}),
+       74},
+      {"case 7: 20, 20, 0, 0 without a total",
+       {"20", "20", "0", "0"},
+       Plus(kPooled12Writes, {10, 65, 74}),
+       74},
+      // (51 x 80 + 51 x 65 - 2 x 53) / 100 = 72.89; case 6 would give 74
+      {"case 9: 51 is above 50", {"51", "51", "0", "-2"}, kPooled12Writes, 73},
+      {"case 9 rejected: 60, 60, 0, 0", {"60", "60", "0", "0"}, kPooled12Writes, kRejected},
+      {"case 8: 0, 0, 0, 100", {"0", "0", "0", "100"}, kFourWrites, 53},
+      {"case 8: 100, 0, 0, 0", {"100", "0", "0", "0"}, kFourWrites, 80},
+      {"case 8: 0, 100, 0, 0", {"0", "100", "0", "0"}, kFourWrites, 65},
+      {"case 8: 0, 0, 100, 0", {"0", "0", "100", "0"}, kFourWrites, 95},
+      {"case 8: empty weights are 0", {"100", "", "", ""}, kFourWrites, 80},
+      {"case 8 rejected: 0, 0, 50, 0", {"0", "0", "50", "0"}, kFourWrites, kRejected},
+      // (40 x 80 + 30 x 65 + 20 x 95 + 10 x 53) / 100 = 75.8
+      {"case 9: 40, 30, 20, 10", {"40", "30", "20", "10"}, kFourWrites, 76},
+      {"case 9 rejected: 40, 30, 0, 0", {"40", "30", "0", "0"}, kFourWrites, kRejected},
+      // (50 x 82 + 25 x 60 + 25 x 40) / 100 = 66
+      {"Custom: 50, 25, 25", {"50", "25", "25", "0"}, kCustomWrites, 66, "Custom"},
+      {"Custom: W4 plays no part", {"50", "25", "25", "77"}, kCustomWrites, 66, "Custom"},
+      {"Custom rejected: 50, 25, 20", {"50", "25", "20", "0"}, {{10, 65, 82}}, kRejected, "Custom"},
+      // (50 x 80 + 25 x 65 + 25 x 95) / 100 = 80
+      {"\"Custom \" is not Custom", {"50", "25", "25", "0"}, kFourWrites, 80, "Custom "},
+      {"\"CUSTOM\" is not Custom", {"50", "25", "25", "0"}, kFourWrites, 80, "CUSTOM"},
+      {"169 / 2 gives 84", {"100", "0", "0", "0"}, OnlyA1(84), 84, "", &kHalfDown},
+      {"171 / 2 gives 86", {"100", "0", "0", "0"}, OnlyA1(86), 86, "", &kHalfUp},
+      {"50, 0, 50, 0 with 84 and 85 gives 84",
+       {"50", "0", "50", "0"},
+       {{10, 65, 84}, {14, 65, 0}, {18, 65, 85}, {22, 65, 0}},
+       84,
+       "",
+       &k84And85},
+      {"50, 0, 50, 0 with 85 and 86 gives 86",
+       {"50", "0", "50", "0"},
+       {{10, 65, 85}, {14, 65, 0}, {18, 65, 86}, {22, 65, 0}},
+       86,
+       "",
+       &k85And86},
+      {"a blanks-only score is a present 0",
+       {"100", "0", "0", "0"},
+       OnlyA1(45),
+       45,
+       "",
+       &kBlankScore},
+      {"an empty score is left out", {"100", "0", "0", "0"}, OnlyA1(90), 90, "", &kEmptyScore},
+      {"a row sum is rounded before the division",
+       {"100", "0", "0", "0"},
+       OnlyA1(0),
+       0,
+       "",
+       &kRowRounded},
+      // Signed: -10 is at most 50, so case 5: (-20 x 74 + 120 x 95) / 100 = 99.2
+      {"negative weights compare signed", {"-10", "-10", "120", "0"}, kPooled12Writes, 99},
+      // Case 9 in the Pooled12 layout reads A1 and A2, which that layout never writes:
+      // (60 x 80 + 60 x 65 - 20 x 95) / 100 = 68
+      {"negative weights use averages the layout leaves out",
+       {"60", "60", "-20", "0"},
+       kPooled12Writes,
+       68},
+      // (-50 x 80 + 150 x 53) / 100 = 39.5
+      {"case 9 with a negative weight", {"-50", "0", "0", "150"}, kFourWrites, 40},
+  };
+  return cases;
+}
+
+TEST(EvaluateGrades, DecisionTable) {
+  for (const GradeCase& c : Cases()) {
+    const GradeRecord record = MakeRecord(c.weights, *c.periods, c.field86);
+    const GradeEvaluation e = EvaluateGrades(record);
+    EXPECT_EQ(Writes(e), c.writes) << c.name;
+    EXPECT_EQ(e.rejected, !c.final_average.has_value()) << c.name;
+    if (c.final_average && !e.rejected) {
+      EXPECT_EQ(e.final_average, *c.final_average) << c.name;
+    }
+    EXPECT_EQ(e.clears_field88, std::string(c.field86) == "Custom") << c.name;
+  }
+}
+
+// With 16-bit sums these overflow: 3 x 19980 for P123, 75 x 999 for a product.
+TEST(EvaluateGrades, ScoresOf999EverywhereKeepTheirAverage) {
+  struct Case {
+    const char* name;
+    std::array<const char*, 4> weights;
+    const char* field86;
+    std::vector<Write> writes;
+    std::optional<int> final_average;
+  };
+  const std::vector<Case> cases = {
+      {"every field 999 (case 9, total 3996)",
+       {"999", "999", "999", "999"},
+       "999",
+       {{10, 65, 999}, {22, 65, 999}},
+       kRejected},
+      {"all weights 0", {"0", "0", "0", "0"}, "", {}, 999},
+      {"25, 25, 25, 25", {"25", "25", "25", "25"}, "", {{10, 65, 999}, {22, 65, 999}}, 999},
+      {"40, 30, 20, 10",
+       {"40", "30", "20", "10"},
+       "",
+       {{10, 65, 999}, {14, 65, 999}, {18, 65, 999}, {22, 65, 999}},
+       999},
+      {"Custom 50, 25, 25",
+       {"50", "25", "25", "0"},
+       "Custom",
+       {{10, 65, 999}, {20, 73, 999}, {22, 73, 999}},
+       999},
+  };
+  for (const Case& c : cases) {
+    GradeRecord record = AllFields("999");
+    for (int i = 0; i < 4; ++i) {
+      record.value[2 + i] = c.weights[i];
+    }
+    record.value[86] = c.field86;
+    const GradeEvaluation e = EvaluateGrades(record);
+    EXPECT_EQ(Writes(e), c.writes) << c.name;
+    ASSERT_EQ(e.rejected, !c.final_average.has_value()) << c.name;
+    if (c.final_average) {
+      EXPECT_EQ(e.final_average, *c.final_average) << c.name;
+    }
+  }
+}
+
+// Numbers only a foreign file can hold: row sums saturate at 32767, and a product of two
+// saturated values neither overflows nor wraps the final average.
+TEST(EvaluateGrades, HugeNumbersSaturate) {
+  Periods periods;
+  periods[0].first.assign(10, "99999999");
+  periods[0].second.assign(10, "99999999");
+  const GradeRecord record = MakeRecord({"32767", "-32667", "0", "0"}, periods);
+  const GradeEvaluation e = EvaluateGrades(record);
+  // A1 = (32767 + 32767) / 20 = 3276.7
+  EXPECT_EQ(Writes(e), OnlyA1(3277));
+  ASSERT_FALSE(e.rejected);
+  EXPECT_EQ(e.final_average, 32767);
+}
+
+TEST(FormatResultNumber, BlankOrMinusThenDigitsThenBlank) {
+  EXPECT_EQ(FormatResultNumber(85), " 85 ");
+  EXPECT_EQ(FormatResultNumber(0), " 0 ");
+  EXPECT_EQ(FormatResultNumber(-7), "-7 ");
+  EXPECT_EQ(FormatResultNumber(-32768), "-32768 ");
+  EXPECT_EQ(FormatResultNumber(999), " 999 ");
+}
+
+// One marker screen per number, each on its own row, so that the test sees which were painted.
+std::vector<uint8_t> MarkerLibrary() {
+  std::vector<test::TestScreen> screens;
+  for (int n = 1; n <= 25; ++n) {
+    const std::string text = "SCREEN " + std::to_string(n);
+    test::TestScreen screen = test::FilledScreen(static_cast<uint8_t>(n == 15 ? 24 : 23), 1,
+                                                 static_cast<uint8_t>(text.size()), 1, ' ', 0x70);
+    screen.characters = text;
+    screens.push_back(screen);
+  }
+  return test::BuildLibrary(screens);
+}
+
+// The console pass: a headless console in a class folder holding a library of marker screens.
+class ComputeGradesOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.Write("markbook.slb", MarkerLibrary());
+    ASSERT_EQ(chdir(folder_.path.c_str()), 0);
+    InstallHeadless();
+    int16_t status = 0;
+    OpenScreenLibrary(std::string_view("markbook.slb\0", 13), status);
+    ASSERT_EQ(status, 0);
+    SetTextColours(15, 1);
+  }
+
+  test::TempFolder folder_;
+};
+
+TEST_F(ComputeGradesOnScreen, WritesTheAveragesInTheCurrentColours) {
+  GradeRecord record = MakeRecord({"40", "30", "20", "10"}, kStandard);
+  int16_t final_average = -1;
+  ASSERT_TRUE(ComputeGrades(record, final_average));
+  EXPECT_EQ(final_average, 76);
+  EXPECT_EQ(ScreenText(10, 65, 4), " 80 ");
+  EXPECT_EQ(ScreenText(14, 65, 4), " 65 ");
+  EXPECT_EQ(ScreenText(18, 65, 4), " 95 ");
+  EXPECT_EQ(ScreenText(22, 65, 4), " 53 ");
+  for (int col = 65; col <= 68; ++col) {
+    EXPECT_EQ(CellAttribute(10, col), 0x1F) << "column " << col;
+  }
+  EXPECT_EQ(Headless().key_waits, 0);
+}
+
+TEST_F(ComputeGradesOnScreen, AnEmptyPeriodIsWrittenAsZero) {
+  Periods periods = kStandard;
+  periods[1] = {};
+  GradeRecord record = MakeRecord({"40", "30", "20", "10"}, periods);
+  int16_t final_average = 0;
+  ASSERT_TRUE(ComputeGrades(record, final_average));
+  EXPECT_EQ(ScreenText(14, 64, 5), "  0  ");
+}
+
+TEST_F(ComputeGradesOnScreen, UnweightedWritesNothing) {
+  GradeRecord record = MakeRecord({"0", "0", "0", "0"}, {});
+  int16_t final_average = -1;
+  ASSERT_TRUE(ComputeGrades(record, final_average));
+  EXPECT_EQ(final_average, 0);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    EXPECT_EQ(RowText(row), std::string(80, ' ')) << "row " << row;
+  }
+}
+
+// A rejection keeps what was written before the test on screen, then screen 15, one key, 4.
+TEST_F(ComputeGradesOnScreen, RejectionAfterTheFourAverages) {
+  FeedKeys({ExtendedKey(scan::kF1)});
+  GradeRecord record = MakeRecord({"40", "30", "0", "0"}, kStandard);
+  const GradeRecord before = record;
+  int16_t final_average = 12;
+  EXPECT_FALSE(ComputeGrades(record, final_average));
+  EXPECT_FALSE(StopRequested());
+  EXPECT_EQ(final_average, 12);
+  EXPECT_EQ(record.value, before.value);
+  EXPECT_EQ(ScreenText(10, 65, 4), " 80 ");
+  EXPECT_EQ(ScreenText(22, 65, 4), " 53 ");
+  EXPECT_EQ(ScreenText(24, 1, 9), "SCREEN 15");
+  EXPECT_EQ(ScreenText(23, 1, 8), "SCREEN 4");
+  EXPECT_EQ(PendingKeys(), 0u);
+  EXPECT_EQ(Headless().key_waits, 1);
+}
+
+TEST_F(ComputeGradesOnScreen, CustomRejectionAfterP123EmptiesField88) {
+  FeedKeys({CharKey('x')});
+  GradeRecord record = MakeRecord({"50", "25", "20", "0"}, kStandard, "Custom");
+  record.value[88] = "period 3";
+  int16_t final_average = 0;
+  EXPECT_FALSE(ComputeGrades(record, final_average));
+  EXPECT_EQ(record.value[88], "");
+  EXPECT_EQ(ScreenText(10, 65, 4), " 82 ");
+  EXPECT_EQ(ScreenText(20, 73, 4), "    ");
+  EXPECT_EQ(ScreenText(22, 73, 4), "    ");
+  EXPECT_EQ(ScreenText(24, 1, 9), "SCREEN 15");
+  EXPECT_EQ(ScreenText(23, 1, 8), "SCREEN 4");
+}
+
+TEST_F(ComputeGradesOnScreen, CustomWritesTheRowAverages) {
+  GradeRecord record = MakeRecord({"50", "25", "25", "0"}, kStandard, "Custom");
+  record.value[88] = "period 3";
+  int16_t final_average = 0;
+  ASSERT_TRUE(ComputeGrades(record, final_average));
+  EXPECT_EQ(final_average, 66);
+  EXPECT_EQ(record.value[88], "");
+  EXPECT_EQ(ScreenText(10, 65, 4), " 82 ");
+  EXPECT_EQ(ScreenText(20, 73, 4), " 60 ");
+  EXPECT_EQ(ScreenText(22, 73, 4), " 40 ");
+  EXPECT_EQ(ScreenText(22, 65, 4), "    ");
+}
+
+TEST_F(ComputeGradesOnScreen, StopDuringTheRejectionUnwinds) {
+  GradeRecord record = MakeRecord({"60", "60", "0", "0"}, kStandard);
+  int16_t final_average = 0;
+  EXPECT_FALSE(ComputeGrades(record, final_average));
+  EXPECT_TRUE(StopRequested());
+  EXPECT_EQ(ScreenText(24, 1, 9), "SCREEN 15");
+  EXPECT_EQ(ScreenText(23, 1, 8), "        ");
+}
+
+}  // namespace
+}  // namespace mb

@@ -1,0 +1,149 @@
+#include "app/letter_grade.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/headless.h"
+
+namespace mb {
+namespace {
+
+using Cutoffs = std::array<const char*, 12>;
+
+// Descending cut-offs: A 90, A- 87, B+ 83, B 80, B- 77, C+ 73, C 70, C- 67, D+ 63, D 60, D- 57,
+// F 50.
+constexpr Cutoffs kDescending = {"90", "87", "83", "80", "77", "73",
+                                 "70", "67", "63", "60", "57", "50"};
+constexpr Cutoffs kEmpty = {"", "", "", "", "", "", "", "", "", "", "", ""};
+
+GradeRecord WithCutoffs(const Cutoffs& cutoffs, const char* adjustment = "") {
+  GradeRecord record;
+  for (int k = 0; k < 12; ++k) {
+    record.value[91 + k] = cutoffs[k];
+  }
+  record.value[90] = adjustment;
+  return record;
+}
+
+TEST(LetterGrade, TwelveIndependentTests) {
+  struct Case {
+    const char* name;
+    Cutoffs cutoffs;
+    int adjusted;
+    const char* letter;
+  };
+  const std::vector<Case> cases = {
+      {"exactly c1", kDescending, 90, "A "},
+      {"far above c1", kDescending, 105, "A "},
+      {"exactly c2", kDescending, 87, "A-"},
+      {"just below c1", kDescending, 89, "A-"},
+      {"inside the B band", kDescending, 81, "B "},
+      {"exactly c12", kDescending, 50, "F "},
+      {"below c12 gets no letter", kDescending, 49, ""},
+      {"all empty: 0 gets A", kEmpty, 0, "A "},
+      {"all empty: any positive gets A", kEmpty, 75, "A "},
+      {"all empty: a negative gets nothing", kEmpty, -1, ""},
+      // A- (80 to below 90) and B (70 to below 95) both hold; the later one stays.
+      {"out of order: 90, 80, 95, 70",
+       {"90", "80", "95", "70", "", "", "", "", "", "", "", ""},
+       85,
+       "B "},
+      {"equal neighbours: band 2 is empty",
+       {"90", "90", "80", "", "", "", "", "", "", "", "", ""},
+       90,
+       "A "},
+      {"equal neighbours: below them",
+       {"90", "90", "80", "", "", "", "", "", "", "", "", ""},
+       85,
+       "B+"},
+      {"every cut-off 999",
+       {"999", "999", "999", "999", "999", "999", "999", "999", "999", "999", "999", "999"},
+       1998,
+       "A "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LetterGrade(static_cast<int16_t>(c.adjusted), WithCutoffs(c.cutoffs)), c.letter)
+        << c.name;
+  }
+}
+
+TEST(AdjustedAverage, AddsField90RoundedHalfToEven) {
+  struct Case {
+    const char* name;
+    int final_average;
+    const char* adjustment;
+    int adjusted;
+  };
+  const std::vector<Case> cases = {
+      {"empty adds nothing", 95, "", 95},        {"not capped", 95, "10", 105},
+      {"84.5 goes to 84", 84, "0.5", 84},        {"85.5 goes to 86", 85, "0.5", 86},
+      {"a negative final average", -5, "3", -2}, {"saturates at 32767", 32767, "99", 32767},
+      {"999 on 999", 999, "999", 1998},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AdjustedAverage(static_cast<int16_t>(c.final_average),
+                              WithCutoffs(kDescending, c.adjustment)),
+              c.adjusted)
+        << c.name;
+  }
+}
+
+// The grade line of the form: the sum at row 3, column 67, the letter at row 3, column 52.
+class ShowFinalGradeOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override { FreshGradeLine(); }
+
+  static void FreshGradeLine() {
+    InstallHeadless();
+    // What the backdrop shows where the letter goes.
+    WriteTextAt(3, 52, "##");
+    SetTextColours(15, 1);
+  }
+};
+
+TEST_F(ShowFinalGradeOnScreen, WritesTheSumAndTheLetter) {
+  struct Case {
+    const char* name;
+    int final_average;
+    const char* adjustment;
+    Cutoffs cutoffs;
+    const char* sum_text;  // from column 67
+    const char* letter;    // columns 52 and 53
+  };
+  const std::vector<Case> cases = {
+      {"a cut-off met exactly", 87, "", kDescending, " 87 ", "A-"},
+      {"an adjustment of 10 on 95", 95, "10", kDescending, " 105 ", "A "},
+      {"below the last cut-off keeps the backdrop", 40, "", kDescending, " 40 ", "##"},
+      {"a negative sum", -5, "", kDescending, "-5 ", "##"},
+      {"the highest qualifying letter stays visible",
+       85,
+       "",
+       {"90", "80", "95", "70", "", "", "", "", "", "", "", ""},
+       " 85 ",
+       "B "},
+      {"a fraction from a foreign file", 85, "0.5", kDescending, " 85.5 ", "B+"},
+      {"a fraction below zero", -3, "0.25", kDescending, "-2.75 ", "##"},
+  };
+  for (const Case& c : cases) {
+    FreshGradeLine();
+    ShowFinalGrade(static_cast<int16_t>(c.final_average), WithCutoffs(c.cutoffs, c.adjustment));
+    const std::string sum_text = c.sum_text;
+    EXPECT_EQ(ScreenText(3, 67, static_cast<int>(sum_text.size()) + 1), sum_text + " ") << c.name;
+    EXPECT_EQ(ScreenText(3, 52, 2), c.letter) << c.name;
+    EXPECT_EQ(CellAttribute(3, 67), 0x1F) << c.name;
+  }
+}
+
+TEST_F(ShowFinalGradeOnScreen, LetterInTheCurrentColours) {
+  ShowFinalGrade(91, WithCutoffs(kDescending));
+  EXPECT_EQ(ScreenText(3, 52, 2), "A ");
+  EXPECT_EQ(CellAttribute(3, 52), 0x1F);
+  EXPECT_EQ(CellAttribute(3, 53), 0x1F);
+}
+
+}  // namespace
+}  // namespace mb
