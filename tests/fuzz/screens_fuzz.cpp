@@ -1,0 +1,87 @@
+// Feeds arbitrary bytes as a screen library file through the open, the search, the read, the
+// decoding and the painting, and checks that a failed display leaves the grid as it was.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/headless.h"
+#include "screens/display_screen.h"
+#include "screens/plane_decoder.h"
+#include "screens/screen_library.h"
+
+namespace {
+
+std::string& LibraryPath() {
+  static std::string path;
+  return path;
+}
+
+void RemoveLibrary() {
+  unlink(LibraryPath().c_str());
+}
+
+bool WriteLibrary(const uint8_t* data, size_t size) {
+  const int fd = open(LibraryPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return false;
+  }
+  size_t written = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, data + written, size - written);
+    if (n <= 0) {
+      close(fd);
+      return false;
+    }
+    written += static_cast<size_t>(n);
+  }
+  close(fd);
+  return true;
+}
+
+struct Attempt {
+  int16_t row;
+  int16_t col;
+  int16_t n;
+};
+
+constexpr Attempt kAttempts[] = {{0, 0, 1},  {0, 0, 2},   {0, 0, 3}, {0, 0, 0}, {0, 0, -1},
+                                 {5, 10, 1}, {25, 80, 1}, {1, 1, 2}, {0, 0, 40}};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // One file per process, reused for every input.
+  LibraryPath() = (std::filesystem::temp_directory_path() /
+                   ("markbook-fuzz-" + std::to_string(getpid()) + ".slb"))
+                      .string();
+  std::atexit(RemoveLibrary);
+  mb::InstallHeadless();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The decoder alone, on the raw bytes, with a destination it must not overrun.
+  static std::array<uint8_t, 1024> scratch;
+  (void)mb::DecodePlane({data, size}, scratch, 512);
+
+  if (!WriteLibrary(data, size)) {
+    std::abort();
+  }
+  int16_t status = 0;
+  mb::OpenScreenLibrary(LibraryPath() + '\0', status);
+  for (const Attempt& attempt : kAttempts) {
+    const std::array<uint8_t, mb::kVideoPageBytes> before = mb::Console().video;
+    mb::DisplayScreen(attempt.row, attempt.col, attempt.n, status);
+    if (status != 0 && std::memcmp(before.data(), mb::Console().video.data(), before.size()) != 0) {
+      std::abort();
+    }
+  }
+  return 0;
+}
