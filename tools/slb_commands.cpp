@@ -1,0 +1,297 @@
+#include "tools/slb_commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tools/slb_manifest.h"
+#include "tools/slb_reader.h"
+#include "tools/slb_show.h"
+#include "tools/slb_source.h"
+#include "tools/slb_writer.h"
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ReadFileText(const std::string& path, std::string& text, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = path + ": is a folder, not a file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be opened for reading";
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = path + ": read failed";
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    error = path + ": cannot be opened for writing";
+    return false;
+  }
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    error = path + ": write failed";
+    return false;
+  }
+  return true;
+}
+
+bool LoadLibrary(const std::string& path, std::vector<uint8_t>& bytes, LibraryContents& contents,
+                 std::string& error) {
+  std::string text;
+  if (!ReadFileText(path, text, error)) {
+    return false;
+  }
+  bytes.assign(text.begin(), text.end());
+  std::string reason;
+  if (!ReadLibrary(bytes, contents, reason)) {
+    error = path + ": not a sound screen library: " + reason;
+    return false;
+  }
+  return true;
+}
+
+// The file name of a decompiled screen: its number, then its name in lower case.
+std::string SourceFileName(size_t number, const std::string& name) {
+  char prefix[8];
+  std::snprintf(prefix, sizeof prefix, "%02zu", number);
+  std::string file = prefix;
+  if (!name.empty()) {
+    file += "_";
+    for (char c : name) {
+      file.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+  }
+  return file + ".screen";
+}
+
+bool NameFitsSource(const std::string& name) {
+  if (name.empty() || name.size() > 64) {
+    return false;
+  }
+  for (char c : name) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string PlaneText(const StoredPlane& plane) {
+  char text[32];
+  std::snprintf(text, sizeof text, "m%u %5zu", static_cast<unsigned>(plane.method),
+                plane.body_bytes);
+  return text;
+}
+
+}  // namespace
+
+int RunCompile(const std::string& out_path, const std::string& manifest_path, std::ostream& err) {
+  std::string manifest_text;
+  std::string error;
+  std::vector<ManifestEntry> entries;
+  if (!ReadFileText(manifest_path, manifest_text, error) ||
+      !ParseManifest(manifest_text, manifest_path, entries, error)) {
+    err << "slbtool: " << error << "\n";
+    return 1;
+  }
+  const fs::path base = fs::path(manifest_path).parent_path();
+  std::vector<ScreenImage> screens;
+  for (const ManifestEntry& entry : entries) {
+    const std::string path = (base / entry.path).string();
+    std::string text;
+    if (!ReadFileText(path, text, error)) {
+      err << "slbtool: " << manifest_path << ":" << entry.line << ": " << error << "\n";
+      return 1;
+    }
+    ScreenImage screen;
+    if (!ParseScreenSource(text, path, screen, error)) {
+      err << "slbtool: " << error << "\n";
+      return 1;
+    }
+    screens.push_back(std::move(screen));
+  }
+  std::vector<uint8_t> library;
+  if (!BuildLibrary(screens, library, error)) {
+    err << "slbtool: " << manifest_path << ": " << error << "\n";
+    return 1;
+  }
+  std::string_view bytes(reinterpret_cast<const char*>(library.data()), library.size());
+  if (!WriteFileBytes(out_path, bytes, error)) {
+    err << "slbtool: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int RunList(const std::string& library_path, std::ostream& out, std::ostream& err) {
+  std::vector<uint8_t> bytes;
+  LibraryContents contents;
+  std::string error;
+  if (!LoadLibrary(library_path, bytes, contents, error)) {
+    err << "slbtool: " << error << "\n";
+    return 1;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "%s: %zu screen(s), %zu bytes, directory at offset %zu\n",
+                library_path.c_str(), contents.screens.size(), bytes.size(),
+                contents.directory_offset);
+  out << line;
+  out << "  #  NAME              ROW COL  WIDTH HEIGHT  PALETTE  CHARS    ATTRS\n";
+  for (size_t i = 0; i < contents.screens.size(); ++i) {
+    const LibraryScreen& s = contents.screens[i];
+    std::snprintf(line, sizeof line, "%3zu  %-16s  %3d %3d  %5d %6d  %-7s  %s  %s\n", i + 1,
+                  s.image.name.c_str(), s.image.row, s.image.col, s.image.width, s.image.height,
+                  s.image.has_palette ? "yes" : "no", PlaneText(s.char_plane).c_str(),
+                  PlaneText(s.attr_plane).c_str());
+    out << line;
+  }
+  return 0;
+}
+
+int RunDecompile(const std::string& library_path, const std::string& dir, std::ostream& err) {
+  std::vector<uint8_t> bytes;
+  LibraryContents contents;
+  std::string error;
+  if (!LoadLibrary(library_path, bytes, contents, error)) {
+    err << "slbtool: " << error << "\n";
+    return 1;
+  }
+  if (contents.screens.empty()) {
+    err << "slbtool: " << library_path << ": the library holds no screens\n";
+    return 1;
+  }
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    err << "slbtool: " << dir << ": cannot create the folder: " << ec.message() << "\n";
+    return 1;
+  }
+  std::string manifest = "# Screen sources in directory order: line k is screen k.\n";
+  std::vector<ScreenImage> images;
+  for (size_t i = 0; i < contents.screens.size(); ++i) {
+    const ScreenImage& image = contents.screens[i].image;
+    if (!NameFitsSource(image.name)) {
+      err << "slbtool: " << library_path << ": screen " << i + 1 << " has the name \"" << image.name
+          << "\", which a source cannot hold (1 to 64 upper-case letters, digits, '_', '-')\n";
+      return 1;
+    }
+    std::string text;
+    if (!FormatScreenSource(image, text, error)) {
+      err << "slbtool: " << library_path << ": screen " << i + 1 << ": " << error << "\n";
+      return 1;
+    }
+    const std::string file = SourceFileName(i + 1, image.name);
+    if (!WriteFileBytes((fs::path(dir) / file).string(), text, error)) {
+      err << "slbtool: " << error << "\n";
+      return 1;
+    }
+    manifest += file + "\n";
+    images.push_back(image);
+  }
+  if (!WriteFileBytes((fs::path(dir) / "manifest.txt").string(), manifest, error)) {
+    err << "slbtool: " << error << "\n";
+    return 1;
+  }
+  // A library another tool wrote may order or encode its records differently.
+  std::vector<uint8_t> rebuilt;
+  if (BuildLibrary(images, rebuilt, error) && rebuilt != bytes) {
+    err << "slbtool: note: " << library_path
+        << " was not laid out by slbtool; compiling the sources gives the same screens in a "
+           "different file\n";
+  }
+  return 0;
+}
+
+int RunSlbtool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << SlbtoolHelp();
+    return 2;
+  }
+  const std::string& command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    out << SlbtoolHelp();
+    return 0;
+  }
+  auto usage = [&](const char* text) {
+    err << "slbtool: usage: " << text << "\n(see slbtool --help)\n";
+    return 2;
+  };
+  if (command == "compile") {
+    return args.size() == 3 ? RunCompile(args[1], args[2], err)
+                            : usage("slbtool compile OUT.slb MANIFEST");
+  }
+  if (command == "list") {
+    return args.size() == 2 ? RunList(args[1], out, err) : usage("slbtool list FILE");
+  }
+  if (command == "decompile") {
+    return args.size() == 3 ? RunDecompile(args[1], args[2], err)
+                            : usage("slbtool decompile FILE DIR");
+  }
+  if (command == "show") {
+    if (args.size() != 3) {
+      return usage("slbtool show FILE N");
+    }
+    char* end = nullptr;
+    long number = std::strtol(args[2].c_str(), &end, 10);
+    if (args[2].empty() || *end != '\0' || number < 1 || number > 32767) {
+      err << "slbtool: \"" << args[2] << "\" is not a screen number (1 or more)\n";
+      return 2;
+    }
+    return RunShow(args[1], static_cast<int>(number), err);
+  }
+  err << "slbtool: unknown command \"" << command << "\" (see slbtool --help)\n";
+  return 2;
+}
+
+std::string SlbtoolHelp() {
+  return R"(slbtool: builds and inspects screen libraries (.slb files).
+
+Commands:
+  slbtool compile OUT.slb MANIFEST   build a library from the sources a manifest names
+  slbtool list FILE                  one line per screen: number, name, position, size,
+                                     palette, and each plane's method and body size
+  slbtool show FILE N                paint screen N in colour on the terminal; any key ends
+  slbtool decompile FILE DIR         write the screens back as sources and DIR/manifest.txt
+  slbtool --help                     this text
+
+The exit status is 0 on success, 1 for a bad source or library, 2 for a bad command line.
+
+Manifest: one source path per line, relative to the manifest's folder; line k (counting
+only non-blank lines that do not start with '#') becomes screen number k.
+
+Screen source: a line-oriented UTF-8 text.
+  # comment                 blank lines and lines starting with '#' are ignored
+  screen NAME               the directory name (letters, digits, '_', '-'; stored upper case)
+  at ROW COL                the stored position, 1-based (row 1-25, column 1-80)
+  size WIDTH HEIGHT         the screen must lie inside the 80 x 25 screen
+  palette XX XX ...         optional: 1 to 20 attribute bytes in hex (missing entries are 00)
+  legend K XX               K, one character, stands for the attribute byte XX (hex); with a
+                            palette XX is the palette code, 01 to 14 (hex)
+  chars                     then HEIGHT rows, each WIDTH characters between bars: |...|
+  attrs                     then HEIGHT rows of legend characters between bars
+The characters are code page 437 glyphs written in Unicode (box drawing, blocks, accented
+letters...); a character code page 437 lacks is an error. U+2400 stands for code 00h.
+Each plane is stored with whichever method (0 stored, 1 high-bit runs, 2 escape runs) is
+smallest.
+)";
+}
+
+}  // namespace mb

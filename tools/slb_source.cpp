@@ -1,0 +1,440 @@
+#include "tools/slb_source.h"
+
+#include <array>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "tools/slb_writer.h"
+#include "tools/utf8.h"
+
+namespace mb {
+namespace {
+
+constexpr size_t kMaxNameBytes = 64;
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+      ++i;
+    }
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+      ++i;
+    }
+    if (i > start) {
+      words.push_back(line.substr(start, i - start));
+    }
+  }
+  return words;
+}
+
+std::string_view TrimRight(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+bool IsBlankOrComment(std::string_view line) {
+  for (char c : line) {
+    if (c == '#') {
+      return true;
+    }
+    if (c != ' ' && c != '\t' && c != '\r') {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<int> Decimal(std::string_view word) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc() || end != word.data() + word.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Exactly two hexadecimal digits.
+std::optional<uint8_t> HexByte(std::string_view word) {
+  if (word.size() != 2) {
+    return std::nullopt;
+  }
+  unsigned value = 0;
+  auto [end, ec] = std::from_chars(word.data(), word.data() + 2, value, 16);
+  if (ec != std::errc() || end != word.data() + 2) {
+    return std::nullopt;
+  }
+  return static_cast<uint8_t>(value);
+}
+
+std::string HexText(uint8_t value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[value >> 4], kDigits[value & 15]};
+}
+
+// The text between a row's bars, or nullopt when the line is not a row.
+std::optional<std::string_view> RowContent(std::string_view line) {
+  line = TrimRight(line);
+  if (line.size() < 2 || line.front() != '|' || line.back() != '|') {
+    return std::nullopt;
+  }
+  return line.substr(1, line.size() - 2);
+}
+
+// Keys tried in order when a decompiled screen needs legend letters.
+std::vector<char32_t> LegendKeys() {
+  std::vector<char32_t> keys;
+  for (char32_t c = U'a'; c <= U'z'; ++c) {
+    keys.push_back(c);
+  }
+  for (char32_t c = U'A'; c <= U'Z'; ++c) {
+    keys.push_back(c);
+  }
+  for (char32_t c = U'0'; c <= U'9'; ++c) {
+    keys.push_back(c);
+  }
+  // Beyond 62 attributes, Latin and Greek letters keep every key a single visible character.
+  for (char32_t c = 0x00C0; keys.size() < 256; ++c) {
+    if (c != 0x00D7 && c != 0x00F7) {
+      keys.push_back(c);
+    }
+  }
+  return keys;
+}
+
+}  // namespace
+
+namespace {
+
+enum class Section { kHead, kChars, kBetween, kAttrs, kDone };
+
+// The parse of one source, line by line.
+struct SourceParser {
+  std::string_view file_name;
+  ScreenImage& screen;
+  std::string& error;
+  size_t line_number = 0;
+  Section section = Section::kHead;
+  size_t rows_read = 0;
+  bool have_name = false;
+  bool have_at = false;
+  bool have_size = false;
+  std::map<char32_t, uint8_t> legend;
+
+  bool Fail(const std::string& reason) {
+    error = std::string(file_name) + ":" + std::to_string(line_number) + ": " + reason;
+    return false;
+  }
+
+  bool Usage(const char* usage) { return Fail(std::string("expected \"") + usage + "\""); }
+
+  bool Row(std::string_view line) {
+    std::optional<std::string_view> content = RowContent(line);
+    if (!content) {
+      return Fail("expected row " + std::to_string(rows_read + 1) + " of " +
+                  std::to_string(screen.height) + " between bars, as |...|");
+    }
+    std::vector<char32_t> glyphs;
+    size_t bad_at = 0;
+    if (!DecodeUtf8(*content, glyphs, bad_at)) {
+      return Fail("invalid UTF-8 at byte " + std::to_string(bad_at + 2) + " of the line");
+    }
+    if (glyphs.size() != static_cast<size_t>(screen.width)) {
+      return Fail("row " + std::to_string(rows_read + 1) + " has " + std::to_string(glyphs.size()) +
+                  " characters, the screen is " + std::to_string(screen.width) + " wide");
+    }
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      const char32_t g = glyphs[i];
+      const std::string where = "column " + std::to_string(i + 1) + ": ";
+      if (section == Section::kChars) {
+        std::optional<uint8_t> code =
+            g == kSourceNulGlyph ? std::optional<uint8_t>(0) : Cp437FromUnicode(g);
+        if (!code) {
+          return Fail(where + "'" + EncodeUtf8(g) + "' (" + UnicodeName(g) +
+                      ") is not in code page 437");
+        }
+        screen.chars.push_back(*code);
+      } else {
+        auto it = legend.find(g);
+        if (it == legend.end()) {
+          return Fail(where + "the legend has no '" + EncodeUtf8(g) + "'");
+        }
+        screen.attrs.push_back(it->second);
+      }
+    }
+    if (++rows_read == static_cast<size_t>(screen.height)) {
+      section = section == Section::kChars ? Section::kBetween : Section::kDone;
+    }
+    return true;
+  }
+
+  bool FinishHead() {
+    if (!have_name || !have_at || !have_size) {
+      return Fail(std::string("\"chars\" before ") + (!have_name ? "\"screen NAME\""
+                                                      : !have_at ? "\"at ROW COL\""
+                                                                 : "\"size WIDTH HEIGHT\""));
+    }
+    if (screen.row + screen.height - 1 > kSlbScreenRows ||
+        screen.col + screen.width - 1 > kSlbScreenCols) {
+      return Fail("the screen at row " + std::to_string(screen.row) + ", column " +
+                  std::to_string(screen.col) + ", " + std::to_string(screen.width) + " x " +
+                  std::to_string(screen.height) + " lies off the 80 x 25 screen");
+    }
+    return true;
+  }
+
+  bool Name(const std::vector<std::string_view>& words) {
+    if (have_name) {
+      return Fail("a second \"screen\" line");
+    }
+    if (words.size() != 2 || words[1].size() > kMaxNameBytes) {
+      return Usage("screen NAME (up to 64 letters, digits, '_' or '-')");
+    }
+    for (char c : words[1]) {
+      bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                c == '_' || c == '-';
+      if (!ok) {
+        return Fail("a name holds only letters, digits, '_' and '-'");
+      }
+      // Directory names are upper case.
+      screen.name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    have_name = true;
+    return true;
+  }
+
+  bool Position(const std::vector<std::string_view>& words) {
+    if (have_at) {
+      return Fail("a second \"at\" line");
+    }
+    std::optional<int> row = words.size() == 3 ? Decimal(words[1]) : std::nullopt;
+    std::optional<int> col = words.size() == 3 ? Decimal(words[2]) : std::nullopt;
+    if (!row || !col) {
+      return Usage("at ROW COL");
+    }
+    if (*row < 1 || *row > kSlbScreenRows || *col < 1 || *col > kSlbScreenCols) {
+      return Fail("the position " + std::to_string(*row) + ", " + std::to_string(*col) +
+                  " lies off the 80 x 25 screen (rows 1 to 25, columns 1 to 80)");
+    }
+    screen.row = *row;
+    screen.col = *col;
+    have_at = true;
+    return true;
+  }
+
+  bool Size(const std::vector<std::string_view>& words) {
+    if (have_size) {
+      return Fail("a second \"size\" line");
+    }
+    std::optional<int> width = words.size() == 3 ? Decimal(words[1]) : std::nullopt;
+    std::optional<int> height = words.size() == 3 ? Decimal(words[2]) : std::nullopt;
+    if (!width || !height) {
+      return Usage("size WIDTH HEIGHT");
+    }
+    if (*width < 1 || *width > kSlbScreenCols || *height < 1 || *height > kSlbScreenRows) {
+      return Fail("the size " + std::to_string(*width) + " x " + std::to_string(*height) +
+                  " does not fit the 80 x 25 screen");
+    }
+    screen.width = *width;
+    screen.height = *height;
+    have_size = true;
+    return true;
+  }
+
+  bool Palette(const std::vector<std::string_view>& words) {
+    if (screen.has_palette) {
+      return Fail("a second \"palette\" line");
+    }
+    if (words.size() < 2 || words.size() > kSlbPaletteEntries + 1) {
+      return Usage("palette XX ... (1 to 20 attribute bytes in hex)");
+    }
+    for (size_t i = 1; i < words.size(); ++i) {
+      std::optional<uint8_t> value = HexByte(words[i]);
+      if (!value) {
+        return Fail("palette entry " + std::to_string(i) + " \"" + std::string(words[i]) +
+                    "\" is not two hex digits");
+      }
+      screen.palette[i - 1] = *value;
+    }
+    screen.has_palette = true;
+    return true;
+  }
+
+  bool Legend(const std::vector<std::string_view>& words) {
+    const char* usage = "legend KEY XX (one character, then an attribute byte in hex)";
+    std::vector<char32_t> key;
+    size_t bad_at = 0;
+    if (words.size() != 3 || !DecodeUtf8(words[1], key, bad_at) || key.size() != 1 ||
+        key[0] == U'|') {
+      return Usage(usage);
+    }
+    std::optional<uint8_t> value = HexByte(words[2]);
+    if (!value) {
+      return Usage(usage);
+    }
+    if (!legend.emplace(key[0], *value).second) {
+      return Fail("legend '" + std::string(words[1]) + "' is given twice");
+    }
+    return true;
+  }
+
+  // With a palette the attributes are palette codes; checked once both lines may have been read.
+  bool CheckLegend() {
+    for (const auto& [key, value] : legend) {
+      if (screen.has_palette && (value < 1 || value > kSlbPaletteEntries)) {
+        return Fail("legend '" + EncodeUtf8(key) + "' is " + HexText(value) +
+                    ", but with a palette a legend names a palette code from 01 to 14");
+      }
+    }
+    return true;
+  }
+
+  bool Line(std::string_view line) {
+    if (section == Section::kChars || section == Section::kAttrs) {
+      return Row(line);
+    }
+    if (IsBlankOrComment(line)) {
+      return true;
+    }
+    std::vector<std::string_view> words = Words(TrimRight(line));
+    const std::string_view keyword = words[0];
+    if (section == Section::kDone) {
+      return Fail("nothing but comments may follow the attribute rows");
+    }
+    if (section == Section::kBetween) {
+      if (keyword != "attrs" || words.size() != 1) {
+        return Fail("expected \"attrs\" after the character rows");
+      }
+      if (!CheckLegend()) {
+        return false;
+      }
+      section = Section::kAttrs;
+      rows_read = 0;
+      return true;
+    }
+    if (keyword == "screen") {
+      return Name(words);
+    }
+    if (keyword == "at") {
+      return Position(words);
+    }
+    if (keyword == "size") {
+      return Size(words);
+    }
+    if (keyword == "palette") {
+      return Palette(words);
+    }
+    if (keyword == "legend") {
+      return Legend(words);
+    }
+    if (keyword == "chars") {
+      if (words.size() != 1) {
+        return Usage("chars");
+      }
+      if (!FinishHead()) {
+        return false;
+      }
+      section = Section::kChars;
+      rows_read = 0;
+      return true;
+    }
+    if (keyword == "attrs") {
+      return Fail("\"attrs\" before \"chars\"");
+    }
+    return Fail("unknown keyword \"" + std::string(keyword) + "\"");
+  }
+
+  bool End() {
+    switch (section) {
+      case Section::kDone:
+        return true;
+      case Section::kHead:
+        return Fail("the source ends before its \"chars\" rows");
+      case Section::kBetween:
+        return Fail("the source ends before its \"attrs\" rows");
+      case Section::kChars:
+      case Section::kAttrs:
+        break;
+    }
+    return Fail("the source ends after " + std::to_string(rows_read) + " of " +
+                std::to_string(screen.height) + " rows");
+  }
+};
+
+}  // namespace
+
+bool ParseScreenSource(std::string_view text, std::string_view file_name, ScreenImage& screen,
+                       std::string& error) {
+  screen = {};
+  SourceParser parser{.file_name = file_name, .screen = screen, .error = error, .legend = {}};
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    ++parser.line_number;
+    if (!parser.Line(text.substr(start, end - start))) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return parser.End();
+}
+
+bool FormatScreenSource(const ScreenImage& screen, std::string& text, std::string& error) {
+  std::string why;
+  if (!CheckScreenImage(screen, why)) {
+    error = why;
+    return false;
+  }
+  text = "screen " + screen.name + "\n";
+  text += "at " + std::to_string(screen.row) + " " + std::to_string(screen.col) + "\n";
+  text += "size " + std::to_string(screen.width) + " " + std::to_string(screen.height) + "\n";
+  if (screen.has_palette) {
+    text += "palette";
+    for (uint8_t entry : screen.palette) {
+      text += " " + HexText(entry);
+    }
+    text += "\n";
+  }
+  // Keys in order of first appearance, so the legend reads top-down like the picture.
+  static const std::vector<char32_t> kKeys = LegendKeys();
+  std::array<int, 256> key_of{};
+  key_of.fill(-1);
+  int next_key = 0;
+  for (uint8_t a : screen.attrs) {
+    if (key_of[a] < 0) {
+      key_of[a] = next_key++;
+      text += "legend " + EncodeUtf8(kKeys[key_of[a]]) + " " + HexText(a) + "\n";
+    }
+  }
+  const size_t width = static_cast<size_t>(screen.width);
+  text += "chars\n";
+  for (size_t r = 0; r < static_cast<size_t>(screen.height); ++r) {
+    text += "|";
+    for (size_t c = 0; c < width; ++c) {
+      uint8_t code = screen.chars[r * width + c];
+      text += EncodeUtf8(code == 0 ? kSourceNulGlyph : Cp437Glyph(code));
+    }
+    text += "|\n";
+  }
+  text += "attrs\n";
+  for (size_t r = 0; r < static_cast<size_t>(screen.height); ++r) {
+    text += "|";
+    for (size_t c = 0; c < width; ++c) {
+      text += EncodeUtf8(kKeys[key_of[screen.attrs[r * width + c]]]);
+    }
+    text += "|\n";
+  }
+  return true;
+}
+
+}  // namespace mb
