@@ -82,7 +82,7 @@ After ActOnKey(FieldBuffer& buffer, const KeyString& key) {
     ERRBUZZ();
     return After::kPlace;
   }
-  const uint8_t code = static_cast<uint8_t>(key[0]);
+  const auto code = static_cast<uint8_t>(key[0]);
   if (code == kBackspaceCode) {
     if (!DeleteLeft(buffer)) {
       ERRBUZZ();

@@ -59,10 +59,10 @@ std::optional<uint8_t> AcceptInClass(uint8_t klass, uint8_t key) {
   }
   // Case is forced on the code itself, so only plain ASCII letters survive the test after it.
   if (klass == 'A' || klass == 'B') {
-    const uint8_t upper = static_cast<uint8_t>(key & ~kCaseBit);
+    const auto upper = static_cast<uint8_t>(key & ~kCaseBit);
     return IsUpperLetter(upper) ? std::optional<uint8_t>(upper) : std::nullopt;
   }
-  const uint8_t lower = static_cast<uint8_t>(key | kCaseBit);
+  const auto lower = static_cast<uint8_t>(key | kCaseBit);
   return IsLowerLetter(lower) ? std::optional<uint8_t>(lower) : std::nullopt;
 }
 
@@ -79,7 +79,7 @@ std::optional<uint8_t> AcceptKey(uint8_t mask_code, uint8_t key) {
   } else if (IsMaskClass(mask_code)) {
     stored = AcceptInClass(mask_code, key);
   } else if (IsRequired(mask_code)) {
-    const uint8_t klass = static_cast<uint8_t>(mask_code - 128);
+    const auto klass = static_cast<uint8_t>(mask_code - 128);
     if (IsMaskClass(klass)) {
       stored = AcceptInClass(klass, key);
     }
