@@ -1,0 +1,324 @@
+#include "app/results_menu.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/form_screens.h"
+#include "app/record_file.h"
+#include "platform/console.h"
+#include "platform/headless.h"
+#include "screens/screen_library.h"
+#include "support/library_builder.h"
+
+namespace mb {
+namespace {
+
+// Each backdrop fills the whole screen with its own character; every other screen is a marker
+// "SCREEN nn" at row 1, column 1.
+char BackdropCharacter(int n) {
+  switch (n) {
+    case 24:
+      return 'c';
+    case 16:
+      return 'p';
+    case 18:
+      return 't';
+    case 20:
+      return 'u';
+    case 17:
+      return 'f';
+    default:
+      return 0;
+  }
+}
+
+std::string Marker(int n) {
+  return std::string("SCREEN ") + (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+std::vector<uint8_t> MenuLibrary() {
+  std::vector<test::TestScreen> screens;
+  for (int n = 1; n <= 25; ++n) {
+    if (const char c = BackdropCharacter(n)) {
+      screens.push_back(test::FilledScreen(1, 1, 80, 25, c, 0x17));
+      continue;
+    }
+    test::TestScreen screen = test::FilledScreen(1, 1, 9, 1, ' ', 0x70);
+    screen.characters = Marker(n);
+    screens.push_back(screen);
+  }
+  return test::BuildLibrary(screens);
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// The record file as the class folder held it before the run: one quoted item per line, a
+// layout SaveRecord never writes, so any save shows.
+std::string OriginalFile() {
+  std::string bytes;
+  for (int f = 1; f <= kFieldCount; ++f) {
+    bytes += "\"v" + std::to_string(f) + "\"\r\n";
+  }
+  return bytes;
+}
+
+GradeRecord EditedRecord() {
+  GradeRecord record;
+  record.value[1] = "Ann Example";
+  record.value[2] = "40";
+  record.value[3] = "30";
+  record.value[4] = "20";
+  record.value[5] = "10";
+  record.value[6] = "85";
+  record.value[90] = "5";
+  record.value[91] = "90";
+  return record;
+}
+
+std::vector<uint8_t> Video() {
+  const auto& video = Console().video;
+  return {video.begin(), video.end()};
+}
+
+// The menu over a finished form, in a class folder with a record file "ann.scr".
+class ResultsMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.Write("markbook.slb", MenuLibrary());
+    ASSERT_EQ(chdir(folder_.path.c_str()), 0);
+    WriteBytes(RecordPath(), OriginalFile());
+    state_.record_name = "ann";
+    state_.record = EditedRecord();
+  }
+
+  // A headless console with `keys`, the library open, and results written on the form.
+  void Start(const std::vector<KeyString>& keys) {
+    InstallHeadless(keys);
+    OpenLibrary();
+  }
+
+  static void OpenLibrary() {
+    int16_t status = 0;
+    OpenScreenLibrary(std::string_view("markbook.slb\0", 13), status);
+    ASSERT_EQ(status, 0);
+    SetTextColours(15, 1);
+    WriteTextAt(3, 67, " 90 ");
+    WriteTextAt(3, 52, "A ");
+    WriteTextAt(10, 65, " 85 ");
+  }
+
+  std::filesystem::path RecordPath() const { return folder_.path / "ann.scr"; }
+
+  test::TempFolder folder_;
+  RunState state_;
+};
+
+TEST_F(ResultsMenu, UpperAndLowerCaseAct) {
+  const std::string saved = FormatRecordFile(EditedRecord());
+  struct Case {
+    char key;
+    bool returns;         // the menu returns (quit or edit again) rather than waiting on
+    RunEndKind end_kind;  // when it returns a RunEnd
+    bool resumes;         // nullopt: back to editing
+    int screen;           // the marker on row 1 afterwards
+    bool saves;
+  };
+  const std::vector<Case> cases = {
+      {'s', false, RunEndKind::kStopped, false, 19, true},
+      {'S', false, RunEndKind::kStopped, false, 19, true},
+      {'c', true, RunEndKind::kStopped, true, 4, false},
+      {'C', true, RunEndKind::kStopped, true, 4, false},
+      {'q', true, RunEndKind::kHandOver, false, 10, false},
+      {'Q', true, RunEndKind::kHandOver, false, 10, false},
+      {'h', false, RunEndKind::kStopped, false, 11, false},
+      {'H', false, RunEndKind::kStopped, false, 11, false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string("key ") + c.key;
+    WriteBytes(RecordPath(), OriginalFile());
+    Start({CharKey(static_cast<uint8_t>(c.key))});
+    const std::optional<RunEnd> end = RunResultsMenu(state_);
+    EXPECT_EQ(StopRequested(), !c.returns) << name;
+    ASSERT_EQ(end.has_value(), !c.resumes) << name;
+    if (end) {
+      EXPECT_EQ(end->kind, c.end_kind) << name;
+    }
+    if (end && end->kind == RunEndKind::kHandOver) {
+      EXPECT_EQ(end->program, "roster") << name;
+    }
+    EXPECT_EQ(ScreenText(1, 1, 9), Marker(c.screen)) << name;
+    EXPECT_EQ(ReadBytes(RecordPath()), c.saves ? saved : OriginalFile()) << name;
+  }
+}
+
+TEST_F(ResultsMenu, OtherKeysAreIgnoredSilently) {
+  const std::vector<KeyString> keys = {
+      ExtendedKey(scan::kUp),
+      ExtendedKey(scan::kDown),
+      ExtendedKey(scan::kLeft),
+      ExtendedKey(scan::kPgUp),
+      ExtendedKey(scan::kF1),
+      ExtendedKey(scan::kF10),
+      ExtendedKey(scan::kUnmapped),
+      // Extended keys whose scan code happens to be a menu letter's code.
+      ExtendedKey('s'),
+      ExtendedKey('q'),
+      ExtendedKey('c'),
+      ExtendedKey('h'),
+      CharKey(kEnterCode),
+      CharKey(kEscCode),
+      CharKey('x'),
+      CharKey(' '),
+      CharKey('1'),
+      CharKey(0),
+      KeyString("sq"),
+  };
+  Start(keys);
+  const std::vector<uint8_t> before = Video();
+  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kStopped);
+  EXPECT_EQ(Video(), before);
+  EXPECT_TRUE(Headless().tones_hz.empty());
+  EXPECT_EQ(Headless().buzz_count, 0);
+  EXPECT_EQ(Headless().key_waits, static_cast<int>(keys.size()) + 1);
+  EXPECT_EQ(ReadBytes(RecordPath()), OriginalFile());
+}
+
+TEST_F(ResultsMenu, SavingTwiceReplacesTheFirstSave) {
+  std::optional<RunEnd> end;
+  HeadlessRun run(
+      [this, &end] {
+        OpenLibrary();
+        end = RunResultsMenu(state_);
+        return 0;
+      },
+      {CharKey('s')});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(ReadBytes(RecordPath()), FormatRecordFile(EditedRecord()));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(19));
+  // The program sleeps in its key wait; the key feed orders this change before its next step.
+  state_.record.value[1] = "Ann Changed";
+  run.Feed({CharKey('S')});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  GradeRecord changed = EditedRecord();
+  changed.value[1] = "Ann Changed";
+  EXPECT_EQ(ReadBytes(RecordPath()), FormatRecordFile(changed));
+  run.Feed({CharKey('q')});
+  EXPECT_FALSE(run.WaitUntilIdle());
+  run.Finish();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kHandOver);
+  EXPECT_EQ(ReadBytes(RecordPath()), FormatRecordFile(changed));
+}
+
+TEST_F(ResultsMenu, SaveThenQuitKeepsTheSave) {
+  Start({CharKey('s'), CharKey('q')});
+  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kHandOver);
+  GradeRecord loaded;
+  ASSERT_TRUE(LoadRecord("", "ann", loaded).ok);
+  EXPECT_EQ(loaded.value, EditedRecord().value);
+}
+
+TEST_F(ResultsMenu, QuitWithoutSavingLeavesTheFile) {
+  Start({CharKey('q')});
+  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kHandOver);
+  EXPECT_EQ(ReadBytes(RecordPath()), OriginalFile());
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(10));
+}
+
+TEST_F(ResultsMenu, EditAgainRewritesNothing) {
+  Start({CharKey('c')});
+  const std::vector<uint8_t> before = Video();
+  const GradeRecord record_before = state_.record;
+  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  EXPECT_FALSE(end.has_value());
+  EXPECT_FALSE(StopRequested());
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(4));
+  // Everything but the marker of screen 4 is as the form left it.
+  const std::vector<uint8_t> after = Video();
+  const size_t marker_bytes = 9 * 2;
+  EXPECT_TRUE(
+      std::equal(before.begin() + marker_bytes, before.end(), after.begin() + marker_bytes));
+  EXPECT_EQ(state_.record.value, record_before.value);
+  EXPECT_EQ(ReadBytes(RecordPath()), OriginalFile());
+}
+
+TEST_F(ResultsMenu, HelpShowsEightPagesThenTheFormWithoutResults) {
+  std::optional<RunEnd> end;
+  HeadlessRun run(
+      [this, &end] {
+        OpenLibrary();
+        end = RunResultsMenu(state_);
+        return 0;
+      },
+      {CharKey('h')});
+  for (const int page : {11, 8, 1, 9, 21, 22, 23, 25}) {
+    ASSERT_TRUE(run.WaitUntilIdle());
+    EXPECT_EQ(ScreenText(1, 1, 9), Marker(page));
+    // The results stay under the help pages until the form is repainted.
+    EXPECT_EQ(ScreenText(3, 67, 4), " 90 ") << "page " << page;
+    run.Feed({ExtendedKey(scan::kF10)});
+  }
+  ASSERT_TRUE(run.WaitUntilIdle());
+  // Weights 40, 30, 20, 10: the FourPeriods backdrop, then screen 2, then the field values.
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(2));
+  EXPECT_EQ(ScreenText(3, 15, 11), "Ann Example");
+  EXPECT_EQ(CellAttribute(3, 15), 0x1F);
+  EXPECT_EQ(ScreenText(6, 17, 2), "40");
+  EXPECT_EQ(ScreenText(8, 6, 2), "85");
+  EXPECT_EQ(ScreenText(25, 4, 2), "90");
+  EXPECT_EQ(ScreenText(3, 67, 4), "ffff");
+  EXPECT_EQ(ScreenText(3, 52, 2), "ff");
+  EXPECT_EQ(ScreenText(10, 65, 4), "ffff");
+  // Still in the menu.
+  run.Feed({CharKey('Q')});
+  EXPECT_FALSE(run.WaitUntilIdle());
+  run.Finish();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kHandOver);
+  EXPECT_EQ(ReadBytes(RecordPath()), OriginalFile());
+}
+
+TEST_F(ResultsMenu, StopDuringHelpUnwinds) {
+  Start({CharKey('h'), CharKey('x')});
+  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kStopped);
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(8));
+}
+
+TEST_F(ResultsMenu, FailedSaveIsFatalWithoutTheSavedScreen) {
+  state_.data_path = "no-such-folder/";
+  Start({CharKey('s'), CharKey('q')});
+  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kFatal);
+  EXPECT_NE(end->message.find("no-such-folder/ann.scr"), std::string::npos) << end->message;
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(6));
+  EXPECT_EQ(PendingKeys(), 1u);
+  EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+}
+
+}  // namespace
+}  // namespace mb
