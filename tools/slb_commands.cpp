@@ -154,10 +154,10 @@ int RunList(const std::string& library_path, std::ostream& out, std::ostream& er
                 library_path.c_str(), contents.screens.size(), bytes.size(),
                 contents.directory_offset);
   out << line;
-  out << "  #  NAME              ROW COL  WIDTH HEIGHT  PALETTE  CHARS    ATTRS\n";
+  out << "  #  NAME                ROW COL  WIDTH HEIGHT  PALETTE  CHARS    ATTRS\n";
   for (size_t i = 0; i < contents.screens.size(); ++i) {
     const LibraryScreen& s = contents.screens[i];
-    std::snprintf(line, sizeof line, "%3zu  %-16s  %3d %3d  %5d %6d  %-7s  %s  %s\n", i + 1,
+    std::snprintf(line, sizeof line, "%3zu  %-18s  %3d %3d  %5d %6d  %-7s  %s  %s\n", i + 1,
                   s.image.name.c_str(), s.image.row, s.image.col, s.image.width, s.image.height,
                   s.image.has_palette ? "yes" : "no", PlaneText(s.char_plane).c_str(),
                   PlaneText(s.attr_plane).c_str());
@@ -278,7 +278,8 @@ Manifest: one source path per line, relative to the manifest's folder; line k (c
 only non-blank lines that do not start with '#') becomes screen number k.
 
 Screen source: a line-oriented UTF-8 text.
-  # comment                 blank lines and lines starting with '#' are ignored
+  # comment                 blank lines and lines starting with '#' are ignored; on the
+                            lines below, a word starting with '#' begins a comment
   screen NAME               the directory name (letters, digits, '_', '-'; stored upper case)
   at ROW COL                the stored position, 1-based (row 1-25, column 1-80)
   size WIDTH HEIGHT         the screen must lie inside the 80 x 25 screen

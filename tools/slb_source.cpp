@@ -304,6 +304,13 @@ struct SourceParser {
       return true;
     }
     std::vector<std::string_view> words = Words(TrimRight(line));
+    // A word starting with '#' ends the line as a comment, except a legend's key.
+    for (size_t i = 1; i < words.size(); ++i) {
+      if (words[i].front() == '#' && !(i == 1 && words[0] == "legend")) {
+        words.resize(i);
+        break;
+      }
+    }
     const std::string_view keyword = words[0];
     if (section == Section::kDone) {
       return Fail("nothing but comments may follow the attribute rows");
