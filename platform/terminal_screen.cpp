@@ -85,7 +85,6 @@ void DefinePairs(const TerminalScreen& screen) {
   if (screen.depth == ColourDepth::kMonochrome) {
     return;
   }
-  start_color();
   for (int pair = 1; pair <= PairCount(screen.depth); ++pair) {
     const PairColours colours = ColoursOfPair(pair, screen.depth);
     init_pair(static_cast<short>(pair), static_cast<short>(colours.foreground),
@@ -193,7 +192,12 @@ TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
   if (style != nullptr && style != reinterpret_cast<char*>(-1)) {
     screen->set_cursor_style = style;
   }
-  screen->depth = ChooseColourDepth(has_colors(), COLORS, COLOR_PAIRS);
+  // COLORS and COLOR_PAIRS are known only once colour has been started.
+  const bool colour = has_colors() && start_color() == OK;
+  if (colour) {
+    use_default_colors();
+  }
+  screen->depth = ChooseColourDepth(colour, COLORS, COLOR_PAIRS);
   DefinePairs(*screen);
   screen->rows = LINES;
   screen->cols = COLS;

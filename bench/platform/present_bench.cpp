@@ -1,0 +1,124 @@
+// The cost of sending the console to a terminal, and how many bytes one typed character costs.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/terminal_screen.h"
+
+namespace mb {
+namespace {
+
+constexpr const char* kTermType = "xterm-256color";
+
+void SetCell(ConsoleState& state, int row, int col, uint8_t code, uint8_t attribute) {
+  const size_t offset = (static_cast<size_t>(row - 1) * kScreenCols + (col - 1)) * 2;
+  state.video[offset] = code;
+  state.video[offset + 1] = attribute;
+}
+
+// A busy screen: every code and colour somewhere, as the form backdrops are.
+ConsoleState FullScreen(int seed) {
+  ConsoleState state;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const int n = row * kScreenCols + col + seed;
+      SetCell(state, row, col, static_cast<uint8_t>(n * 7), static_cast<uint8_t>(n & 0x7F));
+    }
+  }
+  return state;
+}
+
+// The form as it stands while a score is typed: white on blue, the cursor after the field.
+ConsoleState FormScreen() {
+  ConsoleState state = FullScreen(0);
+  for (int col = 6; col <= 8; ++col) {
+    SetCell(state, 8, col, ' ', 0x1F);
+  }
+  state.cursor_visible = true;
+  state.cursor_row = 8;
+  state.cursor_col = 7;
+  state.cursor_start_line = 0;
+  state.cursor_stop_line = 7;
+  return state;
+}
+
+struct Terminal {
+  FILE* out = nullptr;
+  FILE* in = nullptr;
+  TerminalScreen* screen = nullptr;
+
+  explicit Terminal(const char* out_path) {
+    out = out_path != nullptr ? std::fopen(out_path, "w") : std::tmpfile();
+    in = std::fopen("/dev/null", "r");
+    std::string error;
+    screen = OpenTerminalScreen(out, in, kTermType, error);
+    if (screen != nullptr) {
+      ResizeTerminalScreen(*screen, kScreenRows, kScreenCols, ConsoleState{});
+    }
+  }
+  ~Terminal() {
+    CloseTerminalScreen(screen);
+    std::fclose(out);
+    std::fclose(in);
+  }
+  off_t Sent() const { return lseek(fileno(out), 0, SEEK_CUR); }
+};
+
+void BM_PresentFullScreenChange(benchmark::State& bench) {
+  Terminal terminal("/dev/null");
+  if (terminal.screen == nullptr) {
+    bench.SkipWithError("no terminal description for xterm-256color");
+    return;
+  }
+  const ConsoleState screens[2] = {FullScreen(1), FullScreen(2)};
+  int which = 0;
+  for (auto _ : bench) {
+    PresentGrid(*terminal.screen, screens[which]);
+    which ^= 1;
+  }
+}
+BENCHMARK(BM_PresentFullScreenChange);
+
+void BM_PresentOneTypedDigit(benchmark::State& bench) {
+  Terminal terminal(nullptr);
+  if (terminal.screen == nullptr) {
+    bench.SkipWithError("no terminal description for xterm-256color");
+    return;
+  }
+  ConsoleState state = FormScreen();
+  PresentGrid(*terminal.screen, state);
+  int digit = 0;
+  off_t bytes = 0;
+  int64_t presents = 0;
+  for (auto _ : bench) {
+    SetCell(state, 8, 6, static_cast<uint8_t>('0' + digit), 0x1F);
+    digit = (digit + 1) % 10;
+    const off_t before = terminal.Sent();
+    PresentGrid(*terminal.screen, state);
+    bytes += terminal.Sent() - before;
+    ++presents;
+  }
+  bench.counters["bytes_per_digit"] =
+      benchmark::Counter(presents > 0 ? static_cast<double>(bytes) / presents : 0.0);
+}
+BENCHMARK(BM_PresentOneTypedDigit);
+
+// Start-up to the first frame: reading the terminal description and drawing every cell.
+void BM_OpenAndFirstFrame(benchmark::State& bench) {
+  const ConsoleState state = FullScreen(3);
+  for (auto _ : bench) {
+    Terminal terminal("/dev/null");
+    if (terminal.screen == nullptr) {
+      bench.SkipWithError("no terminal description for xterm-256color");
+      return;
+    }
+    PresentGrid(*terminal.screen, state);
+  }
+}
+BENCHMARK(BM_OpenAndFirstFrame);
+
+}  // namespace
+}  // namespace mb
