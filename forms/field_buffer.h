@@ -28,10 +28,11 @@ inline int FieldLength(const FieldBuffer& buffer) {
   return static_cast<int>(buffer.text.size());
 }
 
-// The mask code and the character at a 1-based position.
+// The mask code at a 1-based position, as an unsigned byte.
 inline uint8_t MaskAt(const FieldBuffer& buffer, int position) {
   return static_cast<uint8_t>(buffer.mask[static_cast<size_t>(position - 1)]);
 }
+// The character of the working copy at a 1-based position, as an unsigned byte.
 inline uint8_t CharAt(const FieldBuffer& buffer, int position) {
   return static_cast<uint8_t>(buffer.text[static_cast<size_t>(position - 1)]);
 }

@@ -19,11 +19,13 @@ struct FormLayout {
 // is not a fixed blank.
 bool IsPlaced(const FormLayout& form, int field);
 
-// The smallest and the largest row of the placed fields; top 500 and bottom 0 when none is placed.
+// The rows a form's placed fields span; top 500 and bottom 0 stand for no placed field.
 struct RowRange {
   int top = 500;
   int bottom = 0;
 };
+
+// The smallest and the largest row of the placed fields.
 RowRange PlacedRowRange(const FormLayout& form);
 
 // The next placed field from `field` by `step` (+1 or -1), wrapping from the last field to the
