@@ -1,0 +1,111 @@
+#include "roster/class_listing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/grades.h"
+#include "app/letter_grade.h"
+#include "roster/roster_order.h"
+
+namespace mb {
+namespace {
+
+constexpr std::string_view kRecordSuffix = ".scr";
+
+// A dangling link or a file that vanished still shows, as unreadable, so nothing hides.
+bool MayBeRecordFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    return true;
+  }
+  return S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
+  entry.student_name = record.value[1];
+  entry.letter.clear();
+  entry.error.clear();
+  const GradeEvaluation evaluation = EvaluateGrades(record);
+  if (evaluation.scored_fields == 0) {
+    entry.standing = StudentStanding::kNoScores;
+    return;
+  }
+  if (evaluation.rejected) {
+    entry.standing = StudentStanding::kWeightsRejected;
+    return;
+  }
+  entry.standing = StudentStanding::kGraded;
+  entry.final_average = AdjustedAverage(evaluation.final_average, record);
+  entry.letter = LetterGrade(entry.final_average, record);
+}
+
+FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>& record_names) {
+  record_names.clear();
+  const size_t slash = data_path.rfind('/');
+  const std::string folder =
+      slash == std::string_view::npos ? std::string() : std::string(data_path.substr(0, slash + 1));
+  const std::string_view prefix =
+      slash == std::string_view::npos ? data_path : data_path.substr(slash + 1);
+  const std::string open_name = folder.empty() ? std::string(".") : folder;
+  DIR* dir = opendir(open_name.c_str());
+  if (dir == nullptr) {
+    return {false, "cannot list record folder \"" + open_name + "\": " + std::strerror(errno)};
+  }
+  while (const dirent* item = readdir(dir)) {
+    const std::string_view name = item->d_name;
+    if (name.size() <= prefix.size() + kRecordSuffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(kRecordSuffix)) {
+      continue;
+    }
+    if (!MayBeRecordFile(folder + std::string(name))) {
+      continue;
+    }
+    record_names.emplace_back(
+        name.substr(prefix.size(), name.size() - prefix.size() - kRecordSuffix.size()));
+  }
+  closedir(dir);
+  return {};
+}
+
+ClassListing ListClass(std::string_view data_path) {
+  ClassListing listing;
+  std::vector<std::string> names;
+  listing.status = FindRecordNames(data_path, names);
+  listing.entries.reserve(names.size());
+  for (std::string& name : names) {
+    RosterEntry entry;
+    entry.record_name = std::move(name);
+    GradeRecord record;
+    const FileStatus loaded = LoadRecord(data_path, entry.record_name, record);
+    if (loaded.ok) {
+      GradeStudent(record, entry);
+    } else {
+      entry.standing = StudentStanding::kUnreadable;
+      entry.error = loaded.message;
+    }
+    listing.entries.push_back(std::move(entry));
+  }
+  SortRoster(listing.entries);
+  return listing;
+}
+
+std::string StandingText(const RosterEntry& entry) {
+  switch (entry.standing) {
+    case StudentStanding::kGraded:
+      return entry.letter;
+    case StudentStanding::kWeightsRejected:
+      return "weights rejected";
+    case StudentStanding::kNoScores:
+      return "no scores";
+    case StudentStanding::kUnreadable:
+      return "unreadable";
+  }
+  return {};
+}
+
+}  // namespace mb

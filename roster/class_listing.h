@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/grade_record.h"
+#include "app/record_file.h"
+
+namespace mb {
+
+// Where a student stands, as MARKBOOK would show it after the form is left.
+enum class StudentStanding { kGraded, kWeightsRejected, kNoScores, kUnreadable };
+
+// One line of the class list.
+struct RosterEntry {
+  std::string record_name;
+  std::string student_name;  // field 1, CP437 bytes
+  StudentStanding standing = StudentStanding::kNoScores;
+  int16_t final_average = 0;  // the adjusted final average, when graded
+  std::string letter;         // two characters ("A ", "B+"), empty when no cut-off holds
+  std::string error;          // when unreadable: what failed and why
+};
+
+// The students of one class folder, in list order.
+struct ClassListing {
+  FileStatus status;  // not ok when the record folder could not be listed
+  std::vector<RosterEntry> entries;
+};
+
+// Fills the name, standing, final average and letter of `entry` from a loaded record, through the
+// same grade code MARKBOOK runs.
+void GradeStudent(const GradeRecord& record, RosterEntry& entry);
+
+// The RecordNames of the record files under `data_path`: the files of the folder it names whose
+// names begin with its last part and end in ".scr", in no particular order.
+FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>& record_names);
+
+// Loads and grades every record file under `data_path`, sorted for the list. A record that cannot
+// be read becomes an unreadable entry; only a folder that cannot be listed fails the whole.
+ClassListing ListClass(std::string_view data_path);
+
+// What the grade column shows beside the average: the letter, "weights rejected", "no scores"
+// or "unreadable".
+std::string StandingText(const RosterEntry& entry);
+
+}  // namespace mb

@@ -1,0 +1,50 @@
+#include "roster/line_prompt.h"
+
+#include "platform/console.h"
+#include "platform/key_string.h"
+#include "roster/list_view.h"
+
+namespace mb {
+namespace {
+
+// An underline cursor, as on the form in overwrite mode.
+constexpr int kCursorStartLine = 6;
+constexpr int kCursorStopLine = 7;
+
+}  // namespace
+
+bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
+                std::string& text) {
+  text.clear();
+  for (;;) {
+    DrawStatusLine(std::string(label) + text);
+    SetCursorPosition(kStatusRow, static_cast<int>(label.size() + text.size()) + 1);
+    ShowCursor(kCursorStartLine, kCursorStopLine);
+    const KeyString key = WaitKey();
+    if (key.empty() || StopRequested()) {
+      HideCursor();
+      return false;
+    }
+    if (IsExtendedKey(key) || key.size() != 1) {
+      continue;
+    }
+    const auto code = static_cast<uint8_t>(key[0]);
+    if (code == kEnterCode) {
+      HideCursor();
+      return true;
+    }
+    if (code == kEscCode) {
+      HideCursor();
+      return false;
+    }
+    if (code == kBackspaceCode) {
+      if (!text.empty()) {
+        text.pop_back();
+      }
+    } else if (text.size() < max_length && accepts(code)) {
+      text += static_cast<char>(code);
+    }
+  }
+}
+
+}  // namespace mb

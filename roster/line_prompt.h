@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mb {
+
+// Reads one line on the status line after `label`: characters that `accepts` takes are added up to
+// `max_length`, Backspace takes the last one back, Enter ends the line, Esc cancels. Returns
+// false on Esc or when a stop is requested; `text` then holds what was typed so far.
+bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
+                std::string& text);
+
+}  // namespace mb

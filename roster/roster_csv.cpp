@@ -1,0 +1,75 @@
+#include "roster/roster_csv.h"
+
+#include "platform/cp437.h"
+
+namespace mb {
+namespace {
+
+void AppendUtf8(char32_t code_point, std::string& out) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    // Every CP437 glyph lies in the Basic Multilingual Plane.
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+// A letter grade carries a trailing blank on the form ("A "); a report has no use for it.
+std::string GradeColumn(const RosterEntry& entry) {
+  std::string text = StandingText(entry);
+  while (!text.empty() && text.back() == ' ') {
+    text.pop_back();
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string Cp437ToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char c : cp437) {
+    AppendUtf8(Cp437Glyph(static_cast<uint8_t>(c)), out);
+  }
+  return out;
+}
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    return std::string(text);
+  }
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') {
+      out += '"';
+    }
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string FormatRosterCsv(const std::vector<RosterEntry>& entries) {
+  std::string out = "Record name,Student name,Final average,Letter grade\r\n";
+  for (const RosterEntry& entry : entries) {
+    // A RecordName is part of a file name, already in the system's own encoding.
+    out += CsvField(entry.record_name);
+    out += ',';
+    out += CsvField(Cp437ToUtf8(entry.student_name));
+    out += ',';
+    if (entry.standing == StudentStanding::kGraded) {
+      out += std::to_string(entry.final_average);
+    }
+    out += ',';
+    out += CsvField(GradeColumn(entry));
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace mb

@@ -1,0 +1,103 @@
+#include "roster/class_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "roster/roster_fixture.h"
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ClassFolderTest : public test::InClassFolder {
+ protected:
+  // An installed library somewhere else, read-only as an installation leaves it.
+  std::string Installed(const std::string& folder) {
+    WriteFile(folder + "/markbook.slb", "LIBRARY BYTES");
+    fs::permissions(folder + "/markbook.slb",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    return folder + "/markbook.slb";
+  }
+};
+
+TEST_F(ClassFolderTest, MakesRecordsFolderLibraryCopyAndDriveFile) {
+  const std::string library = Installed("share");
+  fs::create_directories("class");
+  EXPECT_FALSE(IsClassFolder("class"));
+
+  const FileStatus made = MakeClassFolder("class", library);
+  ASSERT_TRUE(made.ok) << made.message;
+  EXPECT_TRUE(IsClassFolder("class"));
+  EXPECT_TRUE(fs::is_directory("class/records"));
+  EXPECT_EQ(ReadFile("class/markbook.slb"), "LIBRARY BYTES");
+  EXPECT_NE(fs::status("class/markbook.slb").permissions() & fs::perms::owner_write,
+            fs::perms::none)
+      << "the copy must be writable by its owner";
+
+  fs::current_path("class");
+  std::string data_path;
+  ASSERT_TRUE(ReadDataPath(data_path).ok);
+  EXPECT_EQ(data_path, "records/");
+}
+
+TEST_F(ClassFolderTest, KeepsWhatIsAlreadyThere) {
+  const std::string library = Installed("share");
+  WriteFile("class/markbook.slb", "THE CLASS'S OWN");
+  WriteFile("class/records/ann.scr", "MARKS");
+  ASSERT_TRUE(MakeClassFolder("class", library).ok);
+  EXPECT_EQ(ReadFile("class/markbook.slb"), "THE CLASS'S OWN");
+  EXPECT_EQ(ReadFile("class/records/ann.scr"), "MARKS");
+
+  // Already a class folder: drive.bas is never rewritten.
+  WriteFile("other/drive.bas", "\"mine/\"\r\n");
+  EXPECT_FALSE(MakeClassFolder("other", library).ok);
+  EXPECT_EQ(ReadFile("other/drive.bas"), "\"mine/\"\r\n");
+}
+
+TEST_F(ClassFolderTest, AMissingLibraryLeavesNoDriveFile) {
+  fs::create_directories("class");
+  const FileStatus made = MakeClassFolder("class", "share/none.slb");
+  EXPECT_FALSE(made.ok);
+  EXPECT_NE(made.message.find("share/none.slb"), std::string::npos) << made.message;
+  EXPECT_FALSE(IsClassFolder("class")) << "a retry must still be offered";
+}
+
+TEST_F(ClassFolderTest, FindsTheInstalledLibraryInOrder) {
+  Installed("override");
+  Installed("prefix/share/markbook");
+  fs::create_directories("prefix/bin");
+  Installed("system");
+  struct Case {
+    const char* what;
+    LibrarySearch search;
+    std::string want;  // empty: not found
+  };
+  const Case cases[] = {
+      {"the override wins",
+       {"override", "system/markbook.slb", "prefix/bin"},
+       "override/markbook.slb"},
+      {"an override without a library does not fall back",
+       {"prefix", "system/markbook.slb", "prefix/bin"},
+       ""},
+      {"the installed path", {"", "system/markbook.slb", "prefix/bin"}, "system/markbook.slb"},
+      {"beside the executable",
+       {"", "missing/markbook.slb", "prefix/bin"},
+       "prefix/bin/../share/markbook/markbook.slb"},
+      {"nowhere", {"", "missing/markbook.slb", "missing/bin"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string path;
+    const FileStatus found = FindInstalledLibrary(c.search, path);
+    EXPECT_EQ(found.ok, !c.want.empty()) << c.what << ": " << found.message;
+    if (!c.want.empty()) {
+      EXPECT_EQ(path, c.want) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mb

@@ -1,0 +1,177 @@
+#include "roster/class_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "roster/roster_fixture.h"
+
+namespace mb {
+namespace {
+
+using test::InClassFolder;
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FindRecordNamesTest : public InClassFolder {};
+
+TEST_F(FindRecordNamesTest, TakesTheFilesTheDataPathPrefixNames) {
+  // One class folder holding records of every shape; each DataPath must pick out its own.
+  WriteFile("records/ann.scr", "");
+  WriteFile("records/p1-bob.scr", "");
+  WriteFile("records/p2-cy.scr", "");
+  WriteFile("records/notes.txt", "");
+  WriteFile("records/ann.scr.bak", "");
+  WriteFile("records/p1-.scr", "");  // an empty RecordName is no student
+  std::filesystem::create_directories("records/dir.scr");
+  WriteFile("here.scr", "");
+  WriteFile("records-dee.scr", "");
+
+  struct Case {
+    const char* data_path;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"records/", {"ann", "p1-", "p1-bob", "p2-cy"}},
+      {"records/p1-", {"bob"}},
+      {"", {"here", "records-dee"}},
+      {"records", {"-dee"}},  // no separator: the prefix is glued to the folder's name
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    const FileStatus status = FindRecordNames(c.data_path, names);
+    EXPECT_TRUE(status.ok) << "DataPath \"" << c.data_path << "\": " << status.message;
+    EXPECT_EQ(Sorted(names), Sorted(c.want)) << "DataPath \"" << c.data_path << "\"";
+  }
+}
+
+TEST_F(FindRecordNamesTest, AMissingFolderIsAFailureNamingIt) {
+  std::vector<std::string> names{"stale"};
+  const FileStatus status = FindRecordNames("missing/", names);
+  EXPECT_FALSE(status.ok);
+  EXPECT_NE(status.message.find("\"missing/\""), std::string::npos) << status.message;
+  EXPECT_TRUE(names.empty());
+}
+
+class ListClassTest : public InClassFolder {};
+
+TEST_F(ListClassTest, SortsByStudentNameThenRecordNameIgnoringCase) {
+  WriteRecord("records/", "z1", Named("adams, Kim"));
+  WriteRecord("records/", "b2", Named("Baker, Lee"));
+  WriteRecord("records/", "a9", Named("Adams, Kim"));
+  WriteRecord("records/", "a1", Named("Adams, Kim"));
+  WriteRecord("records/", "c", Named(""));
+  const ClassListing listing = ListClass("records/");
+  ASSERT_TRUE(listing.status.ok) << listing.status.message;
+  std::vector<std::string> order;
+  for (const RosterEntry& entry : listing.entries) {
+    order.push_back(entry.record_name);
+  }
+  // Same name in another case sorts by RecordName; the exact bytes only break full ties.
+  EXPECT_EQ(order, (std::vector<std::string>{"c", "a1", "a9", "z1", "b2"}));
+}
+
+TEST_F(ListClassTest, AnUnreadableRecordIsListedWithItsReason) {
+  WriteRecord("records/", "good", Named("Good, Gail"));
+  WriteFile("records/short.scr", "\"Short, Sam\",\"1\"\r\n");  // far fewer than 102 items
+  WriteFile("records/locked.scr", "");
+  std::filesystem::permissions("records/locked.scr", std::filesystem::perms::none);
+  const bool can_lock = access("records/locked.scr", R_OK) != 0;
+
+  const ClassListing listing = ListClass("records/");
+  ASSERT_TRUE(listing.status.ok) << listing.status.message;
+  ASSERT_EQ(listing.entries.size(), 3u);
+  for (const RosterEntry& entry : listing.entries) {
+    if (entry.record_name == "good") {
+      EXPECT_EQ(entry.standing, StudentStanding::kNoScores);
+      EXPECT_EQ(entry.student_name, "Good, Gail");
+      continue;
+    }
+    if (entry.record_name == "locked" && !can_lock) {
+      continue;  // running as root: the file can be read after all
+    }
+    EXPECT_EQ(entry.standing, StudentStanding::kUnreadable) << entry.record_name;
+    EXPECT_EQ(StandingText(entry), "unreadable") << entry.record_name;
+    EXPECT_NE(entry.error.find("records/" + entry.record_name + ".scr"), std::string::npos)
+        << entry.record_name << ": " << entry.error;
+  }
+  std::filesystem::permissions("records/locked.scr", std::filesystem::perms::owner_all);
+}
+
+TEST(GradeStudentTest, StandsAsMarkbookWouldShowIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> values;
+    StudentStanding standing;
+    int16_t average;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no scores at all", {}, StudentStanding::kNoScores, 0, "no scores"},
+      {"no scores, weights that would be rejected",
+       {{2, "40"}, {3, "30"}},
+       StudentStanding::kNoScores,
+       0,
+       "no scores"},
+      {"weights 40 30 0 0 are rejected",
+       {{2, "40"}, {3, "30"}, {6, "80"}},
+       StudentStanding::kWeightsRejected,
+       0,
+       "weights rejected"},
+      {"unweighted average with empty cut-offs gets A",
+       {{6, "80"}, {7, "90"}},
+       StudentStanding::kGraded,
+       85,
+       "A "},
+      {"adjustment is added before the letter",
+       {{6, "80"}, {90, "5"}, {91, "85"}, {92, "80"}},
+       StudentStanding::kGraded,
+       85,
+       "A "},
+      {"letter from the cut-off bands",
+       {{6, "82"}, {91, "90"}, {92, "87"}, {93, "80"}},
+       StudentStanding::kGraded,
+       82,
+       "B+"},
+      {"below every cut-off: no letter",
+       {{6, "10"},
+        {91, "90"},
+        {92, "80"},
+        {93, "70"},
+        {94, "60"},
+        {95, "50"},
+        {96, "40"},
+        {97, "35"},
+        {98, "30"},
+        {99, "25"},
+        {100, "20"},
+        {101, "15"},
+        {102, "12"}},
+       StudentStanding::kGraded,
+       10,
+       ""},
+  };
+  for (const Case& c : cases) {
+    GradeRecord record;
+    record.value[1] = "Lee";
+    for (const auto& [field, text] : c.values) {
+      record.value[static_cast<size_t>(field)] = text;
+    }
+    RosterEntry entry;
+    GradeStudent(record, entry);
+    EXPECT_EQ(entry.standing, c.standing) << c.what;
+    EXPECT_EQ(StandingText(entry), c.text) << c.what;
+    EXPECT_EQ(entry.student_name, "Lee") << c.what;
+    if (c.standing == StudentStanding::kGraded) {
+      EXPECT_EQ(entry.final_average, c.average) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mb

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "app/grade_record.h"
+#include "app/record_file.h"
+#include "support/library_builder.h"
+
+namespace mb::test {
+
+// Runs each test inside a fresh temporary folder as the current directory, as roster runs in
+// its class folder.
+class InClassFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path);
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+
+  // Writes `bytes` to `name` (relative to the class folder), creating folders on the way.
+  static void WriteFile(const std::string& name, std::string_view bytes) {
+    const std::filesystem::path path(name);
+    if (path.has_parent_path()) {
+      std::filesystem::create_directories(path.parent_path());
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+  }
+
+  static std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Writes a record file holding `record` as markbook saves it.
+  static void WriteRecord(std::string_view data_path, std::string_view record_name,
+                          const GradeRecord& record) {
+    WriteFile(RecordFileName(data_path, record_name), FormatRecordFile(record));
+  }
+
+  static GradeRecord Named(std::string_view name) {
+    GradeRecord record;
+    record.value[1] = std::string(name);
+    return record;
+  }
+
+  TempFolder folder_;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+}  // namespace mb::test

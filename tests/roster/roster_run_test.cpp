@@ -1,0 +1,241 @@
+#include "roster/roster_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/headless.h"
+#include "platform/key_string.h"
+#include "roster/list_view.h"
+#include "roster/new_student.h"
+#include "roster/roster_fixture.h"
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+
+const KeyString kEnter = CharKey(kEnterCode);
+const KeyString kEsc = CharKey(kEscCode);
+const KeyString kUp = ExtendedKey(scan::kUp);
+const KeyString kDown = ExtendedKey(scan::kDown);
+const KeyString kPgUp = ExtendedKey(scan::kPgUp);
+const KeyString kPgDn = ExtendedKey(scan::kPgDn);
+const KeyString kHome = ExtendedKey(scan::kHome);
+const KeyString kEnd = ExtendedKey(scan::kEnd);
+
+std::vector<KeyString> Typed(std::string_view text) {
+  std::vector<KeyString> keys;
+  for (const char c : text) {
+    keys.push_back(CharKey(static_cast<uint8_t>(c)));
+  }
+  return keys;
+}
+
+std::vector<KeyString> Join(std::initializer_list<std::vector<KeyString>> parts) {
+  std::vector<KeyString> keys;
+  for (const auto& part : parts) {
+    keys.insert(keys.end(), part.begin(), part.end());
+  }
+  return keys;
+}
+
+// The first screen row showing `text`, or 0.
+int RowOf(std::string_view text) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (RowText(row).find(text) != std::string::npos) {
+      return row;
+    }
+  }
+  return 0;
+}
+
+TEST(MoveSelectionTest, MovesAndScrollsWithinTheList) {
+  struct Case {
+    const char* what;
+    int count;
+    ListView start;
+    KeyString key;
+    ListView want;
+  };
+  const Case cases[] = {
+      {"down", 5, {0, 0}, kDown, {1, 0}},
+      {"down at the end stays", 5, {4, 0}, kDown, {4, 0}},
+      {"up at the top stays", 5, {0, 0}, kUp, {0, 0}},
+      {"down off the screen scrolls one", 40, {18, 0}, kDown, {19, 1}},
+      {"up above the screen scrolls one", 40, {5, 5}, kUp, {4, 4}},
+      {"page down keeps the screen row", 40, {3, 0}, kPgDn, {22, 19}},
+      {"page down near the end stops at the last page", 40, {30, 19}, kPgDn, {39, 21}},
+      {"page up keeps the screen row", 40, {25, 19}, kPgUp, {6, 0}},
+      {"page up in the first page goes to the top", 40, {10, 0}, kPgUp, {0, 0}},
+      {"page down in a short list goes to the end", 5, {1, 0}, kPgDn, {4, 0}},
+      {"home", 40, {30, 20}, kHome, {0, 0}},
+      {"end", 40, {0, 0}, kEnd, {39, 21}},
+      {"end of an empty list", 0, {0, 0}, kEnd, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    ListView view = c.start;
+    EXPECT_TRUE(MoveSelection(c.key, c.count, view)) << c.what;
+    EXPECT_EQ(view.selected, c.want.selected) << c.what;
+    EXPECT_EQ(view.top, c.want.top) << c.what;
+  }
+  ListView view{2, 0};
+  for (const KeyString& other : {CharKey('j'), kEnter, ExtendedKey(scan::kLeft), KeyString()}) {
+    EXPECT_FALSE(MoveSelection(other, 5, view));
+    EXPECT_EQ(view.selected, 2);
+  }
+}
+
+// A class folder with students, run against the headless console.
+class RosterRunTest : public test::InClassFolder {
+ protected:
+  void SetUp() override {
+    InClassFolder::SetUp();
+    WriteFile("drive.bas", "\"records/\"\r\n");
+    fs::create_directories("records");
+  }
+
+  RosterEnd Run(const std::vector<KeyString>& keys, std::string select = {}) {
+    InstallHeadless(keys);
+    RosterOptions options;
+    options.select = std::move(select);
+    options.library.datadir_override = "share";
+    return RunRoster(options);
+  }
+};
+
+TEST_F(RosterRunTest, ShowsTheClassAndStartsMarkbookOnTheChosenStudent) {
+  GradeRecord graded = Named("Lee, Ann");
+  graded.value[6] = "85";
+  WriteRecord("records/", "ann", graded);
+  WriteRecord("records/", "bob", Named("Bell, Bob"));
+
+  const RosterEnd end = Run({kDown, kEnter});
+  EXPECT_EQ(end.kind, RosterEndKind::kEdit);
+  EXPECT_EQ(end.record_name, "ann");
+
+  EXPECT_EQ(ScreenText(kListTopRow, 3, 3), "bob");
+  EXPECT_EQ(ScreenText(kListTopRow, 24, 9), "Bell, Bob");
+  EXPECT_EQ(ScreenText(kListTopRow, 60, 9), "no scores");
+  EXPECT_EQ(ScreenText(kListTopRow + 1, 24, 8), "Lee, Ann");
+  EXPECT_EQ(ScreenText(kListTopRow + 1, 51, 7), "     85");
+  EXPECT_EQ(ScreenText(kListTopRow + 1, 60, 2), "A ");
+  EXPECT_NE(RowText(1).find("2 students"), std::string::npos) << RowText(1);
+  // The selection bar sits on the second line, where Down put it.
+  EXPECT_NE(CellAttribute(kListTopRow + 1, 30), CellAttribute(kListTopRow, 30));
+  EXPECT_EQ(CellAttribute(kListTopRow, 30), CellAttribute(kListTopRow + 2, 30));
+}
+
+TEST_F(RosterRunTest, QuitsOnQAndUnwindsOnAStop) {
+  WriteRecord("records/", "ann", Named("Ann"));
+  EXPECT_EQ(Run({CharKey('Q')}).kind, RosterEndKind::kQuit);
+  EXPECT_EQ(Run({kDown}).kind, RosterEndKind::kStopped);
+  EXPECT_EQ(Run(Typed("nab")).kind, RosterEndKind::kStopped);  // stopped inside the prompt
+  EXPECT_FALSE(RecordFileExists("records/", "ab"));
+}
+
+TEST_F(RosterRunTest, StartsOnTheStudentItWasGivenAndScrolls) {
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = "s" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    WriteRecord("records/", name, Named("Student " + name));
+  }
+  Run({}, "s25");
+  EXPECT_EQ(ScreenText(kListTopRow + kListRows - 1, 3, 3), "s25");
+  EXPECT_NE(RowText(23).find("8-26 of 30"), std::string::npos) << RowText(23);
+
+  const RosterEnd end = Run({kEnd, kEnter});
+  EXPECT_EQ(end.record_name, "s29");
+  EXPECT_NE(RowText(23).find("12-30 of 30"), std::string::npos) << RowText(23);
+}
+
+TEST_F(RosterRunTest, AddsAStudentAndSelectsIt) {
+  WriteRecord("records/", "ann", Named("Lee, Ann"));
+  const RosterEnd end =
+      Run(Join({{CharKey('n')}, Typed("cy-1"), {kEnter}, Typed("Abel, Cy"), {kEnter, kEnter}}));
+  EXPECT_EQ(end.kind, RosterEndKind::kEdit);
+  EXPECT_EQ(end.record_name, "cy-1");
+  GradeRecord loaded;
+  ASSERT_TRUE(LoadRecord("records/", "cy-1", loaded).ok);
+  EXPECT_EQ(loaded.value[1], "Abel, Cy");
+}
+
+TEST_F(RosterRunTest, NewStudentPromptRefusesWhatItMust) {
+  const std::string marks = FormatRecordFile(Named("Lee, Ann"));
+  WriteFile("records/ann.scr", marks);
+  struct Case {
+    const char* what;
+    std::vector<KeyString> keys;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"an existing record", Join({{CharKey('n')}, Typed("ann"), {kEnter}}), "already exists"},
+      {"a leading minus", Join({{CharKey('n')}, Typed("-x"), {kEnter}}), "cannot begin"},
+      {"Esc at the record name", Join({{CharKey('n')}, Typed("zed"), {kEsc}}), "No student"},
+      {"Esc at the student name",
+       Join({{CharKey('n')}, Typed("zed"), {kEnter}, Typed("Zed"), {kEsc}}), "No student"},
+      {"an empty name", {CharKey('n'), kEnter}, "No student"},
+  };
+  for (const Case& c : cases) {
+    Run(c.keys);
+    EXPECT_NE(RowText(kStatusRow).find(c.message), std::string::npos)
+        << c.what << ": " << RowText(kStatusRow);
+    EXPECT_EQ(ReadFile("records/ann.scr"), marks) << c.what;
+    EXPECT_FALSE(RecordFileExists("records/", "zed")) << c.what;
+    EXPECT_FALSE(RecordFileExists("records/", "-x")) << c.what;
+  }
+  // Characters a record name cannot hold are not taken at all.
+  Run(Join({{CharKey('n')}, Typed("a b/c.d"), {kEnter, kEnter, CharKey('q')}}));
+  EXPECT_TRUE(RecordFileExists("records/", "abcd"));
+}
+
+TEST_F(RosterRunTest, AnUnreadableRecordIsShownAndNotEdited) {
+  WriteFile("records/bad.scr", "\"only\",\"two\"");
+  const RosterEnd end = Run({kEnter, CharKey('q')});
+  EXPECT_EQ(end.kind, RosterEndKind::kQuit);
+  EXPECT_EQ(ScreenText(kListTopRow, 60, 10), "unreadable");
+  EXPECT_NE(RowText(kStatusRow).find("Cannot edit"), std::string::npos) << RowText(kStatusRow);
+}
+
+TEST_F(RosterRunTest, ShowsWhyTheFolderHasNoStudents) {
+  Run({});
+  EXPECT_GT(RowOf("No students yet"), 0);
+  fs::remove("records");
+  Run({});
+  EXPECT_GT(RowOf("\"records/\""), 0) << "the missing folder is named";
+}
+
+class RosterSetupTest : public test::InClassFolder {};
+
+TEST_F(RosterSetupTest, OffersToMakeTheFolderAClassFolder) {
+  WriteFile("share/markbook.slb", "LIBRARY");
+  RosterOptions options;
+  options.library.datadir_override = "share";
+
+  InstallHeadless({CharKey('q')});
+  EXPECT_EQ(RunRoster(options).kind, RosterEndKind::kQuit);
+  EXPECT_GT(RowOf("not a class folder"), 0);
+  EXPECT_FALSE(fs::exists("drive.bas"));
+  EXPECT_FALSE(fs::exists("records"));
+
+  InstallHeadless({CharKey('y'), CharKey('q')});
+  EXPECT_EQ(RunRoster(options).kind, RosterEndKind::kQuit);
+  EXPECT_EQ(ReadFile("drive.bas"), "\"records/\"\r\n");
+  EXPECT_TRUE(fs::is_directory("records"));
+  EXPECT_EQ(ReadFile("markbook.slb"), "LIBRARY");
+}
+
+TEST_F(RosterSetupTest, AMissingLibraryIsFatalAndChangesNothing) {
+  RosterOptions options;
+  options.library.datadir_override = "nowhere";
+  InstallHeadless({CharKey('y')});
+  const RosterEnd end = RunRoster(options);
+  EXPECT_EQ(end.kind, RosterEndKind::kFatal);
+  EXPECT_NE(end.message.find("nowhere/markbook.slb"), std::string::npos) << end.message;
+  EXPECT_FALSE(fs::exists("drive.bas"));
+}
+
+}  // namespace
+}  // namespace mb
