@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "screens/adapter_info.h"
 #include "screens/display_screen.h"
 #include "screens/plane_decoder.h"
 #include "screens/screen_library.h"
@@ -79,8 +81,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const Attempt& attempt : kAttempts) {
     const std::array<uint8_t, mb::kVideoPageBytes> before = mb::Console().video;
     mb::DisplayScreen(attempt.row, attempt.col, attempt.n, status);
-    if (status != 0 && std::memcmp(before.data(), mb::Console().video.data(), before.size()) != 0) {
-      std::abort();
+    if (status != 0) {
+      if (std::memcmp(before.data(), mb::Console().video.data(), before.size()) != 0) {
+        std::abort();
+      }
+      continue;
+    }
+    // A display that succeeded may change only its own rectangle, taken from the data it read.
+    const std::span<const uint8_t> screen = mb::ScreenDataBuffer();
+    const int top = attempt.row != 0 ? attempt.row : screen[0];
+    const int left = attempt.col != 0 ? attempt.col : screen[1];
+    for (int row = 1; row <= mb::kScreenRows; ++row) {
+      for (int col = 1; col <= mb::kScreenCols; ++col) {
+        const bool inside =
+            row >= top && row < top + screen[3] && col >= left && col < left + screen[2];
+        const size_t at = mb::CellOffsetBytes(row, col, mb::kScreenCols);
+        if (!inside && (before[at] != mb::Console().video[at] ||
+                        before[at + 1] != mb::Console().video[at + 1])) {
+          std::abort();
+        }
+      }
     }
   }
   return 0;
