@@ -5,6 +5,7 @@
 
 namespace mb {
 
+// The video memory segments of a monochrome and of a colour adapter.
 inline constexpr uint16_t kMonochromeSegment = 0xB000;
 inline constexpr uint16_t kColourSegment = 0xB800;
 
