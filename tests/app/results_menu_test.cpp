@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/form_screens.h"
+#include "app/markbook_run.h"
 #include "app/record_file.h"
 #include "platform/console.h"
 #include "platform/headless.h"
@@ -318,6 +319,65 @@ TEST_F(ResultsMenu, FailedSaveIsFatalWithoutTheSavedScreen) {
   EXPECT_EQ(ScreenText(1, 1, 9), Marker(6));
   EXPECT_EQ(PendingKeys(), 1u);
   EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+}
+
+// The whole form cycle: leaving the form again after "c" with nothing changed shows the same
+// results.
+TEST(ResultsMenuInTheRun, EditAgainThenLeaveGivesTheSameResults) {
+  test::TempFolder folder;
+  folder.Write("markbook.slb", MenuLibrary());
+  ASSERT_EQ(chdir(folder.path.c_str()), 0);
+  std::filesystem::create_directory(folder.path / "data");
+  WriteBytes(folder.path / "drive.bas", "\"data/\"\r\n");
+  GradeRecord record;
+  record.value[1] = "Ann Example";
+  const std::array<const char*, 4> weights = {"40", "30", "20", "10"};
+  for (int i = 0; i < 4; ++i) {
+    record.value[2 + i] = weights[i];
+  }
+  // A1 = 80, A2 = 65, A3 = 95, A4 = 53: (3200 + 1950 + 1900 + 530) / 100 = 75.8, so F = 76.
+  const std::vector<std::pair<int, const char*>> scores = {
+      {6, "80"},   {7, "90"},  {16, "70"}, {26, "60"}, {27, "70"}, {46, "90"},
+      {56, "100"}, {57, "95"}, {66, "50"}, {67, "70"}, {76, "40"}};
+  for (const auto& [field, score] : scores) {
+    record.value[field] = score;
+  }
+  record.value[90] = "5";
+  const std::array<const char*, 12> cutoffs = {"90", "87", "83", "80", "77", "73",
+                                               "70", "67", "63", "60", "57", "50"};
+  for (int k = 0; k < 12; ++k) {
+    record.value[91 + k] = cutoffs[k];
+  }
+  const std::string file = FormatRecordFile(record);
+  WriteBytes(folder.path / "data" / "ann.scr", file);
+
+  std::optional<RunEnd> end;
+  HeadlessRun run(
+      [&end] {
+        end = RunMarkbook("ann");
+        return 0;
+      },
+      {CharKey(' '), CharKey('s'), ExtendedKey(scan::kF10)});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(ScreenText(3, 67, 4), " 81 ");
+  EXPECT_EQ(ScreenText(3, 52, 2), "B ");
+  EXPECT_EQ(ScreenText(10, 65, 4), " 80 ");
+  EXPECT_EQ(ScreenText(22, 65, 4), " 53 ");
+  const std::vector<uint8_t> first = Video();
+
+  run.Feed({CharKey('c')});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(4));
+  run.Feed({ExtendedKey(scan::kF10)});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(Video(), first);
+
+  run.Feed({CharKey('q')});
+  EXPECT_FALSE(run.WaitUntilIdle());
+  run.Finish();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kHandOver);
+  EXPECT_EQ(ReadBytes(folder.path / "data" / "ann.scr"), file);
 }
 
 }  // namespace
