@@ -342,7 +342,7 @@ bool StartTerminalConsole(std::string& error_message) {
   backend.sound = SoundBackend;
   backend.wake = WakeBackend;
   InstallConsole(backend);
-  // After curses has started, so these replace the handlers it installs for itself.
+  // Only now: a stop request needs the console installed.
   InstallHandlers();
   return true;
 }

@@ -13,37 +13,103 @@
 #include "platform/colour_map.h"
 #include "platform/cp437.h"
 
+// Only the terminfo layer of ncurses is used: curses' own refresh puts the terminal back to
+// normal attributes after every update, which would cost a typed digit over 20 bytes.
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
+// term.h names every capability as a macro; these clash with the console's own names.
+#undef cursor_visible
 
 namespace mb {
 
 enum class CursorShape { kUnknown, kBlock, kUnderline };
 
+// The attributes the terminal is drawing with; -1 colours are the terminal's defaults.
+struct Pen {
+  int foreground = -1;
+  int background = -1;
+  bool bold = false;
+  bool dim = false;
+  bool reverse = false;
+  bool blink = false;
+  bool operator==(const Pen&) const = default;
+};
+
+// Terminal capabilities, looked up once.
+struct Caps {
+  const char* cup = nullptr;
+  const char* clear_all = nullptr;
+  const char* sgr0 = nullptr;
+  const char* setaf = nullptr;
+  const char* setab = nullptr;
+  const char* bold_on = nullptr;
+  const char* dim_on = nullptr;
+  const char* reverse_on = nullptr;
+  const char* blink_on = nullptr;
+  const char* civis = nullptr;
+  const char* cnorm = nullptr;
+  const char* smcup = nullptr;
+  const char* rmcup = nullptr;
+  const char* rmam = nullptr;
+  const char* smam = nullptr;
+  const char* bel = nullptr;
+  const char* ss = nullptr;        // DECSCUSR (terminfo Ss)
+  bool last_cell_scrolls = false;  // auto margins without the xenl glitch, and no way out
+};
+
 struct TerminalScreen {
-  SCREEN* screen = nullptr;
+  TERMINAL* terminal = nullptr;
   int out_fd = -1;
+  int in_fd = -1;
+  termios shell_modes{};
+  bool have_modes = false;
+  Caps caps;
   ColourDepth depth = ColourDepth::kMonochrome;
   bool linux_console = false;
-  const char* set_cursor_style = nullptr;  // DECSCUSR (terminfo Ss), if the terminal has it
   int rows = 0;
   int cols = 0;
   bool too_small = false;
-  // What the terminal shows now, to send only the cells that changed.
+  std::string out;  // what goes to the terminal in one write
+  // setaf and setab for every colour number, worked out once: they are sent for most cells.
+  std::array<std::string, 256> foreground_sequence;
+  std::array<std::string, 256> background_sequence;
+  // What the terminal shows now, to send only what changed.
   std::array<uint8_t, kVideoPageBytes> shown{};
   bool shown_valid = false;
-  bool cursor_visible_shown = false;
+  Pen pen;
+  bool pen_known = false;
+  int cursor_row = -1;  // where the terminal's cursor is, 0-based; -1 unknown
+  int cursor_col = -1;
+  int cursor_visible_shown = -1;  // -1 unknown
   CursorShape shape_shown = CursorShape::kUnknown;
   bool shape_changed = false;  // a shape was set, so the default must come back at the end
 };
 
 namespace {
 
-void WriteAll(int fd, const char* text) {
-  size_t left = std::strlen(text);
-  while (left > 0) {
-    const ssize_t written = write(fd, text, left);
+std::string* g_capture = nullptr;
+
+int AppendByte(int byte) {
+  g_capture->push_back(static_cast<char>(byte));
+  return byte;
+}
+
+// Appends a capability string, dropping its padding marks.
+void Put(TerminalScreen& screen, const char* sequence) {
+  if (sequence == nullptr) {
+    return;
+  }
+  set_curterm(screen.terminal);
+  g_capture = &screen.out;
+  tputs(sequence, 1, AppendByte);
+  g_capture = nullptr;
+}
+
+void WriteAll(int fd, const char* text, size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(fd, text, length);
     if (written < 0 && errno == EINTR) {
       continue;
     }
@@ -51,14 +117,58 @@ void WriteAll(int fd, const char* text) {
       return;  // a terminal that is gone cannot be helped
     }
     text += written;
-    left -= static_cast<size_t>(written);
+    length -= static_cast<size_t>(written);
   }
+}
+
+void Flush(TerminalScreen& screen) {
+  WriteAll(screen.out_fd, screen.out.data(), screen.out.size());
+  screen.out.clear();
 }
 
 void SleepMs(int ms) {
   timespec delay{ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
   }
+}
+
+const char* StringCap(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+    return nullptr;
+  }
+  return value;
+}
+
+bool FlagCap(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+int NumberCap(const char* name) {
+  return tigetnum(name);
+}
+
+Caps ReadCaps() {
+  Caps caps;
+  caps.cup = StringCap("cup");
+  caps.clear_all = StringCap("clear");
+  caps.sgr0 = StringCap("sgr0");
+  caps.setaf = StringCap("setaf");
+  caps.setab = StringCap("setab");
+  caps.bold_on = StringCap("bold");
+  caps.dim_on = StringCap("dim");
+  caps.reverse_on = StringCap("rev");
+  caps.blink_on = StringCap("blink");
+  caps.civis = StringCap("civis");
+  caps.cnorm = StringCap("cnorm");
+  caps.smcup = StringCap("smcup");
+  caps.rmcup = StringCap("rmcup");
+  caps.rmam = StringCap("rmam");
+  caps.smam = StringCap("smam");
+  caps.bel = StringCap("bel");
+  caps.ss = StringCap("Ss");
+  caps.last_cell_scrolls = FlagCap("am") && !FlagCap("xenl") && caps.rmam == nullptr;
+  return caps;
 }
 
 // The sequence that gives the cursor a shape, or nullptr when the terminal cannot.
@@ -73,83 +183,196 @@ const char* ShapeSequence(const TerminalScreen& screen, CursorShape shape) {
         return "\x1b[?0c";
     }
   }
-  if (screen.set_cursor_style == nullptr) {
+  if (screen.caps.ss == nullptr) {
     return nullptr;
   }
   // DECSCUSR: 2 steady block, 4 steady underline, 0 the user's own default.
   const int style = shape == CursorShape::kBlock ? 2 : shape == CursorShape::kUnderline ? 4 : 0;
-  return tiparm(screen.set_cursor_style, style);
+  return tiparm(screen.caps.ss, style);
 }
 
-void DefinePairs(const TerminalScreen& screen) {
-  if (screen.depth == ColourDepth::kMonochrome) {
+void ResetPen(TerminalScreen& screen) {
+  Put(screen, screen.caps.sgr0);
+  screen.pen = Pen{};
+  screen.pen_known = true;
+}
+
+Pen PenForAttribute(const TerminalScreen& screen, uint8_t attribute) {
+  const CellStyle style = StyleForAttribute(attribute, screen.depth);
+  Pen pen;
+  if (screen.depth != ColourDepth::kMonochrome) {
+    const PairColours colours = ColoursOfPair(style.pair, screen.depth);
+    pen.foreground = colours.foreground;
+    pen.background = colours.background;
+  }
+  pen.bold = style.bold && screen.caps.bold_on != nullptr;
+  pen.dim = style.dim && screen.caps.dim_on != nullptr;
+  pen.reverse = style.reverse && screen.caps.reverse_on != nullptr;
+  pen.blink = style.blink && screen.caps.blink_on != nullptr;
+  return pen;
+}
+
+// Changes the terminal's attributes to `want`, turning off only by a full reset.
+void UsePen(TerminalScreen& screen, const Pen& want) {
+  if (screen.pen_known && screen.pen == want) {
     return;
   }
-  for (int pair = 1; pair <= PairCount(screen.depth); ++pair) {
-    const PairColours colours = ColoursOfPair(pair, screen.depth);
-    init_pair(static_cast<short>(pair), static_cast<short>(colours.foreground),
-              static_cast<short>(colours.background));
+  const Pen& have = screen.pen;
+  const bool turn_off = (have.bold && !want.bold) || (have.dim && !want.dim) ||
+                        (have.reverse && !want.reverse) || (have.blink && !want.blink) ||
+                        (have.foreground != -1 && want.foreground == -1) ||
+                        (have.background != -1 && want.background == -1);
+  if (!screen.pen_known || turn_off) {
+    ResetPen(screen);
+  }
+  if (want.bold && !screen.pen.bold) {
+    Put(screen, screen.caps.bold_on);
+  }
+  if (want.dim && !screen.pen.dim) {
+    Put(screen, screen.caps.dim_on);
+  }
+  if (want.reverse && !screen.pen.reverse) {
+    Put(screen, screen.caps.reverse_on);
+  }
+  if (want.blink && !screen.pen.blink) {
+    Put(screen, screen.caps.blink_on);
+  }
+  if (want.foreground != screen.pen.foreground && want.foreground >= 0) {
+    screen.out += screen.foreground_sequence[want.foreground & 0xFF];
+  }
+  if (want.background != screen.pen.background && want.background >= 0) {
+    screen.out += screen.background_sequence[want.background & 0xFF];
+  }
+  screen.pen = want;
+  screen.pen_known = true;
+}
+
+void MoveTo(TerminalScreen& screen, int row, int col) {
+  if (screen.cursor_row == row && screen.cursor_col == col) {
+    return;
+  }
+  Put(screen, tiparm(screen.caps.cup, row, col));
+  screen.cursor_row = row;
+  screen.cursor_col = col;
+}
+
+void AppendUtf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out.push_back(static_cast<char>(code_point));
+  } else if (code_point < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
   }
 }
 
-void MakeCell(const TerminalScreen& screen, uint8_t code, uint8_t attribute, cchar_t& cell) {
-  const CellStyle style = StyleForAttribute(attribute, screen.depth);
-  attr_t attrs = A_NORMAL;
-  if (style.bold) {
-    attrs |= A_BOLD;
+void DrawCell(TerminalScreen& screen, int row, int col, uint8_t code, uint8_t attribute) {
+  if (screen.caps.last_cell_scrolls && row == screen.rows - 1 && col == screen.cols - 1) {
+    return;  // writing there would scroll the whole screen up
   }
-  if (style.dim) {
-    attrs |= A_DIM;
+  MoveTo(screen, row, col);
+  UsePen(screen, PenForAttribute(screen, attribute));
+  const bool hidden = StyleForAttribute(attribute, screen.depth).hidden;
+  AppendUtf8(screen.out, hidden ? U' ' : Cp437Glyph(code));
+  ++screen.cursor_col;
+  if (screen.cursor_col >= kScreenCols) {
+    screen.cursor_row = -1;  // at the margin terminals differ: place the cursor anew
   }
-  if (style.reverse) {
-    attrs |= A_REVERSE;
-  }
-  if (style.blink) {
-    attrs |= A_BLINK;
-  }
-  const wchar_t text[2] = {style.hidden ? L' ' : static_cast<wchar_t>(Cp437Glyph(code)), L'\0'};
-  setcchar(&cell, text, attrs, static_cast<short>(style.pair), nullptr);
 }
 
-// Writes the cells of each row that differ from what is shown, one span per row; whole-row
-// writes neither move the cursor nor scroll at the last cell.
-void PutChangedCells(TerminalScreen& screen, const ConsoleState& state) {
-  std::array<cchar_t, kScreenCols> cells;
-  for (int row = 0; row < kScreenRows; ++row) {
-    const size_t row_offset = static_cast<size_t>(row) * kScreenCols * 2;
-    int first = kScreenCols;
-    int last = -1;
-    for (int col = 0; col < kScreenCols; ++col) {
-      const size_t offset = row_offset + static_cast<size_t>(col) * 2;
-      if (!screen.shown_valid || state.video[offset] != screen.shown[offset] ||
-          state.video[offset + 1] != screen.shown[offset + 1]) {
-        first = std::min(first, col);
-        last = col;
-      }
-    }
-    if (last < 0) {
-      continue;
-    }
-    for (int col = first; col <= last; ++col) {
-      const size_t offset = row_offset + static_cast<size_t>(col) * 2;
-      MakeCell(screen, state.video[offset], state.video[offset + 1], cells[col]);
-    }
-    mvwadd_wchnstr(stdscr, row, first, &cells[first], last - first + 1);
+// Clears the terminal and forgets what it showed, so every cell goes out again.
+void ClearAll(TerminalScreen& screen) {
+  ResetPen(screen);
+  Put(screen, screen.caps.clear_all);
+  screen.cursor_row = 0;
+  screen.cursor_col = 0;
+  screen.shown_valid = false;
+}
+
+void ShowCursorState(TerminalScreen& screen, bool visible) {
+  if (screen.cursor_visible_shown == (visible ? 1 : 0)) {
+    return;
   }
-  screen.shown = state.video;
-  screen.shown_valid = true;
+  Put(screen, visible ? screen.caps.cnorm : screen.caps.civis);
+  screen.cursor_visible_shown = visible ? 1 : 0;
+  // Showing the cursor resets its shape on some terminals (the Linux console's cnorm does).
+  screen.shape_shown = CursorShape::kUnknown;
 }
 
 void ShowNotice(TerminalScreen& screen) {
-  werase(stdscr);
+  ClearAll(screen);
+  ShowCursorState(screen, false);
   char line[96];
   std::snprintf(line, sizeof line, "This terminal is %d x %d.", screen.cols, screen.rows);
-  mvwaddnstr(stdscr, 0, 0, line, screen.cols);
-  mvwaddnstr(stdscr, 1, 0, "MARKBOOK needs at least 80 x 25:", screen.cols);
-  mvwaddnstr(stdscr, 2, 0, "please make it larger.", screen.cols);
-  curs_set(0);
-  screen.cursor_visible_shown = false;
-  wrefresh(stdscr);
+  const char* notice[] = {line, "MARKBOOK needs at least 80 x 25:", "please make it larger."};
+  for (int i = 0; i < 3 && i < screen.rows; ++i) {
+    Put(screen, tiparm(screen.caps.cup, i, 0));
+    screen.out.append(notice[i], std::min<size_t>(std::strlen(notice[i]), screen.cols));
+  }
+  screen.cursor_row = -1;
+  Flush(screen);
+}
+
+void PrepareColourSequences(TerminalScreen& screen) {
+  if (screen.depth == ColourDepth::kMonochrome) {
+    return;
+  }
+  for (int pc_colour = 0; pc_colour < 16; ++pc_colour) {
+    const int colour = CursesColour(pc_colour, screen.depth);
+    Put(screen, tiparm(screen.caps.setaf, colour));
+    screen.foreground_sequence[colour] = screen.out;
+    screen.out.clear();
+    Put(screen, tiparm(screen.caps.setab, colour));
+    screen.background_sequence[colour] = screen.out;
+    screen.out.clear();
+  }
+}
+
+void EnterProgramMode(TerminalScreen& screen) {
+  if (screen.have_modes) {
+    termios modes = screen.shell_modes;
+    // Keys one at a time, unechoed, Enter as 13, all 8 bits; Ctrl-C and Ctrl-Z stay signals.
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
+    modes.c_cflag |= CS8;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(screen.in_fd, TCSAFLUSH, &modes);
+  }
+  Put(screen, screen.caps.smcup);
+  Put(screen, screen.caps.rmam);
+  screen.cursor_visible_shown = -1;
+  screen.shape_shown = CursorShape::kUnknown;
+  screen.pen_known = false;
+  screen.cursor_row = -1;
+  ClearAll(screen);
+  Flush(screen);
+}
+
+void LeaveProgramMode(TerminalScreen& screen) {
+  ResetPen(screen);
+  if (screen.shape_changed) {
+    const char* restore = ShapeSequence(screen, CursorShape::kUnknown);
+    if (restore != nullptr) {
+      screen.out += restore;
+    }
+    screen.shape_changed = false;
+  }
+  Put(screen, screen.caps.cnorm);
+  Put(screen, screen.caps.smam);
+  if (screen.caps.rmcup != nullptr) {
+    Put(screen, screen.caps.rmcup);
+  } else {
+    // Without an alternate screen, leave the shell a clean screen rather than the form.
+    Put(screen, screen.caps.clear_all);
+  }
+  Flush(screen);
+  if (screen.have_modes) {
+    tcsetattr(screen.in_fd, TCSAFLUSH, &screen.shell_modes);
+  }
 }
 
 }  // namespace
@@ -161,48 +384,35 @@ TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
     error_message = "the terminal type is not set (TERM)";
     return nullptr;
   }
-  SCREEN* curses = newterm(name, out, in);
-  if (curses == nullptr) {
+  int status = 0;
+  TERMINAL* previous = cur_term;
+  if (setupterm(name, fileno(out), &status) != OK) {
+    set_curterm(previous);
     error_message = std::string("unknown terminal type \"") + name + "\" (TERM)";
     return nullptr;
   }
   auto* screen = new TerminalScreen;
-  screen->screen = curses;
+  screen->terminal = cur_term;
   screen->out_fd = fileno(out);
-  set_term(curses);
-  // Keys are read by our own decoder; curses only draws. Signals stay on (Ctrl-C, Ctrl-Z).
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  meta(stdscr, TRUE);
-  typeahead(-1);
-  termios modes{};
-  if (tcgetattr(fileno(in), &modes) == 0) {
-    // Ctrl-S must not freeze the screen.
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-    tcsetattr(fileno(in), TCSANOW, &modes);
-    def_prog_mode();
+  screen->in_fd = fileno(in);
+  screen->caps = ReadCaps();
+  if (screen->caps.cup == nullptr || screen->caps.clear_all == nullptr) {
+    del_curterm(screen->terminal);
+    delete screen;
+    error_message = std::string("the terminal \"") + name + "\" cannot place the cursor";
+    return nullptr;
   }
-  leaveok(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
+  screen->out.reserve(16384);
   screen->linux_console = std::strncmp(name, "linux", 5) == 0;
-  char cap_name[] = "Ss";
-  const char* style = tigetstr(cap_name);
-  if (style != nullptr && style != reinterpret_cast<char*>(-1)) {
-    screen->set_cursor_style = style;
-  }
-  // COLORS and COLOR_PAIRS are known only once colour has been started.
-  const bool colour = has_colors() && start_color() == OK;
-  if (colour) {
-    use_default_colors();
-  }
-  screen->depth = ChooseColourDepth(colour, COLORS, COLOR_PAIRS);
-  DefinePairs(*screen);
-  screen->rows = LINES;
-  screen->cols = COLS;
+  const bool colour =
+      screen->caps.setaf != nullptr && screen->caps.setab != nullptr && NumberCap("colors") >= 8;
+  screen->depth = ChooseColourDepth(colour, NumberCap("colors"), NumberCap("pairs"));
+  screen->rows = std::max(NumberCap("lines"), 0);
+  screen->cols = std::max(NumberCap("cols"), 0);
   screen->too_small = screen->rows < kScreenRows || screen->cols < kScreenCols;
-  curs_set(0);
+  PrepareColourSequences(*screen);
+  screen->have_modes = tcgetattr(screen->in_fd, &screen->shell_modes) == 0;
+  EnterProgramMode(*screen);
   return screen;
 }
 
@@ -210,16 +420,8 @@ void CloseTerminalScreen(TerminalScreen* screen) {
   if (screen == nullptr) {
     return;
   }
-  set_term(screen->screen);
-  if (screen->shape_changed) {
-    const char* restore = ShapeSequence(*screen, CursorShape::kUnknown);
-    if (restore != nullptr) {
-      WriteAll(screen->out_fd, restore);
-    }
-  }
-  curs_set(1);
-  endwin();
-  delscreen(screen->screen);
+  LeaveProgramMode(*screen);
+  del_curterm(screen->terminal);
   delete screen;
 }
 
@@ -236,46 +438,52 @@ bool TerminalTooSmall(const TerminalScreen& screen) {
 }
 
 void PresentGrid(TerminalScreen& screen, const ConsoleState& state) {
-  set_term(screen.screen);
   if (screen.too_small) {
     return;  // the notice stays; the grid comes back whole once the terminal is large enough
   }
-  PutChangedCells(screen, state);
-  if (state.cursor_visible) {
-    const int row = std::clamp(state.cursor_row, 1, kScreenRows) - 1;
-    const int col = std::clamp(state.cursor_col, 1, kScreenCols) - 1;
-    wmove(stdscr, row, col);
+  if (!screen.shown_valid) {
+    ClearAll(screen);
   }
-  const bool newly_visible = state.cursor_visible && !screen.cursor_visible_shown;
-  if (state.cursor_visible != screen.cursor_visible_shown) {
-    curs_set(state.cursor_visible ? 1 : 0);
-    screen.cursor_visible_shown = state.cursor_visible;
-  }
-  wrefresh(stdscr);
-  if (!state.cursor_visible) {
-    return;
-  }
-  // Only a cursor starting at the top scan line covers the whole cell.
-  const CursorShape shape =
-      state.cursor_start_line == 0 ? CursorShape::kBlock : CursorShape::kUnderline;
-  // Showing the cursor resets its shape on some terminals (the Linux console's cnorm does).
-  if (shape != screen.shape_shown || newly_visible) {
-    const char* sequence = ShapeSequence(screen, shape);
-    if (sequence != nullptr) {
-      WriteAll(screen.out_fd, sequence);
-      screen.shape_changed = true;
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int col = 0; col < kScreenCols; ++col) {
+      const size_t offset = (static_cast<size_t>(row) * kScreenCols + col) * 2;
+      const uint8_t code = state.video[offset];
+      const uint8_t attribute = state.video[offset + 1];
+      if (screen.shown_valid && code == screen.shown[offset] &&
+          attribute == screen.shown[offset + 1]) {
+        continue;
+      }
+      DrawCell(screen, row, col, code, attribute);
     }
-    screen.shape_shown = shape;
   }
+  screen.shown = state.video;
+  screen.shown_valid = true;
+  if (state.cursor_visible) {
+    MoveTo(screen, std::clamp(state.cursor_row, 1, kScreenRows) - 1,
+           std::clamp(state.cursor_col, 1, kScreenCols) - 1);
+  }
+  ShowCursorState(screen, state.cursor_visible);
+  if (state.cursor_visible) {
+    // Only a cursor starting at the top scan line covers the whole cell.
+    const CursorShape shape =
+        state.cursor_start_line == 0 ? CursorShape::kBlock : CursorShape::kUnderline;
+    if (shape != screen.shape_shown) {
+      const char* sequence = ShapeSequence(screen, shape);
+      if (sequence != nullptr) {
+        screen.out += sequence;
+        screen.shape_changed = true;
+      }
+      screen.shape_shown = shape;
+    }
+  }
+  Flush(screen);
 }
 
 void ResizeTerminalScreen(TerminalScreen& screen, int rows, int cols, const ConsoleState& state) {
-  set_term(screen.screen);
   if (rows > 0 && cols > 0) {
-    resizeterm(rows, cols);
+    screen.rows = rows;
+    screen.cols = cols;
   }
-  screen.rows = LINES;
-  screen.cols = COLS;
   screen.too_small = screen.rows < kScreenRows || screen.cols < kScreenCols;
   InvalidateTerminalScreen(screen);
   if (screen.too_small) {
@@ -286,37 +494,25 @@ void ResizeTerminalScreen(TerminalScreen& screen, int rows, int cols, const Cons
 }
 
 void SuspendTerminalScreen(TerminalScreen& screen) {
-  set_term(screen.screen);
-  if (screen.shape_changed) {
-    const char* restore = ShapeSequence(screen, CursorShape::kUnknown);
-    if (restore != nullptr) {
-      WriteAll(screen.out_fd, restore);
-    }
-  }
-  curs_set(1);
-  endwin();
+  LeaveProgramMode(screen);
 }
 
 void ResumeTerminalScreen(TerminalScreen& screen) {
-  set_term(screen.screen);
-  reset_prog_mode();
-  // Whatever ran meanwhile may have changed the cursor: show it and set its shape anew.
-  curs_set(1);
-  screen.cursor_visible_shown = true;
-  screen.shape_shown = CursorShape::kUnknown;
-  InvalidateTerminalScreen(screen);
+  if (screen.have_modes) {
+    // The shell may have changed its own modes meanwhile; those are what to give back.
+    tcgetattr(screen.in_fd, &screen.shell_modes);
+  }
+  EnterProgramMode(screen);
 }
 
 void InvalidateTerminalScreen(TerminalScreen& screen) {
-  set_term(screen.screen);
   screen.shown_valid = false;
-  werase(stdscr);
-  clearok(curscr, TRUE);
 }
 
 void SoundTerminalBell(TerminalScreen& screen, const int* tones_hz, int tone_count, int tone_ms) {
   if (!screen.linux_console || tones_hz == nullptr || tone_count <= 0) {
-    WriteAll(screen.out_fd, "\a");
+    Put(screen, screen.caps.bel != nullptr ? screen.caps.bel : "\a");
+    Flush(screen);
     return;
   }
   // The Linux console sounds its bell at a chosen pitch and length; each tone must end before
@@ -325,10 +521,12 @@ void SoundTerminalBell(TerminalScreen& screen, const int* tones_hz, int tone_cou
     char sequence[48];
     std::snprintf(sequence, sizeof sequence, "\x1b[10;%d]\x1b[11;%d]\a", tones_hz[i],
                   std::max(tone_ms, 1));
-    WriteAll(screen.out_fd, sequence);
+    screen.out += sequence;
+    Flush(screen);
     SleepMs(std::max(tone_ms, 1));
   }
-  WriteAll(screen.out_fd, "\x1b[10]\x1b[11]");
+  screen.out += "\x1b[10]\x1b[11]";
+  Flush(screen);
 }
 
 }  // namespace mb

@@ -31,15 +31,17 @@ ConsoleState FullScreen(int seed) {
   return state;
 }
 
-// The form as it stands while a score is typed: white on blue, the cursor after the field.
+// The form as it stands while scores are typed: white on blue, the cursor at the first score.
 ConsoleState FormScreen() {
   ConsoleState state = FullScreen(0);
-  for (int col = 6; col <= 8; ++col) {
-    SetCell(state, 8, col, ' ', 0x1F);
+  for (int row = 8; row <= 22; ++row) {
+    for (int col = 6; col <= 76; ++col) {
+      SetCell(state, row, col, ' ', 0x1F);
+    }
   }
   state.cursor_visible = true;
   state.cursor_row = 8;
-  state.cursor_col = 7;
+  state.cursor_col = 6;
   state.cursor_start_line = 0;
   state.cursor_stop_line = 7;
   return state;
@@ -82,6 +84,7 @@ void BM_PresentFullScreenChange(benchmark::State& bench) {
 }
 BENCHMARK(BM_PresentFullScreenChange);
 
+// Typing score after score: each present writes one digit at the cursor and moves it on.
 void BM_PresentOneTypedDigit(benchmark::State& bench) {
   Terminal terminal(nullptr);
   if (terminal.screen == nullptr) {
@@ -90,19 +93,22 @@ void BM_PresentOneTypedDigit(benchmark::State& bench) {
   }
   ConsoleState state = FormScreen();
   PresentGrid(*terminal.screen, state);
-  int digit = 0;
+  int64_t typed = 0;
   off_t bytes = 0;
-  int64_t presents = 0;
   for (auto _ : bench) {
-    SetCell(state, 8, 6, static_cast<uint8_t>('0' + digit), 0x1F);
-    digit = (digit + 1) % 10;
+    const int row = 8 + 2 * static_cast<int>((typed / 70) % 8);
+    const int col = 6 + static_cast<int>(typed % 70);
+    const auto digit = static_cast<uint8_t>('0' + (typed / 560) % 10);
+    SetCell(state, row, col, digit, 0x1F);
+    state.cursor_row = row;
+    state.cursor_col = col + 1;
     const off_t before = terminal.Sent();
     PresentGrid(*terminal.screen, state);
     bytes += terminal.Sent() - before;
-    ++presents;
+    ++typed;
   }
   bench.counters["bytes_per_digit"] =
-      benchmark::Counter(presents > 0 ? static_cast<double>(bytes) / presents : 0.0);
+      benchmark::Counter(typed > 0 ? static_cast<double>(bytes) / typed : 0.0);
 }
 BENCHMARK(BM_PresentOneTypedDigit);
 
