@@ -127,6 +127,7 @@ struct SourceParser {
   bool have_at = false;
   bool have_size = false;
   std::map<char32_t, uint8_t> legend;
+  std::map<char32_t, size_t> legend_lines;
 
   bool Fail(const std::string& reason) {
     error = std::string(file_name) + ":" + std::to_string(line_number) + ": " + reason;
@@ -282,6 +283,7 @@ struct SourceParser {
     if (!legend.emplace(key[0], *value).second) {
       return Fail("legend '" + std::string(words[1]) + "' is given twice");
     }
+    legend_lines[key[0]] = line_number;
     return true;
   }
 
@@ -289,6 +291,7 @@ struct SourceParser {
   bool CheckLegend() {
     for (const auto& [key, value] : legend) {
       if (screen.has_palette && (value < 1 || value > kSlbPaletteEntries)) {
+        line_number = legend_lines[key];
         return Fail("legend '" + EncodeUtf8(key) + "' is " + HexText(value) +
                     ", but with a palette a legend names a palette code from 01 to 14");
       }
@@ -359,6 +362,7 @@ struct SourceParser {
   }
 
   bool End() {
+    line_number = line_number == 0 ? 1 : line_number;
     switch (section) {
       case Section::kDone:
         return true;
