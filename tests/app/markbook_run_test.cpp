@@ -1,0 +1,349 @@
+#include "app/markbook_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/record_file.h"
+#include "platform/console.h"
+#include "platform/headless.h"
+#include "support/library_builder.h"
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each backdrop fills the screen with its own character; screen 2 and the saving screen 6 put
+// their markers on row 24 so they stay visible under later screens; every other screen is a
+// marker "SCREEN nn" at row 1, column 1, so the last one painted shows there.
+char BackdropCharacter(int n) {
+  switch (n) {
+    case 24:
+      return 'c';
+    case 16:
+      return 'p';
+    case 18:
+      return 't';
+    case 20:
+      return 'u';
+    case 17:
+      return 'f';
+    default:
+      return 0;
+  }
+}
+
+std::string Marker(int n) {
+  return std::string("SCREEN ") + (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+std::vector<uint8_t> MarkerLibrary() {
+  std::vector<test::TestScreen> screens;
+  for (int n = 1; n <= 25; ++n) {
+    if (const char c = BackdropCharacter(n)) {
+      screens.push_back(test::FilledScreen(1, 1, 80, 25, c, 0x17));
+      continue;
+    }
+    const uint8_t col = n == 6 ? 40 : 1;
+    const uint8_t row = n == 2 || n == 6 ? 24 : 1;
+    test::TestScreen screen = test::FilledScreen(row, col, 9, 1, ' ', 0x70);
+    screen.characters = Marker(n);
+    screens.push_back(screen);
+  }
+  return test::BuildLibrary(screens);
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Ann: weights 40, 30, 20, 10; one score short in period 1 (field 6 is typed in the tests).
+GradeRecord AnnRecord() {
+  GradeRecord record;
+  record.value[1] = "Ann Example";
+  const std::array<const char*, 4> weights = {"40", "30", "20", "10"};
+  for (int i = 0; i < 4; ++i) {
+    record.value[2 + i] = weights[i];
+  }
+  record.value[7] = "75";
+  record.value[26] = "70";
+  record.value[46] = "90";
+  record.value[66] = "60";
+  record.value[86] = "Essays";
+  record.value[90] = "3";
+  const std::array<const char*, 12> cutoffs = {"90", "87", "83", "80", "77", "73",
+                                               "70", "67", "63", "60", "57", "0"};
+  for (int k = 0; k < 12; ++k) {
+    record.value[91 + k] = cutoffs[k];
+  }
+  return record;
+}
+
+// A class folder with the marker library, "drive.bas" naming "records/" and Ann's record.
+class MarkbookRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(chdir(folder_.path.c_str()), 0);
+    folder_.Write("markbook.slb", MarkerLibrary());
+    fs::create_directory("records");
+    WriteBytes("drive.bas", "\"records/\"\r\n");
+    ann_file_ = FormatRecordFile(AnnRecord());
+    WriteBytes("records/ann.scr", ann_file_);
+  }
+
+  // Starts a run for `name` that stops at its first key wait with the script empty.
+  void Start(std::string name = "ann") {
+    run_ = std::make_unique<HeadlessRun>([this, name] {
+      end_ = RunMarkbook(name);
+      return 0;
+    });
+  }
+
+  // Feeds keys and waits until the run waits again; false when it ended instead.
+  bool Keys(std::initializer_list<KeyString> keys) {
+    run_->Feed(keys);
+    return run_->WaitUntilIdle();
+  }
+
+  RunEnd Finish() {
+    run_->Finish();
+    EXPECT_TRUE(end_.has_value());
+    return end_.value_or(RunEnd{});
+  }
+
+  test::TempFolder folder_;
+  std::string ann_file_;
+  std::unique_ptr<HeadlessRun> run_;
+  std::optional<RunEnd> end_;
+};
+
+TEST_F(MarkbookRun, StartUpPaintsOpeningScreenThenBackdropAndMainMenu) {
+  Start();
+  ASSERT_TRUE(run_->WaitUntilIdle());
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(12));
+  EXPECT_EQ(ScreenText(2, 1, 1), " ") << "no backdrop before the first key";
+  ASSERT_TRUE(Keys({CharKey(' ')}));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(5));
+  EXPECT_EQ(ScreenText(24, 1, 9), Marker(2));
+  EXPECT_EQ(ScreenText(2, 1, 1), "f") << "weights 40, 30, 20, 10 give the four-period backdrop";
+  EXPECT_EQ(ScreenText(3, 15, 11), std::string(11, 'f')) << "no value before the form";
+  EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
+}
+
+TEST_F(MarkbookRun, MainMenuIgnoresOtherKeysSilently) {
+  Start();
+  ASSERT_TRUE(Keys({CharKey(' ')}));
+  const std::vector<uint8_t> before(Console().video.begin(), Console().video.end());
+  ASSERT_TRUE(Keys({CharKey('x'), CharKey(kEnterCode), CharKey(kEscCode), ExtendedKey(scan::kF1),
+                    ExtendedKey(scan::kF10), ExtendedKey(scan::kUp),
+                    ExtendedKey(static_cast<uint8_t>('s')), ExtendedKey(scan::kUnmapped)}));
+  EXPECT_EQ(std::vector<uint8_t>(Console().video.begin(), Console().video.end()), before);
+  EXPECT_EQ(Headless().buzz_count, 0);
+  EXPECT_TRUE(Headless().tones_hz.empty());
+  EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
+}
+
+TEST_F(MarkbookRun, HelpShowsThreePagesThenTheMenuAgain) {
+  for (const char key : {'h', 'H'}) {
+    Start();
+    ASSERT_TRUE(Keys({CharKey(' ')}));
+    // A changed weight on file must not show: help repaints from the record loaded at start-up.
+    ASSERT_TRUE(Keys({CharKey(static_cast<uint8_t>(key))}));
+    EXPECT_EQ(ScreenText(1, 1, 9), Marker(13)) << key;
+    ASSERT_TRUE(Keys({CharKey('q')}));
+    EXPECT_EQ(ScreenText(1, 1, 9), Marker(3)) << key << ": a menu key only turns the page";
+    ASSERT_TRUE(Keys({ExtendedKey(scan::kF1)}));
+    EXPECT_EQ(ScreenText(1, 1, 9), Marker(7)) << key;
+    ASSERT_TRUE(Keys({CharKey(' ')}));
+    EXPECT_EQ(ScreenText(1, 1, 9), Marker(5)) << key;
+    EXPECT_EQ(ScreenText(2, 1, 1), "f") << key;
+    EXPECT_EQ(ScreenText(3, 15, 11), std::string(11, 'f')) << key << ": no values after help";
+    EXPECT_EQ(Finish().kind, RunEndKind::kStopped) << key;
+    run_.reset();
+  }
+}
+
+TEST_F(MarkbookRun, QuitHandsOverToRosterWithoutTouchingTheRecord) {
+  for (const char key : {'q', 'Q'}) {
+    struct stat before;
+    ASSERT_EQ(stat("records/ann.scr", &before), 0);
+    Start();
+    ASSERT_TRUE(Keys({CharKey(' ')}));
+    run_->Feed({CharKey(static_cast<uint8_t>(key))});
+    EXPECT_FALSE(run_->WaitUntilIdle()) << key;
+    const RunEnd end = Finish();
+    EXPECT_EQ(end.kind, RunEndKind::kHandOver) << key;
+    EXPECT_EQ(end.program, "roster") << key;
+    EXPECT_EQ(end.argument, "") << key;
+    EXPECT_EQ(ScreenText(1, 1, 9), Marker(10)) << key;
+    EXPECT_EQ(ReadBytes("records/ann.scr"), ann_file_) << key;
+    struct stat after;
+    ASSERT_EQ(stat("records/ann.scr", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << key << ": the file was replaced";
+    run_.reset();
+  }
+}
+
+TEST_F(MarkbookRun, EnteringTheFormReloadsTheRecordAndWritesItInWhiteOnBlue) {
+  Start();
+  ASSERT_TRUE(Keys({CharKey(' ')}));
+  // The file changes while the main menu waits: the form shows it as it stands now.
+  GradeRecord changed = AnnRecord();
+  changed.value[1] = "Ann Changed";
+  WriteBytes("records/ann.scr", FormatRecordFile(changed));
+  ASSERT_TRUE(Keys({CharKey('S')}));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(4));
+  EXPECT_EQ(ScreenText(3, 15, 11), "Ann Changed");
+  EXPECT_EQ(CellAttribute(3, 15), 0x1F);
+  EXPECT_EQ(ScreenText(6, 17, 2), "40");
+  EXPECT_EQ(ScreenText(8, 11, 2), "75");
+  EXPECT_EQ(ScreenText(25, 66, 2), "0f") << "an empty position keeps the backdrop";
+  EXPECT_EQ(ScreenText(8, 16, 3), "fff") << "the empty field 8 writes nothing";
+  EXPECT_EQ(Console().cursor_row, 8);
+  EXPECT_EQ(Console().cursor_col, 6) << "editing starts at field 6";
+  EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
+}
+
+// The road of one typical edit, step by step.
+TEST_F(MarkbookRun, TypicalEditComputesShowsAndSaves) {
+  Start();
+  ASSERT_TRUE(Keys({CharKey(' '), CharKey('s')}));
+  ASSERT_TRUE(Keys({CharKey('8'), CharKey('5'), CharKey(kEnterCode)}));
+  EXPECT_EQ(ScreenText(8, 6, 2), "85");
+  EXPECT_EQ(Console().cursor_row, 8);
+  EXPECT_EQ(Console().cursor_col, 11) << "Enter moves to field 7";
+  ASSERT_TRUE(Keys({ExtendedKey(scan::kF10)}));
+  // A1 = (85 + 75) / 2 = 80, A2 = 70, A3 = 90, A4 = 60; F = (3200 + 2100 + 1800 + 600) / 100
+  // = 77; F' = 77 + 3 = 80, "B " (80 to below 83).
+  EXPECT_EQ(ScreenText(10, 65, 4), " 80 ");
+  EXPECT_EQ(ScreenText(14, 65, 4), " 70 ");
+  EXPECT_EQ(ScreenText(18, 65, 4), " 90 ");
+  EXPECT_EQ(ScreenText(22, 65, 4), " 60 ");
+  EXPECT_EQ(ScreenText(3, 67, 4), " 80 ");
+  EXPECT_EQ(ScreenText(3, 52, 2), "B ");
+  EXPECT_EQ(ScreenText(24, 1, 9), Marker(2)) << "the backdrop and screen 2 were repainted";
+  EXPECT_EQ(ScreenText(3, 15, 11), "Ann Example");
+  EXPECT_EQ(ReadBytes("records/ann.scr"), ann_file_) << "nothing is saved before \"s\"";
+
+  ASSERT_TRUE(Keys({CharKey('s')}));
+  EXPECT_EQ(ScreenText(24, 40, 9), Marker(6));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(19));
+  GradeRecord want = AnnRecord();
+  want.value[6] = "85";
+  const std::string saved = ReadBytes("records/ann.scr");
+  EXPECT_EQ(saved, FormatRecordFile(want));
+  int lines = 0;
+  for (size_t pos = saved.find("\r\n"); pos != std::string::npos;
+       pos = saved.find("\r\n", pos + 2)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 11);
+
+  run_->Feed({CharKey('q')});
+  EXPECT_FALSE(run_->WaitUntilIdle());
+  EXPECT_EQ(Finish().kind, RunEndKind::kHandOver);
+}
+
+TEST_F(MarkbookRun, RejectedWeightsResumeWhereTheUserLeft) {
+  GradeRecord record = AnnRecord();
+  record.value[5] = "0";  // 40 + 30 + 20 = 90
+  WriteBytes("records/ann.scr", FormatRecordFile(record));
+  Start();
+  ASSERT_TRUE(Keys({CharKey(' '), CharKey('s'), CharKey(kEnterCode), CharKey(kEnterCode)}));
+  ASSERT_TRUE(Keys({ExtendedKey(scan::kF10)}));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(15));
+  ASSERT_TRUE(Keys({CharKey(' ')}));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(4));
+  EXPECT_EQ(ScreenText(2, 1, 1), "f");
+  EXPECT_EQ(Console().cursor_row, 8);
+  EXPECT_EQ(Console().cursor_col, 16) << "editing resumes in field 8, not field 6";
+  EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
+  EXPECT_EQ(ReadBytes("records/ann.scr"), FormatRecordFile(record));
+}
+
+TEST_F(MarkbookRun, EditAgainResumesWhereTheUserLeft) {
+  Start();
+  ASSERT_TRUE(
+      Keys({CharKey(' '), CharKey('s'), ExtendedKey(scan::kDown), ExtendedKey(scan::kF10)}));
+  EXPECT_EQ(ScreenText(3, 52, 2), "B-") << "without field 6, F = 75 and F' = 78";
+  ASSERT_TRUE(Keys({CharKey('c')}));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(4));
+  EXPECT_EQ(Console().cursor_row, 10);
+  EXPECT_EQ(Console().cursor_col, 6) << "field 16, where F10 was pressed";
+  EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
+}
+
+TEST_F(MarkbookRun, FileFailuresAreFatalBeforeTheMenu) {
+  struct FatalCase {
+    const char* name;
+    const char* drive_bas;  // nullptr: no "drive.bas"
+    const char* record_name;
+    const char* message;
+  };
+  const FatalCase kCases[] = {
+      {"no drive.bas", nullptr, "ann", R"(cannot open "drive.bas": No such file or directory)"},
+      {"no record file", "\"records/\"", "bob",
+       R"(cannot open record file "records/bob.scr": No such file or directory)"},
+      {"empty record name", "\"records/\"", "",
+       R"(cannot open record file "records/.scr": No such file or directory)"},
+      {"data path without separator", "\"records\"", "ann",
+       R"(cannot open record file "recordsann.scr": No such file or directory)"},
+      {"short record", "\"records/\"", "short",
+       R"(record file "records/short.scr" holds 3 of its 102 values)"},
+  };
+  WriteBytes("records/short.scr", "\"a\",\"b\",\"c\"\r\n");
+  for (const FatalCase& c : kCases) {
+    fs::remove("drive.bas");
+    if (c.drive_bas != nullptr) {
+      WriteBytes("drive.bas", c.drive_bas);
+    }
+    Start(c.record_name);
+    ASSERT_TRUE(run_->WaitUntilIdle()) << c.name << ": waits at the opening screen";
+    run_->Feed({CharKey(' ')});
+    EXPECT_FALSE(run_->WaitUntilIdle()) << c.name;
+    const RunEnd end = Finish();
+    EXPECT_EQ(end.kind, RunEndKind::kFatal) << c.name;
+    EXPECT_EQ(end.message, c.message) << c.name;
+    EXPECT_EQ(ScreenText(1, 1, 9), Marker(12)) << c.name << ": no menu after a fatal error";
+    run_.reset();
+  }
+}
+
+TEST_F(MarkbookRun, RecordFileRemovedBeforeTheFormIsFatal) {
+  Start();
+  ASSERT_TRUE(Keys({CharKey(' ')}));
+  fs::remove("records/ann.scr");
+  run_->Feed({CharKey('s')});
+  EXPECT_FALSE(run_->WaitUntilIdle());
+  const RunEnd end = Finish();
+  EXPECT_EQ(end.kind, RunEndKind::kFatal);
+  EXPECT_EQ(end.message, R"(cannot open record file "records/ann.scr": No such file or directory)");
+}
+
+TEST_F(MarkbookRun, MissingLibraryStillRuns) {
+  fs::remove("markbook.slb");
+  Start();
+  ASSERT_TRUE(Keys({CharKey(' '), CharKey('s')}));
+  EXPECT_EQ(ScreenText(3, 15, 11), "Ann Example");
+  run_->Feed({CharKey(kEscCode)});
+  EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
+}
+
+}  // namespace
+}  // namespace mb
