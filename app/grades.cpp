@@ -108,11 +108,13 @@ void EvaluateCustom(GradeEvaluation& e, const Weights& w, int16_t p123, const Pe
 }  // namespace
 
 std::string FormatResultNumber(long long value) {
-  if (value < 0) {
-    // Written through unsigned so that the most negative value keeps its digits.
-    return "-" + std::to_string(0ULL - static_cast<unsigned long long>(value)) + " ";
-  }
-  return " " + std::to_string(value) + " ";
+  // Through unsigned, so that the most negative value keeps its digits.
+  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(magnitude);
+  text += ' ';
+  return text;
 }
 
 GradeEvaluation EvaluateGrades(const GradeRecord& record) {

@@ -26,7 +26,7 @@ GradeRecord FullRecord(const std::array<const char*, 4>& weights, const char* fi
     record.value[f] = "Term";
   }
   record.value[86] = field86;
-  record.value[90] = "3";
+  record.value[90] = std::string("3");
   const char* cutoffs[] = {"90", "87", "83", "80", "77", "73", "70", "67", "63", "60", "57", "50"};
   for (int k = 0; k < 12; ++k) {
     record.value[91 + k] = cutoffs[k];
