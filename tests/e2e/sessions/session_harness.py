@@ -1,0 +1,221 @@
+"""A tmux pane of 80 x 25 running an interactive shell in a fresh class folder, for whole sessions
+of the suite's programs: keys in, screen text, cursor and files out. Every wait polls for what it
+expects; none sleeps for a fixed time."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+TIMEOUT_S = 20.0
+POLL_S = 0.02
+
+# Values 91 to 102: the cut-offs of A to F.
+CUT_OFFS = ["90", "80", "70", "60", "50", "40", "30", "20", "15", "10", "5", "1"]
+
+
+class SessionFailure(Exception):
+    pass
+
+
+def record_bytes(values):
+    """The 11 CRLF lines of a record file, as markbook saves it; `values` maps field -> bytes."""
+    fields = [values.get(n, b"") for n in range(1, 103)]
+    lines = []
+    for start in range(0, 102, 10):
+        lines.append(b",".join(b'"' + v + b'"' for v in fields[start:start + 10]))
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+def record_values(data):
+    """The quoted values of a record file written in the saved layout."""
+    values = {}
+    number = 1
+    for line in data.split(b"\r\n")[:11]:
+        for item in re.findall(rb'"([^"]*)"', line):
+            values[number] = item
+            number += 1
+    return values
+
+
+class Session:
+    def __init__(self, name, opts):
+        self.name = name
+        self.opts = opts
+        self.root = tempfile.mkdtemp(prefix="mb-session-%s-" % name)
+        self.folder = os.path.join(self.root, "class")
+        os.makedirs(os.path.join(self.folder, "records"))
+        with open(os.path.join(self.folder, "drive.bas"), "wb") as out:
+            out.write(b'"records/"\r\n')
+        shutil.copyfile(opts.slb, os.path.join(self.folder, "markbook.slb"))
+        os.chmod(os.path.join(self.folder, "markbook.slb"), 0o644)
+        self.socket = "mb-%s-%d" % (name, os.getpid())
+        self.tmux = [opts.tmux, "-L", self.socket, "-f", "/dev/null"]
+        env = {
+            "PATH": os.path.abspath(opts.bin) + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
+            "LANG": "C.UTF-8",
+            "HOME": self.root,
+            "PS1": "$ ",
+            "MARKBOOK_DATADIR": os.path.dirname(os.path.abspath(opts.slb)),
+        }
+        env_args = ["env", "-i"] + ["%s=%s" % item for item in env.items()]
+        self.run("new-session", "-d", "-x", "80", "-y", "25", "-s", "s", "-c", self.folder,
+                 *env_args, "TERM=tmux-256color", "bash", "--norc", "--noprofile")
+        self.run("set", "-g", "status", "off")
+        self.run("set", "-sg", "escape-time", "10")
+        self.wait_for(lambda: "$" in self.screen_text(), "the shell prompt")
+
+    # -- tmux ---------------------------------------------------------------------------------
+    def run(self, *args):
+        result = subprocess.run(self.tmux + list(args), capture_output=True, text=True)
+        if result.returncode != 0:
+            raise SessionFailure("tmux %s: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def close(self):
+        subprocess.run(self.tmux + ["kill-server"], capture_output=True)
+        subprocess.run(["chmod", "-R", "u+rwx", self.root], capture_output=True)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def keys(self, *names):
+        """tmux key names: "Enter", "F10", "Down", "C-z", or plain characters."""
+        for key in names:
+            self.run("send-keys", "-t", "s", key)
+
+    def type(self, text):
+        self.run("send-keys", "-t", "s", "-l", text)
+
+    def shell(self, command):
+        self.type(command)
+        self.keys("Enter")
+
+    def rows(self):
+        """The 25 rows of the pane as text, 80 characters each."""
+        text = self.run("capture-pane", "-p", "-N", "-t", "s")
+        rows = text.split("\n")[:25]
+        rows += [""] * (25 - len(rows))
+        return [row.ljust(80) for row in rows]
+
+    def screen_text(self):
+        return "\n".join(self.rows())
+
+    def at(self, row, col, length):
+        """`length` characters from 1-based row and column."""
+        return self.rows()[row - 1][col - 1:col - 1 + length]
+
+    def display(self, fmt):
+        return self.run("display", "-p", "-t", "s", fmt).strip()
+
+    def cursor(self):
+        x, y = self.display("#{cursor_x} #{cursor_y}").split()
+        return int(y) + 1, int(x) + 1
+
+    def resize(self, width, height):
+        self.run("resize-window", "-t", "s", "-x", str(width), "-y", str(height))
+
+    # -- waiting ------------------------------------------------------------------------------
+    def wait_for(self, predicate, what, timeout_s=TIMEOUT_S):
+        deadline = time.monotonic() + timeout_s
+        while True:
+            try:
+                if predicate():
+                    return
+            except (IndexError, ValueError, OSError):
+                pass
+            if time.monotonic() > deadline:
+                raise SessionFailure("timed out waiting for %s; the screen:\n%s"
+                                     % (what, self.screen_text()))
+            time.sleep(POLL_S)
+
+    def wait_text(self, text, what=None):
+        self.wait_for(lambda: text in self.screen_text(), what or repr(text))
+
+    def wait_at(self, row, col, text):
+        self.wait_for(lambda: self.at(row, col, len(text)) == text,
+                      "%r at row %d, column %d" % (text, row, col))
+
+    def wait_cursor(self, row, col):
+        self.wait_for(lambda: self.cursor() == (row, col),
+                      "the cursor at row %d, column %d" % (row, col))
+
+    def wait_stable(self):
+        """The screen once two captures a poll apart agree (a frame may still be arriving)."""
+        previous = None
+        deadline = time.monotonic() + TIMEOUT_S
+        while time.monotonic() < deadline:
+            current = self.screen_text()
+            if current == previous:
+                return self.rows()
+            previous = current
+            time.sleep(POLL_S * 5)
+        raise SessionFailure("the screen never settled")
+
+    # -- programs -----------------------------------------------------------------------------
+    def start(self, command, then_status=True):
+        """Runs `command` in the class folder with stderr to err.txt and its status to status.txt.
+        Without `then_status` the status is recorded only by record_status(), as a job that is
+        stopped and resumed with fg must be."""
+        for name in ("err.txt", "status.txt"):
+            path = self.path(name)
+            if os.path.exists(path):
+                os.remove(path)
+        self.shell("clear; %s 2>../err.txt%s" % (command, "; echo $? >../status.txt" if then_status else ""))
+
+    def record_status(self):
+        """Types at the prompt, once the program has ended, the command recording its status."""
+        self.wait_for(lambda: self.display("#{alternate_on}") == "0", "the program to end")
+        self.shell("echo $? >../status.txt")
+
+    def exit_status(self):
+        path = self.path("status.txt")
+        self.wait_for(lambda: os.path.getsize(path) > 0, "the program to end")
+        with open(path) as status:
+            return int(status.read().strip())
+
+    def stderr_lines(self):
+        with open(self.path("err.txt"), "rb") as err:
+            return err.read().decode("utf-8", "replace").splitlines()
+
+    def program_pid(self):
+        """The process the shell runs in the foreground (markbook or roster, which exec each other)."""
+        shell_pid = self.display("#{pane_pid}")
+        result = subprocess.run(["pgrep", "-P", shell_pid], capture_output=True, text=True)
+        pids = result.stdout.split()
+        if len(pids) != 1:
+            raise SessionFailure("expected one program under the shell, found %r" % pids)
+        return int(pids[0])
+
+    def path(self, name):
+        """Files of the session: err.txt and status.txt beside the class folder, others inside."""
+        if name in ("err.txt", "status.txt", "stty.txt"):
+            return os.path.join(self.root, name)
+        return os.path.join(self.folder, name)
+
+    def write_record(self, record_name, values):
+        with open(self.path("records/%s.scr" % record_name), "wb") as out:
+            out.write(record_bytes(values))
+
+    def read(self, name):
+        with open(self.path(name), "rb") as data:
+            return data.read()
+
+    def terminal_usable(self):
+        """True once the program has given the terminal back: main screen, cursor shown, cooked
+        mode with echo, and a command typed at the prompt runs."""
+        self.wait_for(lambda: self.display("#{alternate_on}") == "0", "the main screen back")
+        if self.display("#{cursor_flag}") != "1":
+            raise SessionFailure("the cursor was left hidden")
+        stty = self.path("stty.txt")
+        if os.path.exists(stty):
+            os.remove(stty)
+        self.shell("stty -a >../stty.txt; echo usable-$((6*7))")
+        self.wait_text("usable-42", "a command run at the prompt")
+        self.wait_for(lambda: os.path.getsize(stty) > 0, "stty's report")
+        with open(stty) as report:
+            words = report.read().split()
+        for flag in ("icanon", "echo", "isig", "icrnl", "opost"):
+            if flag not in words:
+                raise SessionFailure("the terminal was left without %s: %s" % (flag, words))
+        return True
