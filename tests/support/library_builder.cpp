@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cassert>
 #include <fstream>
 #include <system_error>
@@ -49,10 +50,14 @@ std::vector<uint8_t> EncodePlane(uint8_t method, std::string_view body) {
 }
 
 std::vector<uint8_t> BuildScreenData(const TestScreen& screen) {
-  std::vector<uint8_t> data = {screen.row, screen.col, screen.width, screen.height,
-                               static_cast<uint8_t>(screen.palette ? 1 : 0)};
+  std::vector<uint8_t> data(screen.palette ? 25 : 5);
+  data[0] = screen.row;
+  data[1] = screen.col;
+  data[2] = screen.width;
+  data[3] = screen.height;
+  data[4] = screen.palette ? 1 : 0;
   if (screen.palette) {
-    data.insert(data.end(), screen.palette->begin(), screen.palette->end());
+    std::copy(screen.palette->begin(), screen.palette->end(), data.begin() + 5);
   }
   if (!screen.raw_planes.empty()) {
     data.insert(data.end(), screen.raw_planes.begin(), screen.raw_planes.end());
