@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -334,6 +335,29 @@ TEST_F(MarkbookRun, RecordFileRemovedBeforeTheFormIsFatal) {
   const RunEnd end = Finish();
   EXPECT_EQ(end.kind, RunEndKind::kFatal);
   EXPECT_EQ(end.message, R"(cannot open record file "records/ann.scr": No such file or directory)");
+}
+
+// The same edit over the generated screen library: its pictures leave the places the program
+// writes to free, and the run reaches the same results.
+TEST_F(MarkbookRun, TypicalEditOverTheGeneratedLibrary) {
+  const char* generated = std::getenv("MARKBOOK_SLB");
+  ASSERT_NE(generated, nullptr);
+  ASSERT_TRUE(fs::exists(generated)) << generated << " is missing: build markbook_slb first";
+  fs::copy_file(generated, "markbook.slb", fs::copy_options::overwrite_existing);
+  Start();
+  ASSERT_TRUE(Keys({CharKey(' '), CharKey('s'), CharKey('8'), CharKey('5'), CharKey(kEnterCode),
+                    ExtendedKey(scan::kF10)}));
+  EXPECT_EQ(ScreenText(3, 15, 11), "Ann Example");
+  EXPECT_EQ(ScreenText(10, 65, 4), " 80 ");
+  EXPECT_EQ(ScreenText(22, 65, 4), " 60 ");
+  EXPECT_EQ(ScreenText(3, 67, 4), " 80 ");
+  EXPECT_EQ(ScreenText(3, 52, 2), "B ");
+  EXPECT_EQ(CellAttribute(3, 67), 0x1F);
+  ASSERT_TRUE(Keys({CharKey('s')}));
+  GradeRecord want = AnnRecord();
+  want.value[6] = "85";
+  EXPECT_EQ(ReadBytes("records/ann.scr"), FormatRecordFile(want));
+  EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
 }
 
 TEST_F(MarkbookRun, MissingLibraryStillRuns) {
