@@ -65,6 +65,7 @@ struct TerminalScreen {
   int in_fd = -1;
   termios shell_modes{};
   bool have_modes = false;
+  bool suspended = false;  // the shell has the terminal
   Caps caps;
   ColourDepth depth = ColourDepth::kMonochrome;
   bool linux_console = false;
@@ -495,13 +496,16 @@ void ResizeTerminalScreen(TerminalScreen& screen, int rows, int cols, const Cons
 
 void SuspendTerminalScreen(TerminalScreen& screen) {
   LeaveProgramMode(screen);
+  screen.suspended = true;
 }
 
 void ResumeTerminalScreen(TerminalScreen& screen) {
-  if (screen.have_modes) {
-    // The shell may have changed its own modes meanwhile; those are what to give back.
+  if (screen.have_modes && screen.suspended) {
+    // The shell may have changed its own modes meanwhile; those are what to give back. Only
+    // then: after a bare SIGCONT the terminal is still in the program's modes.
     tcgetattr(screen.in_fd, &screen.shell_modes);
   }
+  screen.suspended = false;
   EnterProgramMode(screen);
 }
 

@@ -331,12 +331,46 @@ def test_resize_and_terminate(tmux, root, folder, bin_dir, markbook):
 
     pid_text = wait_for(lambda: read_file(os.path.join(root, "markbook.pid")), "the pid")
     if pid_text:
+        # A bare SIGCONT (no suspension before it) redraws and must not lose the shell's modes.
+        os.kill(int(pid_text), signal.SIGCONT)
+        time.sleep(0.2)
+        check(wait_for(lambda: tmux.capture() == opening, "the screen after SIGCONT"),
+              "after a bare SIGCONT the screen is whole")
         os.kill(int(pid_text), signal.SIGTERM)
         rc = wait_for(lambda: read_file(os.path.join(root, "rc")), "the run ends on SIGTERM")
         check(rc is not None and rc.strip() == "143", "SIGTERM ends with status 143 (got %r)" % rc)
         check(terminal_restored(wait_for(lambda: read_file(os.path.join(root, "stty_after")),
                                          "stty after the run")),
               "the terminal is back in cooked mode after SIGTERM")
+
+
+def test_suspend(tmux, root, folder, bin_dir, markbook):
+    """Ctrl-Z under a shell with job control gives the terminal back; fg takes it again."""
+    for name in ("rc", "err", "markbook.pid"):
+        if os.path.exists(os.path.join(root, name)):
+            os.remove(os.path.join(root, name))
+    tmux.respawn("env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 PS1='$ ' sh -i")
+    command = markbook_command(root, folder, bin_dir, markbook).split("; stty -a")[0]
+    tmux.keys("-l", command)
+    tmux.keys("Enter")
+    opening = stable_capture(tmux)
+    if not check(opening is not None and "markbook" not in opening, "the opening screen appears"):
+        return
+    tty = tmux.run("display", "-p", "-t", "e2e", "#{pane_tty}").strip()
+    tmux.keys("C-z")
+    check(wait_for(lambda: "Stopped" in tmux.capture(), "the shell reports the stopped job"),
+          "Ctrl-Z stops the program and shows the shell")
+    stty = subprocess.run(["stty", "-F", tty, "-a"], stdout=subprocess.PIPE, text=True).stdout
+    check(terminal_restored(stty), "while suspended the terminal is in cooked mode")
+    tmux.keys("-l", "fg")
+    tmux.keys("Enter")
+    check(wait_for(lambda: tmux.capture() == opening, "the screen after fg"),
+          "resumed with fg, the screen comes back whole")
+    tmux.keys("C-c")
+    check(wait_for(lambda: "$ " in tmux.capture(), "the shell prompt after Ctrl-C"),
+          "Ctrl-C ends the resumed program")
+    stty = subprocess.run(["stty", "-F", tty, "-a"], stdout=subprocess.PIPE, text=True).stdout
+    check(terminal_restored(stty), "after the resumed run the terminal is in cooked mode")
 
 
 def test_too_small_at_start(tmux, root, folder, bin_dir, markbook):
@@ -361,6 +395,7 @@ def run_tmux_tests(opts):
         test_frame_and_keys(tmux, root, folder, bin_dir, opts.markbook, opts.slbtool, opts.slb)
         test_hand_over(tmux, root, folder, bin_dir, opts.markbook)
         test_resize_and_terminate(tmux, root, folder, bin_dir, opts.markbook)
+        test_suspend(tmux, root, folder, bin_dir, opts.markbook)
         test_too_small_at_start(tmux, root, folder, bin_dir, opts.markbook)
     finally:
         tmux.stop()
