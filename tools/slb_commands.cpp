@@ -69,9 +69,10 @@ bool LoadLibrary(const std::string& path, std::vector<uint8_t>& bytes, LibraryCo
 
 // The file name of a decompiled screen: its number, then its name in lower case.
 std::string SourceFileName(size_t number, const std::string& name) {
-  char prefix[8];
-  std::snprintf(prefix, sizeof prefix, "%02zu", number);
-  std::string file = prefix;
+  std::string file = std::to_string(number);
+  if (file.size() < 2) {
+    file.insert(0, 1, '0');
+  }
   if (!name.empty()) {
     file += "_";
     for (char c : name) {

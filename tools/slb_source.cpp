@@ -384,7 +384,7 @@ struct SourceParser {
 bool ParseScreenSource(std::string_view text, std::string_view file_name, ScreenImage& screen,
                        std::string& error) {
   screen = {};
-  SourceParser parser{.file_name = file_name, .screen = screen, .error = error, .legend = {}};
+  SourceParser parser{.file_name = file_name, .screen = screen, .error = error, .legend = {}, .legend_lines = {}};
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
