@@ -33,7 +33,8 @@ FileStatus SaveRecord(std::string_view data_path, std::string_view record_name,
 // The bytes SaveRecord writes for a record (a double quote in a value becomes an apostrophe).
 std::string FormatRecordFile(const GradeRecord& record);
 
-// Splits file bytes into items by the record file rules; stops after `max_items`.
+// Splits file bytes into items by the record file rules into values 1 onwards; stops after the
+// 102nd.
 // Returns the number of items found.
 int ParseRecordItems(std::string_view bytes, GradeRecord& record);
 
