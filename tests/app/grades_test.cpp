@@ -99,6 +99,8 @@ const Periods k85And86 = {{{{"85"}, {}}, {}, {{"86"}, {}}, {}}};  // A1 85, A3 8
 const Periods kBlankScore = {{{{"90", "   "}, {}}, {}, {}, {}}};  // 90 / 2
 const Periods kEmptyScore = {{{{"90", ""}, {}}, {}, {}, {}}};     // 90 / 1
 const Periods kRowRounded = {{{{"1.4", "0"}, {}}, {}, {}, {}}};   // RowSum 1, / 2
+// RowSums 2 and 2 over 3 scores give 1; the unrounded 5 / 3 would give 2.
+const Periods kRowsRoundedApart = {{{{"2.5", "0"}, {"2.5"}}, {}, {}, {}}};
 std::vector<Write> OnlyA1(int a1) {
   return {{10, 65, a1}, {14, 65, 0}, {18, 65, 0}, {22, 65, 0}};
 }
@@ -179,6 +181,33 @@ const std::vector<GradeCase>& Cases() {
        0,
        "",
        &kRowRounded},
+      {"each row sum is rounded before the rows are added",
+       {"100", "0", "0", "0"},
+       OnlyA1(1),
+       1,
+       "",
+       &kRowsRoundedApart},
+      // (50 x 95 + 50 x 53) / 100 = 74: two weights not 0 but not pooled
+      {"case 9: 0, 0, 50, 50", {"0", "0", "50", "50"}, kFourWrites, 74},
+      // Weights are rounded half to even before the cases are chosen: 33.5 is 34, so case 4
+      // (82) rather than case 3 (83); 32.5 is 32, so case 3 with a total of 100:
+      // (96 x 82 + 4 x 53) / 100 = 80.84.
+      {"weights 33.5 round to 34", {"33.5", "33.5", "33.5", "-2"}, kPooled123Writes, 82},
+      {"weights 32.5 round to 32", {"32.5", "32.5", "32.5", "4"}, kPooled123Writes, 81},
+      {"weights 50.5 round to 50: case 7",
+       {"50.5", "50.5", "0", "0"},
+       Plus(kPooled12Writes, {10, 65, 74}),
+       74},
+      {"Custom with every weight 0 is rejected after P123",
+       {"0", "0", "0", "0"},
+       {{10, 65, 82}},
+       kRejected,
+       "Custom"},
+      {"Custom ignores W4 in the total",
+       {"0", "0", "0", "100"},
+       {{10, 65, 82}},
+       kRejected,
+       "Custom"},
       // Signed: -10 is at most 50, so case 5: (-20 x 74 + 120 x 95) / 100 = 99.2
       {"negative weights compare signed", {"-10", "-10", "120", "0"}, kPooled12Writes, 99},
       // Case 9 in the Pooled12 layout reads A1 and A2, which that layout never writes:

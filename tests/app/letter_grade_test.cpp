@@ -60,6 +60,16 @@ TEST(LetterGrade, TwelveIndependentTests) {
        {"90", "90", "80", "", "", "", "", "", "", "", "", ""},
        85,
        "B+"},
+      // Cut-offs are compared unrounded: 89 is below 89.4, and 87 below 87.4 (which round down).
+      {"a decimal cut-off above",
+       {"89.4", "87", "83", "", "", "", "", "", "", "", "", ""},
+       89,
+       "A-"},
+      {"a decimal cut-off below",
+       {"89.4", "87", "83", "", "", "", "", "", "", "", "", ""},
+       90,
+       "A "},
+      {"a decimal upper bound", {"90", "87.4", "83", "", "", "", "", "", "", "", "", ""}, 87, "B+"},
       {"every cut-off 999",
        {"999", "999", "999", "999", "999", "999", "999", "999", "999", "999", "999", "999"},
        1998,
@@ -127,6 +137,15 @@ TEST_F(ShowFinalGradeOnScreen, WritesTheSumAndTheLetter) {
        "B "},
       {"a fraction from a foreign file", 85, "0.5", kDescending, " 85.5 ", "B+"},
       {"a fraction below zero", -3, "0.25", kDescending, "-2.75 ", "##"},
+      {"a negative adjustment", 87, "-5", kDescending, " 82 ", "B "},
+      // 88.5 goes to 88, which is below 88.25: B+, where the unrounded sum would give A-.
+      {"the letter is chosen on the rounded sum",
+       88,
+       "0.5",
+       {"90", "88.25", "83", "80", "77", "73", "70", "67", "63", "60", "57", "50"},
+       " 88.5 ",
+       "B+"},
+      {"an adjustment pushing the sum below zero", 2, "-7", kDescending, "-5 ", "##"},
   };
   for (const Case& c : cases) {
     FreshGradeLine();
