@@ -49,8 +49,22 @@ bool NextItem(std::string_view bytes, size_t& pos, std::string& item) {
   return true;
 }
 
+// A file name as a fatal report shows it: in quotes, with control bytes as \xNN, so that a
+// name holding a line break or an escape sequence still gives one plain line.
 std::string Quoted(std::string_view name) {
-  return "\"" + std::string(name) + "\"";
+  std::string shown = "\"";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      constexpr char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xf];
+    } else {
+      shown += c;
+    }
+  }
+  return shown + "\"";
 }
 
 std::string FailureMessage(const FileError& error, std::string_view what, const std::string& name) {

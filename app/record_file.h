@@ -8,7 +8,7 @@
 namespace mb {
 
 // The result of a file operation: ok, or the one line that names what failed, the file and the
-// system's reason (without the program name), e.g.
+// system's reason (without the program name; control bytes of the name shown as \xNN), e.g.
 //   cannot open record file "records/ann.scr": No such file or directory
 struct FileStatus {
   bool ok = true;

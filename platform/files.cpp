@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -65,6 +66,11 @@ bool WriteAll(int fd, std::string_view bytes, int& error_number) {
   return true;
 }
 
+// The system would cut such a name at the zero byte and use some other file.
+bool HasZeroByte(const std::string& path) {
+  return path.find('\0') != std::string::npos;
+}
+
 mode_t CurrentUmask() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -75,6 +81,9 @@ mode_t CurrentUmask() {
 
 FileError ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     return FileError{FileStep::kOpen, errno};
@@ -105,6 +114,9 @@ FileError ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 FileError ReplaceFile(const std::string& path, std::string_view bytes) {
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
   std::string target;
   int error_number = 0;
   if (!ResolveLinks(path, target, error_number)) {
@@ -136,7 +148,11 @@ FileError ReplaceFile(const std::string& path, std::string_view bytes) {
   const size_t slash = target.rfind('/');
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string temp = prefix + "." + base + ".XXXXXX";
+  // The temporary name is 8 bytes longer than the file's own; cut it so that a file whose name
+  // is as long as the system allows can still be saved.
+  constexpr size_t kTempExtraBytes = 8;
+  const size_t base_room = NAME_MAX > kTempExtraBytes ? NAME_MAX - kTempExtraBytes : 1;
+  std::string temp = prefix + "." + base.substr(0, base_room) + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0) {
     return FileError{FileStep::kOpen, errno};

@@ -221,6 +221,23 @@ TEST_F(MarkbookRun, EnteringTheFormReloadsTheRecordAndWritesItInWhiteOnBlue) {
   EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
 }
 
+// Values from a file written elsewhere can be longer than their fields: each is cut at column
+// 80 and nothing wraps onto the next row or scrolls the screen.
+TEST_F(MarkbookRun, LongValuesAreCutAtTheLastColumn) {
+  GradeRecord record = AnnRecord();
+  record.value[1] = std::string(66, 'N') + "overflow";
+  record.value[102] = std::string(15, 'Z') + "overflow";
+  WriteBytes("records/ann.scr", FormatRecordFile(record));
+  Start();
+  ASSERT_TRUE(Keys({CharKey(' '), CharKey('s')}));
+  EXPECT_EQ(ScreenText(3, 15, 66), std::string(66, 'N'));
+  EXPECT_EQ(ScreenText(4, 1, 1), "f") << "the name ran onto row 4";
+  EXPECT_EQ(ScreenText(25, 66, 15), std::string(15, 'Z'));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(4)) << "the screen scrolled";
+  EXPECT_EQ(ScreenText(24, 1, 9), Marker(2)) << "the screen scrolled";
+  EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
+}
+
 // The road of one typical edit, step by step.
 TEST_F(MarkbookRun, TypicalEditComputesShowsAndSaves) {
   Start();
@@ -293,12 +310,13 @@ TEST_F(MarkbookRun, EditAgainResumesWhereTheUserLeft) {
 TEST_F(MarkbookRun, FileFailuresAreFatalBeforeTheMenu) {
   struct FatalCase {
     const char* name;
-    const char* drive_bas;  // nullptr: no "drive.bas"
+    std::optional<std::string> drive_bas;  // none: no "drive.bas"
     const char* record_name;
     const char* message;
   };
   const FatalCase kCases[] = {
-      {"no drive.bas", nullptr, "ann", R"(cannot open "drive.bas": No such file or directory)"},
+      {"no drive.bas", std::nullopt, "ann",
+       R"(cannot open "drive.bas": No such file or directory)"},
       {"no record file", "\"records/\"", "bob",
        R"(cannot open record file "records/bob.scr": No such file or directory)"},
       {"empty record name", "\"records/\"", "",
@@ -307,12 +325,16 @@ TEST_F(MarkbookRun, FileFailuresAreFatalBeforeTheMenu) {
        R"(cannot open record file "recordsann.scr": No such file or directory)"},
       {"short record", "\"records/\"", "short",
        R"(record file "records/short.scr" holds 3 of its 102 values)"},
+      {"line break in the data path", "\"rec\r\nords/\"", "ann",
+       R"(cannot open record file "rec\x0d\x0aords/ann.scr": No such file or directory)"},
+      {"zero byte in the data path", std::string("\"records/ann.scr\0\"", 18), "ann",
+       R"(cannot open record file "records/ann.scr\x00ann.scr": Invalid argument)"},
   };
   WriteBytes("records/short.scr", "\"a\",\"b\",\"c\"\r\n");
   for (const FatalCase& c : kCases) {
     fs::remove("drive.bas");
-    if (c.drive_bas != nullptr) {
-      WriteBytes("drive.bas", c.drive_bas);
+    if (c.drive_bas) {
+      WriteBytes("drive.bas", *c.drive_bas);
     }
     Start(c.record_name);
     ASSERT_TRUE(run_->WaitUntilIdle()) << c.name << ": waits at the opening screen";

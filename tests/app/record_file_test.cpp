@@ -148,6 +148,19 @@ TEST(ParseRecordItems, ItemRules) {
       {"empty file", "", {}},
       {"only line ends", "\r\n\r\n  ", {}},
       {"a trailing comma adds nothing", "a,", {"a"}},
+      {"an unquoted item keeps no part of CRLF", "ab\r\ncd\r\n", {"ab", "cd"}},
+      {"CR alone ends a line", "\"a\"\rb\rc", {"a", "b", "c"}},
+      {"a line break inside quotes belongs to the item", "\"a\r\nb\",c", {"a\r\nb", "c"}},
+      {"a doubled quote is not an escape", "\"a\"\"b\",c", {"a", "c"}},
+      {"junk and blanks after a closing quote up to the line end",
+       "\"a\" x \r\n,b",
+       {"a", "", "b"}},
+      // A tab is not a blank: it is kept, and a quote after it no longer opens a quoted item.
+      {"a tab before an item belongs to it", "\t\"a\",\tb", {"\t\"a\"", "\tb"}},
+      // Nothing is trimmed, so a byte order mark is part of the first item.
+      {"a byte order mark stays in the first item",
+       "\xef\xbb\xbf\"a\",b",
+       {"\xef\xbb\xbf\"a\"", "b"}},
   };
   for (const ItemCase& c : kCases) {
     GradeRecord got;
@@ -196,12 +209,62 @@ TEST_F(RecordFileTest, LoadFailuresNameTheFileAndTheReason) {
       {"short", R"(record file "records/short.scr" holds 57 of its 102 values)"},
       {"empty", R"(record file "records/empty.scr" holds 0 of its 102 values)"},
       {"folder", R"(cannot read record file "records/folder.scr": Is a directory)"},
+      // Control bytes of a name are shown escaped, so the report stays one line.
+      {"no\r\nsuch\x1b[2J",
+       R"(cannot open record file "records/no\x0d\x0asuch\x1b[2J.scr": No such file or directory)"},
   };
   for (const LoadCase& c : kCases) {
     const FileStatus status = LoadRecord("records/", c.name, record);
     EXPECT_FALSE(status.ok) << c.name;
     EXPECT_EQ(status.message, c.message) << c.name;
   }
+}
+
+// The files of 102 and 101 items differ only in the last one, and neither ends its last line.
+TEST_F(RecordFileTest, TheLastItemNeedsNoLineBreak) {
+  std::string items;
+  for (int f = 1; f < kFieldCount; ++f) {
+    items += "\"v" + std::to_string(f) + "\",";
+  }
+  WriteBytes("records/full.scr", items + "v102");
+  WriteBytes("records/short.scr", items);
+  GradeRecord record;
+  ASSERT_TRUE(LoadRecord("records/", "full", record).ok);
+  EXPECT_EQ(record.value[101], "v101");
+  EXPECT_EQ(record.value[102], "v102");
+  EXPECT_EQ(LoadRecord("records/", "short", record).message,
+            R"(record file "records/short.scr" holds 101 of its 102 values)");
+}
+
+// A zero byte cannot be part of a file name: cutting the name there would load or replace some
+// other file.
+TEST_F(RecordFileTest, ANameWithAZeroByteNamesNoFile) {
+  const std::string bytes = FormatRecordFile(NumberedRecord());
+  WriteBytes("records/ann.scr", bytes);
+  GradeRecord record;
+  const FileStatus loaded = LoadRecord(std::string("records/ann.scr\0", 16), "", record);
+  EXPECT_FALSE(loaded.ok);
+  EXPECT_EQ(loaded.message,
+            R"(cannot open record file "records/ann.scr\x00.scr": Invalid argument)");
+  const FileStatus saved = SaveRecord(std::string("records/ann.scr\0", 16), "", GradeRecord{});
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.message,
+            R"(cannot save record file "records/ann.scr\x00.scr": Invalid argument)");
+  EXPECT_EQ(ReadBytes("records/ann.scr"), bytes);
+  EXPECT_EQ(RecordsFolder(), std::vector<std::string>{"ann.scr"});
+}
+
+// A name near the system's limit loads, so it must save too, although the temporary file
+// beside it carries a longer name.
+TEST_F(RecordFileTest, ALongestNameSavesLikeAnyOther) {
+  const std::string name(251, 'n');  // 255 bytes with ".scr"
+  WriteBytes("records/" + name + ".scr", FormatRecordFile(GradeRecord{}));
+  GradeRecord record;
+  ASSERT_TRUE(LoadRecord("records/", name, record).ok);
+  const FileStatus saved = SaveRecord("records/", name, NumberedRecord());
+  ASSERT_TRUE(saved.ok) << saved.message;
+  EXPECT_EQ(ReadBytes("records/" + name + ".scr"), FormatRecordFile(NumberedRecord()));
+  EXPECT_EQ(RecordsFolder(), std::vector<std::string>{name + ".scr"});
 }
 
 TEST_F(RecordFileTest, LoadsLongLinesAndBinaryBytes) {
