@@ -43,8 +43,10 @@ void FSINPUT(int16_t field_count, std::span<std::string> values, std::span<const
   if (range.bottom == 0) {
     return;
   }
-  int current = std::max<int>(current_field, 1);
-  current = IsPlaced(form, current) ? current : StepToPlacedField(form, current, +1);
+  // One step back and a move by step: the given field if it is placed, else the next placed one,
+  // and a start outside the form wraps as Enter and Esc do.
+  const int start = current_field == 0 ? 1 : current_field;
+  int current = StepToPlacedField(form, start - 1, +1);
   cursor = 1;
 
   while (true) {

@@ -125,7 +125,7 @@ TEST(FSINPUT, StepsAndWrapsPastFieldsWithoutAPlace) {
       {"start 0 goes to the first placed field", 0, {}, 2},
       {"start on a field without a place takes the next placed one", 3, {}, 5},
       {"start beyond the count wraps to the first placed field", 40, {}, 2},
-      {"a start below 0 counts as field 1", -3, {}, 2},
+      {"a start below 0 wraps to the unplaced last field and on to the first placed", -3, {}, 2},
       {"Enter skips fields without column or editable mask", 2, {kEnter}, 5},
       {"Enter from the last placed field wraps past the unplaced first", 5, {kEnter}, 2},
       {"Esc from the first placed field wraps past the unplaced last", 2, {kEsc}, 5},
@@ -135,6 +135,32 @@ TEST(FSINPUT, StepsAndWrapsPastFieldsWithoutAPlace) {
     EXPECT_EQ(got.field, c.want_field) << c.name;
     EXPECT_EQ(got.exit_key, "") << c.name;
     EXPECT_EQ(got.buzzes, 0) << c.name;
+  }
+}
+
+// Only 0 is read as field 1; every other start is a step back and a move by step, so starts
+// outside the form wrap the way Enter does.
+TEST(FSINPUT, StartsWhereAStepBackAndAMoveLead) {
+  TestForm form = SearchForm();
+  struct Case {
+    const char* name;
+    int start;
+    int want_field;
+  };
+  const Case cases[] = {
+      {"0 means field 1", 0, 1},
+      {"a field of the form is the start", 4, 4},
+      {"the last field is the start", 9, 9},
+      {"one beyond the count wraps to field 1", 10, 1},
+      {"the largest start wraps to field 1", 32767, 1},
+      {"-1 wraps to the last field", -1, 9},
+      {"-3 wraps to the last field", -3, 9},
+      {"the smallest start wraps to the last field", -32768, 9},
+  };
+  for (const Case& c : cases) {
+    const NavResult got = Navigate(form, c.start, {});
+    EXPECT_EQ(got.field, c.want_field) << c.name;
+    EXPECT_EQ(got.cursor, 1) << c.name;
   }
 }
 
