@@ -178,6 +178,8 @@ const std::vector<EditCase> kEditCases = {
     {"required refuses a space and the fill character", "", "\xBF", 1,
         {Key(' '), CharKey(kFillCharacter), Key('x'), kEnter},
         "x", kEnter, 1, 2, "x"},
+    {"a required position over a space is no fixed blank", "", "9\xA0", 1, {Key('1'), kEnter},
+        "", "", 2, 1, "1" + kFill},
     // Values longer than their masks.
     {"a longer value is edited whole", "12345", "99", 1, {kEnd, Key('x'), kEnter},
         "1234x", kEnter, 5, 0, "1234x"},

@@ -49,6 +49,7 @@ const AcceptCase kAcceptCases[] = {
     {"A refuses a high code that clears to a letter", 'A', 0xC1, std::nullopt},
     {"a forces lower case", 'a', 'Q', 'q'},
     {"a refuses an at sign", 'a', '@', std::nullopt},
+    {"a refuses a bracket that sets to a brace", 'a', '[', std::nullopt},
     {"B takes a space", 'B', ' ', ' '},
     {"B forces upper case", 'B', 'x', 'X'},
     {"B refuses a digit", 'B', '5', std::nullopt},
@@ -66,6 +67,8 @@ const AcceptCase kAcceptCases[] = {
     {"required ? refuses the fill character", '?' + 128, kFill, std::nullopt},
     {"required other takes anything else", 'H' + 128, '!', '!'},
     {"required other refuses a space", 'H' + 128, ' ', std::nullopt},
+    {"required over a space is no fixed blank", ' ' + 128, 'x', 'x'},
+    {"required over a space refuses a space", ' ' + 128, ' ', std::nullopt},
     {"code 255 refuses the fill character", 255, kFill, std::nullopt},
 };
 
