@@ -1,7 +1,9 @@
 #include "tools/slb_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "tools/screen_image.h"
@@ -94,25 +96,57 @@ std::optional<std::array<uint8_t, 2>> AbsentPair(std::span<const uint8_t> plane)
   return std::nullopt;
 }
 
-bool EncodeEscapeRuns(std::span<const uint8_t> plane, std::vector<uint8_t>& body) {
-  std::optional<uint8_t> escape = AbsentByte(plane);
-  std::vector<uint8_t> head;
-  if (escape) {
-    head = {*escape};
-    body = {*escape, 0};
-  } else {
-    std::optional<std::array<uint8_t, 2>> pair = AbsentPair(plane);
-    if (!pair) {
-      return false;
-    }
-    head = {(*pair)[0], (*pair)[1]};
-    body = {(*pair)[0], (*pair)[1]};
+// The body with escape bytes `head` (one byte, or a pair whose high byte is not 0).
+std::vector<uint8_t> EscapeBody(std::span<const uint8_t> plane, std::span<const uint8_t> head) {
+  std::vector<uint8_t> body(head.begin(), head.end());
+  if (head.size() == 1) {
+    body.push_back(0);
   }
   ForEachRun(plane, [&](uint8_t value, size_t length) {
-    bool is_escape = head.size() == 1 && value == head[0];
+    const bool is_escape = head.size() == 1 && value == head[0];
     EmitRuns(body, head, value, length, is_escape);
   });
-  return true;
+  return body;
+}
+
+void EncodeEscapeRuns(std::span<const uint8_t> plane, std::vector<uint8_t>& body) {
+  // A byte the plane lacks makes the smallest body: nothing is forced into a run, and a run
+  // costs 3 bytes where a pair's costs 4.
+  if (const std::optional<uint8_t> absent = AbsentByte(plane)) {
+    const std::array<uint8_t, 1> head = {*absent};
+    body = EscapeBody(plane, head);
+    return;
+  }
+  // Every value occurs: a byte that does must stand as runs, which may still beat a pair. The
+  // body for each one-byte escape is sized from the runs alone, so only the best is built.
+  std::array<size_t, 256> as_bytes{};  // what a value's runs take when it is not the escape
+  std::array<size_t, 256> as_runs{};   // what they take when it is
+  size_t all_as_bytes = 0;
+  ForEachRun(plane, [&](uint8_t value, size_t length) {
+    const size_t full_runs = length / kMaxRunCount;
+    const size_t rest = length % kMaxRunCount;
+    const size_t plain = 3 * full_runs + std::min<size_t>(rest, 3);
+    as_bytes[value] += plain;
+    as_runs[value] += 3 * (full_runs + (rest > 0 ? 1 : 0));
+    all_as_bytes += plain;
+  });
+  uint8_t best_escape = 0;
+  size_t best_size = SIZE_MAX;
+  for (int escape = 0; escape < 256; ++escape) {
+    const size_t size = 2 + all_as_bytes - as_bytes[escape] + as_runs[escape];
+    if (size < best_size) {
+      best_size = size;
+      best_escape = static_cast<uint8_t>(escape);
+    }
+  }
+  if (const std::optional<std::array<uint8_t, 2>> pair = AbsentPair(plane)) {
+    body = EscapeBody(plane, *pair);
+    if (body.size() <= best_size) {
+      return;
+    }
+  }
+  const std::array<uint8_t, 1> head = {best_escape};
+  body = EscapeBody(plane, head);
 }
 
 }  // namespace
@@ -139,10 +173,7 @@ bool EncodePlaneWith(std::span<const uint8_t> plane, PlaneMethod method, Encoded
       EncodeHighBitRuns(plane, out.body);
       return true;
     case PlaneMethod::kEscapeRuns:
-      if (!EncodeEscapeRuns(plane, out.body)) {
-        error = "no escape byte or pair is free in the plane";
-        return false;
-      }
+      EncodeEscapeRuns(plane, out.body);
       return true;
   }
   error = "unknown method";

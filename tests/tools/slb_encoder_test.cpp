@@ -99,18 +99,38 @@ TEST(EncodePlane, EscapeIsAByteThePlaneLacks) {
   EXPECT_EQ(Decode(plane, source.size()), source);
 }
 
-TEST(EncodePlane, EveryByteValueTakesATwoByteEscape) {
-  // All 256 values occur, so no one-byte escape exists; long runs and isolated bytes mix.
+TEST(EncodePlane, EveryByteValueOftenTakesATwoByteEscape) {
+  // All 256 values occur four times each, so a one-byte escape costs 8 bytes of forced runs,
+  // more than the pair's extra byte on each of the three runs of 00h.
   std::vector<uint8_t> source = Ramp(256);
   std::vector<uint8_t> run = Repeat(0x00, 700);
   source.insert(source.end(), run.begin(), run.end());
-  std::vector<uint8_t> tail = Ramp(256, 7);
-  source.insert(source.end(), tail.begin(), tail.end());
+  for (const int step : {7, 3, 5}) {
+    std::vector<uint8_t> tail = Ramp(256, step);
+    source.insert(source.end(), tail.begin(), tail.end());
+  }
   EncodedPlane plane;
   std::string error;
   ASSERT_TRUE(EncodePlaneWith(source, PlaneMethod::kEscapeRuns, plane, error)) << error;
   ASSERT_GE(plane.body.size(), 2u);
   EXPECT_NE(plane.body[1], 0) << "the escape's high byte must not be 0";
+  EXPECT_EQ(Decode(plane, source.size()), source);
+}
+
+TEST(EncodePlane, AOneByteEscapeThatOccursBeatsAPairWhenSmaller) {
+  // Every value occurs once, then ten runs of 255 x 41h. Escaping with any byte costs its one
+  // occurrence 2 bytes but saves 1 on each of the ten runs: 2 + 255 + 3 + 10 x 3 = 290 bytes,
+  // where a pair takes 2 + 256 + 10 x 4 = 298.
+  std::vector<uint8_t> source = Ramp(256);
+  const std::vector<uint8_t> runs = Repeat(0x41, 2550);
+  source.insert(source.end(), runs.begin(), runs.end());
+  EncodedPlane plane;
+  std::string error;
+  ASSERT_TRUE(EncodePlane(source, plane, error)) << error;
+  EXPECT_EQ(plane.method, PlaneMethod::kEscapeRuns);
+  EXPECT_EQ(plane.body.size(), 290u);
+  ASSERT_GE(plane.body.size(), 2u);
+  EXPECT_EQ(plane.body[1], 0) << "a one-byte escape";
   EXPECT_EQ(Decode(plane, source.size()), source);
 }
 
