@@ -1,5 +1,6 @@
 #include "tools/slb_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,32 +68,21 @@ bool LoadLibrary(const std::string& path, std::vector<uint8_t>& bytes, LibraryCo
   return true;
 }
 
-// The file name of a decompiled screen: its number, then its name in lower case.
+// The file name of a decompiled screen: its number, then its name in lower case when the name
+// is short and plain (another tool's name may hold '/', blanks or control bytes).
 std::string SourceFileName(size_t number, const std::string& name) {
   std::string file = std::to_string(number);
   if (file.size() < 2) {
     file.insert(0, 1, '0');
   }
-  if (!name.empty()) {
+  const bool plain = !name.empty() && name.size() <= 64 && SourceNameText(name) == name;
+  if (plain) {
     file += "_";
     for (char c : name) {
       file.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
     }
   }
   return file + ".screen";
-}
-
-bool NameFitsSource(const std::string& name) {
-  if (name.empty() || name.size() > 64) {
-    return false;
-  }
-  for (char c : name) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!ok) {
-      return false;
-    }
-  }
-  return true;
 }
 
 std::string PlaneText(const StoredPlane& plane) {
@@ -151,17 +141,19 @@ int RunList(const std::string& library_path, std::ostream& out, std::ostream& er
     return 1;
   }
   char line[160];
-  std::snprintf(line, sizeof line, "%s: %zu screen(s), %zu bytes, directory at offset %zu\n",
-                library_path.c_str(), contents.screens.size(), bytes.size(),
-                contents.directory_offset);
-  out << line;
+  out << library_path << ": " << contents.screens.size() << " screen(s), " << bytes.size()
+      << " bytes, directory at offset " << contents.directory_offset << "\n";
   out << "  #  NAME                ROW COL  WIDTH HEIGHT  PALETTE  CHARS    ATTRS\n";
   for (size_t i = 0; i < contents.screens.size(); ++i) {
     const LibraryScreen& s = contents.screens[i];
-    std::snprintf(line, sizeof line, "%3zu  %-18s  %3d %3d  %5d %6d  %-7s  %s  %s\n", i + 1,
-                  s.image.name.c_str(), s.image.row, s.image.col, s.image.width, s.image.height,
-                  s.image.has_palette ? "yes" : "no", PlaneText(s.char_plane).c_str(),
-                  PlaneText(s.attr_plane).c_str());
+    // Names are written as a source writes them, so no byte of one reaches the terminal raw.
+    std::string name = SourceNameText(s.image.name);
+    name.resize(std::max<size_t>(name.size(), 18), ' ');
+    std::snprintf(line, sizeof line, "%3zu  ", i + 1);
+    out << line << name;
+    std::snprintf(line, sizeof line, "  %3d %3d  %5d %6d  %-7s  %s  %s\n", s.image.row, s.image.col,
+                  s.image.width, s.image.height, s.image.has_palette ? "yes" : "no",
+                  PlaneText(s.char_plane).c_str(), PlaneText(s.attr_plane).c_str());
     out << line;
   }
   return 0;
@@ -189,11 +181,6 @@ int RunDecompile(const std::string& library_path, const std::string& dir, std::o
   std::vector<ScreenImage> images;
   for (size_t i = 0; i < contents.screens.size(); ++i) {
     const ScreenImage& image = contents.screens[i].image;
-    if (!NameFitsSource(image.name)) {
-      err << "slbtool: " << library_path << ": screen " << i + 1 << " has the name \"" << image.name
-          << "\", which a source cannot hold (1 to 64 upper-case letters, digits, '_', '-')\n";
-      return 1;
-    }
     std::string text;
     if (!FormatScreenSource(image, text, error)) {
       err << "slbtool: " << library_path << ": screen " << i + 1 << ": " << error << "\n";
@@ -281,7 +268,8 @@ only non-blank lines that do not start with '#') becomes screen number k.
 Screen source: a line-oriented UTF-8 text.
   # comment                 blank lines and lines starting with '#' are ignored; on the
                             lines below, a word starting with '#' begins a comment
-  screen NAME               the directory name (letters, digits, '_', '-'; stored upper case)
+  screen NAME               the directory name: letters, digits, '_', '-' (stored upper case)
+                            and %XX for any other byte; "" for an empty name
   at ROW COL                the stored position, 1-based (row 1-25, column 1-80)
   size WIDTH HEIGHT         the screen must lie inside the 80 x 25 screen
   palette XX XX ...         optional: 1 to 20 attribute bytes in hex (missing entries are 00)

@@ -13,7 +13,12 @@
 namespace mb {
 namespace {
 
-constexpr size_t kMaxNameBytes = 64;
+// A directory entry's name length is one byte.
+constexpr size_t kMaxNameBytes = 255;
+
+bool IsPlainNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -195,18 +200,34 @@ struct SourceParser {
     if (have_name) {
       return Fail("a second \"screen\" line");
     }
-    if (words.size() != 2 || words[1].size() > kMaxNameBytes) {
-      return Usage("screen NAME (up to 64 letters, digits, '_' or '-')");
+    if (words.size() != 2) {
+      return Usage("screen NAME");
     }
-    for (char c : words[1]) {
-      bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                c == '_' || c == '-';
-      if (!ok) {
-        return Fail("a name holds only letters, digits, '_' and '-'");
+    std::string name;
+    if (words[1] != "\"\"") {
+      for (size_t i = 0; i < words[1].size(); ++i) {
+        const char c = words[1][i];
+        if (c == '%') {
+          const std::optional<uint8_t> byte = HexByte(words[1].substr(i + 1, 2));
+          if (!byte) {
+            return Fail("'%' in a name begins two hexadecimal digits, the byte it stands for");
+          }
+          name.push_back(static_cast<char>(*byte));
+          i += 2;
+          continue;
+        }
+        // Directory names are upper case; other tools' names keep their bytes through '%'.
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (!IsPlainNameChar(upper)) {
+          return Fail("a name holds only letters, digits, '_', '-' and %XX for any other byte");
+        }
+        name.push_back(upper);
       }
-      // Directory names are upper case.
-      screen.name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     }
+    if (name.size() > kMaxNameBytes) {
+      return Fail("a name has at most 255 bytes");
+    }
+    screen.name = std::move(name);
     have_name = true;
     return true;
   }
@@ -384,7 +405,8 @@ struct SourceParser {
 bool ParseScreenSource(std::string_view text, std::string_view file_name, ScreenImage& screen,
                        std::string& error) {
   screen = {};
-  SourceParser parser{.file_name = file_name, .screen = screen, .error = error, .legend = {}, .legend_lines = {}};
+  SourceParser parser{
+      .file_name = file_name, .screen = screen, .error = error, .legend = {}, .legend_lines = {}};
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -400,13 +422,28 @@ bool ParseScreenSource(std::string_view text, std::string_view file_name, Screen
   return parser.End();
 }
 
+std::string SourceNameText(std::string_view name) {
+  if (name.empty()) {
+    return "\"\"";
+  }
+  std::string text;
+  for (const char c : name) {
+    if (IsPlainNameChar(c)) {
+      text.push_back(c);
+    } else {
+      text += "%" + HexText(static_cast<uint8_t>(c));
+    }
+  }
+  return text;
+}
+
 bool FormatScreenSource(const ScreenImage& screen, std::string& text, std::string& error) {
   std::string why;
   if (!CheckScreenImage(screen, why)) {
     error = why;
     return false;
   }
-  text = "screen " + screen.name + "\n";
+  text = "screen " + SourceNameText(screen.name) + "\n";
   text += "at " + std::to_string(screen.row) + " " + std::to_string(screen.col) + "\n";
   text += "size " + std::to_string(screen.width) + " " + std::to_string(screen.height) + "\n";
   if (screen.has_palette) {

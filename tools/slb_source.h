@@ -16,6 +16,10 @@ bool ParseScreenSource(std::string_view text, std::string_view file_name, Screen
 // the screen cannot be written (a palette code outside 1 to 20 has no legend meaning).
 bool FormatScreenSource(const ScreenImage& screen, std::string& text, std::string& error);
 
+// A directory name as a source writes it: upper-case letters, digits, '_' and '-' as they are,
+// every other byte as %XX, and an empty name as "".
+std::string SourceNameText(std::string_view name);
+
 // The character that stands for code 00h in a source: code 00h shows as a blank, like 20h.
 inline constexpr char32_t kSourceNulGlyph = U'\u2400';
 

@@ -194,6 +194,82 @@ TEST_F(SlbtoolCommands, BadCommandLinesExitWith2) {
   EXPECT_NE(out.str().find("legend K XX"), std::string::npos);
 }
 
+// A library as another tool might write it: empty, lower-case, long and odd names, every
+// method (one above 2 too), both kinds of escape and a palette flag other than 1.
+std::vector<uint8_t> ForeignLibrary() {
+  using Bytes = std::vector<uint8_t>;
+  const auto planes = [](const Bytes& characters, const Bytes& attributes) {
+    Bytes both = characters;
+    both.insert(both.end(), attributes.begin(), attributes.end());
+    return both;
+  };
+  test::TestScreen runs = test::FilledScreen(2, 3, 3, 1, ' ', 0);
+  runs.raw_planes = planes(test::EncodePlane(1, Bytes{'a', 0x80 + 'b', 0, 0x80 + 'c', 2}),
+                           test::EncodePlane(7, Bytes{0x00, 0x00, 0x00, 3, 0x1F}));
+  test::TestScreen paletted = test::FilledScreen(1, 1, 2, 2, ' ', 1);
+  paletted.palette = std::array<uint8_t, 20>{0x1F, 0x4E};
+  paletted.raw_planes = planes(test::EncodePlane(2, Bytes{0x41, 0x41, 0x41, 0x41, 4, 'z'}),
+                               test::EncodePlane(0, Bytes{1, 2, 20, 1}));
+  test::TestScreen pair_tail = test::FilledScreen(25, 80, 1, 1, ' ', 0);
+  pair_tail.raw_planes =
+      planes(test::EncodePlane(2, Bytes{0xAB, 0xCD, 0xAB}), test::EncodePlane(0, Bytes{0x70}));
+  test::TestScreen plain = test::FilledScreen(4, 4, 1, 1, 'q', 0x07);
+  std::vector<Bytes> data;
+  for (const test::TestScreen* screen : {&runs, &paletted, &pair_tail, &plain}) {
+    data.push_back(test::BuildScreenData(*screen));
+  }
+  data[1][4] = 0xFF;  // any palette flag but 0 means a palette follows
+  return test::BuildLibraryFromData(
+      data, {"", "menu.scr", std::string("../X y\x01\xFF\0", 9), std::string(200, 'n')});
+}
+
+TEST_F(SlbtoolCommands, LibrariesOfAnotherToolListDecompileAndRebuild) {
+  const fs::path foreign = folder.Write("foreign.slb", ForeignLibrary());
+  LibraryContents original;
+  std::string error;
+  ASSERT_TRUE(ReadLibrary(ReadBytes(foreign), original, error)) << error;
+  ASSERT_EQ(original.screens.size(), 4u);
+
+  ASSERT_EQ(Run({"list", foreign.string()}), 0) << err.str();
+  EXPECT_NE(out.str().find("4 screen(s)"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("m1     5  m7     5"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find('\x01'), std::string::npos)
+      << "a control byte of a name reached the output";
+
+  const fs::path dir = folder.path / "foreign";
+  ASSERT_EQ(Run({"decompile", foreign.string(), dir.string()}), 0) << err.str();
+  size_t files = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 5u) << "four sources and the manifest, all inside the folder";
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.path)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "sample.slb" || name == "foreign.slb" || name == "foreign") << name;
+  }
+
+  const fs::path rebuilt = folder.path / "rebuilt.slb";
+  ASSERT_EQ(Run({"compile", rebuilt.string(), (dir / "manifest.txt").string()}), 0) << err.str();
+  LibraryContents back;
+  ASSERT_TRUE(ReadLibrary(ReadBytes(rebuilt), back, error)) << error;
+  ASSERT_EQ(back.screens.size(), original.screens.size());
+  for (size_t i = 0; i < back.screens.size(); ++i) {
+    const ScreenImage& want = original.screens[i].image;
+    const ScreenImage& got = back.screens[i].image;
+    SCOPED_TRACE("screen " + std::to_string(i + 1));
+    EXPECT_EQ(got.name, want.name);
+    EXPECT_EQ(got.row, want.row);
+    EXPECT_EQ(got.col, want.col);
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+    EXPECT_EQ(got.has_palette, want.has_palette);
+    EXPECT_EQ(got.palette, want.palette);
+    EXPECT_EQ(got.chars, want.chars);
+    EXPECT_EQ(got.attrs, want.attrs);
+  }
+}
+
 // A library broken in one way, and what the error must say.
 struct BadLibrary {
   const char* name;

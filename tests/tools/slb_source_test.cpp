@@ -109,6 +109,10 @@ TEST(ParseScreenSource, ErrorsNameTheFileAndLine) {
       {"bad palette entry", "palette 1F XY\n", "s.screen:1: palette entry 2 \"XY\""},
       {"name with a blank", "screen A B\n", "s.screen:1: expected \"screen NAME"},
       {"name with a dot", "screen A.B\n", "s.screen:1: a name holds only letters"},
+      {"name escape without digits", "screen A%G1\n", "s.screen:1: '%' in a name begins two"},
+      {"name escape cut short", "screen A%4\n", "s.screen:1: '%' in a name begins two"},
+      {"name of 256 bytes", "screen " + std::string(256, 'N') + "\n",
+       "s.screen:1: a name has at most 255 bytes"},
       {"chars before size", "screen S\nat 1 1\nchars\n", "s.screen:3: \"chars\" before \"size"},
       {"attrs before chars", "screen S\nattrs\n", "s.screen:2: \"attrs\" before \"chars\""},
       {"no attribute rows", head + "chars\n|abc|\n",
@@ -130,6 +134,30 @@ TEST(ParseScreenSource, ErrorsNameTheFileAndLine) {
     std::string error;
     EXPECT_FALSE(ParseScreenSource(c.text, "s.screen", screen, error)) << c.name;
     EXPECT_EQ(error.substr(0, c.want.size()), c.want) << c.name << "\n  got: " << error;
+  }
+}
+
+TEST(ParseScreenSource, NamesKeepAnyBytesThroughEscapes) {
+  struct Case {
+    const char* word;
+    std::string want;
+    const char* written;  // how a decompiled source writes the name
+  };
+  const Case cases[] = {
+      {"menu_1", "MENU_1", "MENU_1"},
+      {"\"\"", "", "\"\""},
+      {"MENU%2ESCR", "MENU.SCR", "MENU%2ESCR"},
+      {"%6Do%00%ff", std::string("mO\0\xFF", 4), "%6DO%00%FF"},
+      {"%22%22", "\"\"", "%22%22"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("screen ") + c.word +
+                             "\nat 1 1\nsize 1 1\nlegend a 07\nchars\n|x|\nattrs\n|a|\n";
+    ScreenImage screen;
+    std::string error;
+    ASSERT_TRUE(ParseScreenSource(text, "n.screen", screen, error)) << c.word << ": " << error;
+    EXPECT_EQ(screen.name, c.want) << c.word;
+    EXPECT_EQ(SourceNameText(screen.name), c.written) << c.word;
   }
 }
 
