@@ -48,11 +48,16 @@ std::string Marker(int n) {
   return std::string("SCREEN ") + (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-std::vector<uint8_t> MarkerLibrary() {
+// `cover`, when given, fills the whole screen with '!' instead of showing its marker.
+std::vector<uint8_t> MarkerLibrary(int cover = 0) {
   std::vector<test::TestScreen> screens;
   for (int n = 1; n <= 25; ++n) {
     if (const char c = BackdropCharacter(n)) {
       screens.push_back(test::FilledScreen(1, 1, 80, 25, c, 0x17));
+      continue;
+    }
+    if (n == cover) {
+      screens.push_back(test::FilledScreen(1, 1, 80, 25, '!', 0x4F));
       continue;
     }
     const uint8_t col = n == 6 ? 40 : 1;
@@ -293,6 +298,24 @@ TEST_F(MarkbookRun, RejectedWeightsResumeWhereTheUserLeft) {
   EXPECT_EQ(Console().cursor_col, 16) << "editing resumes in field 8, not field 6";
   EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
   EXPECT_EQ(ReadBytes("records/ann.scr"), FormatRecordFile(record));
+}
+
+// The rejection screen may cover the form; editing resumes over it without writing the values
+// again, so only what the user edits shows up.
+TEST_F(MarkbookRun, RejectionDoesNotWriteTheValuesAgain) {
+  folder_.Write("markbook.slb", MarkerLibrary(15));
+  GradeRecord record = AnnRecord();
+  record.value[5] = "0";
+  WriteBytes("records/ann.scr", FormatRecordFile(record));
+  Start();
+  ASSERT_TRUE(Keys({CharKey(' '), CharKey('s'), ExtendedKey(scan::kF10)}));
+  EXPECT_EQ(ScreenText(3, 15, 11), std::string(11, '!')) << "screen 15 covers the form";
+  ASSERT_TRUE(Keys({CharKey(' ')}));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(4));
+  EXPECT_EQ(ScreenText(3, 15, 11), std::string(11, '!')) << "the name was written again";
+  EXPECT_EQ(ScreenText(6, 17, 2), "!!") << "weight 1 was written again";
+  EXPECT_EQ(ScreenText(25, 4, 2), "!!") << "the first cut-off was written again";
+  EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
 }
 
 TEST_F(MarkbookRun, EditAgainResumesWhereTheUserLeft) {

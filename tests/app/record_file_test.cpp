@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "support/library_builder.h"
 
 namespace mb {
@@ -265,6 +266,20 @@ TEST_F(RecordFileTest, ALongestNameSavesLikeAnyOther) {
   ASSERT_TRUE(saved.ok) << saved.message;
   EXPECT_EQ(ReadBytes("records/" + name + ".scr"), FormatRecordFile(NumberedRecord()));
   EXPECT_EQ(RecordsFolder(), std::vector<std::string>{name + ".scr"});
+}
+
+// Reading stops at 64 MiB: a file of exactly that size is read (an unclosed quote, then zero
+// bytes, as one item), one byte more is refused.
+TEST_F(RecordFileTest, FilesOverTheReadLimitAreRefused) {
+  WriteBytes("records/limit.scr", "\"");
+  fs::resize_file("records/limit.scr", kMaxReadBytes);
+  WriteBytes("records/over.scr", "");
+  fs::resize_file("records/over.scr", kMaxReadBytes + 1);
+  GradeRecord record;
+  EXPECT_EQ(LoadRecord("records/", "limit", record).message,
+            R"(record file "records/limit.scr" holds 1 of its 102 values)");
+  EXPECT_EQ(LoadRecord("records/", "over", record).message,
+            R"(cannot read record file "records/over.scr": File too large)");
 }
 
 TEST_F(RecordFileTest, LoadsLongLinesAndBinaryBytes) {
