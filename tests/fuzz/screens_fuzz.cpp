@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes as a screen library file through the open, the search, the read, the
-// decoding and the painting, and checks that a failed display leaves the grid as it was.
+// decoding and the painting, and checks that a failed display leaves the grid as it was. The
+// same bytes go through slbtool's reader: a library it accepts must display screen by screen, and
+// each screen must come back whole through its source text.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +19,8 @@
 #include "screens/display_screen.h"
 #include "screens/plane_decoder.h"
 #include "screens/screen_library.h"
+#include "tools/slb_reader.h"
+#include "tools/slb_source.h"
 
 namespace {
 
@@ -52,6 +56,37 @@ struct Attempt {
   int16_t col;
   int16_t n;
 };
+
+// The tool's reader and the program's must agree on every library the tool accepts.
+void CheckToolReader(const uint8_t* data, size_t size) {
+  mb::LibraryContents contents;
+  std::string error;
+  if (!mb::ReadLibrary({data, size}, contents, error)) {
+    return;
+  }
+  int16_t status = 0;
+  mb::OpenScreenLibrary(LibraryPath() + '\0', status);
+  if (status != 0) {
+    std::abort();
+  }
+  constexpr size_t kScreensChecked = 40;
+  for (size_t i = 0; i < contents.screens.size() && i < kScreensChecked; ++i) {
+    mb::DisplayScreen(0, 0, static_cast<int16_t>(i + 1), status);
+    if (status != 0) {
+      std::abort();
+    }
+    const mb::ScreenImage& image = contents.screens[i].image;
+    std::string text;
+    mb::ScreenImage back;
+    if (!mb::FormatScreenSource(image, text, error) ||
+        !mb::ParseScreenSource(text, "fuzz.screen", back, error) || back.name != image.name ||
+        back.row != image.row || back.col != image.col || back.width != image.width ||
+        back.height != image.height || back.has_palette != image.has_palette ||
+        back.palette != image.palette || back.chars != image.chars || back.attrs != image.attrs) {
+      std::abort();
+    }
+  }
+}
 
 constexpr Attempt kAttempts[] = {{0, 0, 1},  {0, 0, 2},   {0, 0, 3}, {0, 0, 0}, {0, 0, -1},
                                  {5, 10, 1}, {25, 80, 1}, {1, 1, 2}, {0, 0, 40}};
@@ -103,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  CheckToolReader(data, size);
   return 0;
 }
