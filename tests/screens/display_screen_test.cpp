@@ -117,6 +117,32 @@ TEST_F(DisplayScreenTest, PaletteMapsAttributeCodes) {
   EXPECT_EQ(CellCharacter(1, 4), 'p');
 }
 
+TEST_F(DisplayScreenTest, AnyNonZeroPaletteFlagMeansAPalette) {
+  TestScreen screen = FilledScreen(1, 1, 2, 1, 'f', 2);
+  std::array<uint8_t, 20> palette{};
+  palette[1] = 0x5B;
+  screen.palette = palette;
+  for (const uint8_t flag : {0x01, 0x02, 0x80, 0xFF}) {
+    Bytes data = BuildScreenData(screen);
+    data[4] = flag;
+    ASSERT_EQ(OpenLibrary(BuildLibraryFromData({data}), "p.slb"), 0) << "flag " << int{flag};
+    InstallHeadless();
+    ASSERT_EQ(Display(0, 0, 1), 0) << "flag " << int{flag};
+    EXPECT_EQ(CellAttribute(1, 1), 0x5B) << "flag " << int{flag};
+    EXPECT_EQ(CellCharacter(1, 2), 'f') << "flag " << int{flag};
+  }
+}
+
+TEST_F(DisplayScreenTest, GivenPositionReplacesAStoredOneOffTheScreen) {
+  // Stored at row 0, column 0, which could not be painted; both arguments given replace it.
+  ASSERT_EQ(OpenLibrary(BuildLibrary({FilledScreen(0, 0, 2, 1, 'g', 0x2F)})), 0);
+  const Video before = Console().video;
+  ASSERT_EQ(Display(3, 4, 1), 0);
+  EXPECT_EQ(ChangedOffsets(before, Console().video), Range(2 * 160 + 6, 2 * 160 + 9));
+  EXPECT_EQ(CellCharacter(3, 5), 'g');
+  EXPECT_EQ(CellAttribute(3, 4), 0x2F);
+}
+
 TEST_F(DisplayScreenTest, SecondDisplayChangesOnlyItsOwnRectangle) {
   const TestScreen big = FilledScreen(1, 1, 80, 25, 'B', 0x17);
   const TestScreen small = FilledScreen(10, 20, 5, 3, 's', 0x4E);
@@ -211,6 +237,8 @@ TEST_F(DisplayScreenTest, MalformedScreensAreRefusedWithTheScreenUnchanged) {
       {"past the right edge", with([](TestScreen& s) { s.col = 79; })},
       {"past the bottom", with([](TestScreen& s) { s.row = 25; })},
       {"stored row 0", with([](TestScreen& s) { s.row = 0; })},
+      {"stored column 0", with([](TestScreen& s) { s.col = 0; })},
+      {"stored column 0 with only the row given", with([](TestScreen& s) { s.col = 0; }), 3, 0},
       {"given row past the bottom", with([](TestScreen&) {}), 25, 0},
       {"given column past the edge", with([](TestScreen&) {}), 0, 80},
       {"negative row", with([](TestScreen&) {}), -1, 0},
