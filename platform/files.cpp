@@ -84,10 +84,18 @@ FileError ReadWholeFile(const std::string& path, std::string& bytes) {
   if (HasZeroByte(path)) {
     return FileError{FileStep::kOpen, EINVAL};
   }
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a pipe that nobody writes to would wait for ever.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     return FileError{FileStep::kOpen, errno};
   }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+    // Only files hold records; a folder is reported by the read below.
+    close(fd);
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   char buffer[65536];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);

@@ -200,6 +200,7 @@ TEST_F(RecordFileTest, LoadFailuresNameTheFileAndTheReason) {
   WriteBytes("records/short.scr", short_file);
   WriteBytes("records/empty.scr", "");
   fs::create_directory("records/folder.scr");
+  ASSERT_EQ(mkfifo("records/pipe.scr", 0600), 0);
   GradeRecord record;
   struct LoadCase {
     const char* name;
@@ -210,6 +211,8 @@ TEST_F(RecordFileTest, LoadFailuresNameTheFileAndTheReason) {
       {"short", R"(record file "records/short.scr" holds 57 of its 102 values)"},
       {"empty", R"(record file "records/empty.scr" holds 0 of its 102 values)"},
       {"folder", R"(cannot read record file "records/folder.scr": Is a directory)"},
+      // A pipe with no writer would keep the run waiting for ever.
+      {"pipe", R"(cannot open record file "records/pipe.scr": Invalid argument)"},
       // Control bytes of a name are shown escaped, so the report stays one line.
       {"no\r\nsuch\x1b[2J",
        R"(cannot open record file "records/no\x0d\x0asuch\x1b[2J.scr": No such file or directory)"},
