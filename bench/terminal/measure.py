@@ -207,7 +207,9 @@ def session(program, valgrind_out=None):
            "HOME": os.path.dirname(cwd) if stub_bin else cwd, "TERM": "tmux-256color"}
     argv = program.argv
     if valgrind_out:
-        argv = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + valgrind_out] + argv
+        # markbook ends by exec: the part before it is dumped there, as exec discards the rest.
+        argv = ["valgrind", "--tool=callgrind", "--dump-before=execv*",
+                "--callgrind-out-file=" + valgrind_out + ".%p"] + argv
     pane = Pane(program.name, argv, cwd, env)
     figures = {}
     try:
@@ -229,18 +231,29 @@ def session(program, valgrind_out=None):
         figures["bytes_per_digit"] = statistics.mean(digit_bytes)
         if not valgrind_out:
             figures["peak_kib"] = proc_figures(pane.pid)[2]
-        pane.keys(*program.quit_keys)
+        # One key at a time: an Esc followed at once by a letter would read as Alt and the letter.
+        for key in program.quit_keys:
+            if pane.dead():
+                break
+            pane.key_bytes(key)
     finally:
         pane.finish()
     return figures
 
 
 def callgrind_instructions(out_file):
-    with open(out_file) as data:
-        for line in data:
-            if line.startswith(("summary:", "totals:")):
-                return int(line.split()[1])
-    return None
+    """The instructions of every part callgrind dumped for the session."""
+    folder, base = os.path.split(out_file)
+    total = None
+    for name in os.listdir(folder):
+        if not name.startswith(base + "."):
+            continue
+        with open(os.path.join(folder, name)) as data:
+            for line in data:
+                if line.startswith("summary:"):
+                    total = (total or 0) + int(line.split()[1])
+                    break
+    return total
 
 
 def main():
