@@ -289,8 +289,9 @@ bool StartTerminalConsole(std::string& error_message) {
   if (g_terminal.screen != nullptr) {
     return true;
   }
-  // Without UTF-8 the PC glyphs cannot be shown and typed characters not decoded.
-  std::setlocale(LC_ALL, "");
+  // Without UTF-8 the PC glyphs cannot be shown and typed characters not decoded. Only the
+  // character type is taken from the environment: system messages stay in the C locale's words.
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
     error_message = LocaleAdvice();
     return false;

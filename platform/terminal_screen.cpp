@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -76,6 +77,10 @@ struct TerminalScreen {
   // setaf and setab for every colour number, worked out once: they are sent for most cells.
   std::array<std::string, 256> foreground_sequence;
   std::array<std::string, 256> background_sequence;
+  // The pen and visibility of every attribute byte, worked out once for the colour depth.
+  std::array<Pen, 256> attribute_pen;
+  std::array<bool, 256> attribute_hidden{};
+  bool ansi_cup = false;  // cup is the common "CSI row ; col H", formatted without terminfo
   // What the terminal shows now, to send only what changed.
   std::array<uint8_t, kVideoPageBytes> shown{};
   bool shown_valid = false;
@@ -248,26 +253,65 @@ void UsePen(TerminalScreen& screen, const Pen& want) {
   screen.pen_known = true;
 }
 
+// Appends the decimal digits of a small non-negative number.
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end.ptr);
+}
+
 void MoveTo(TerminalScreen& screen, int row, int col) {
   if (screen.cursor_row == row && screen.cursor_col == col) {
     return;
   }
-  Put(screen, tiparm(screen.caps.cup, row, col));
+  if (screen.ansi_cup) {
+    // The cursor moves for most changed cells; terminfo's parameter engine costs far more.
+    screen.out += "\x1b[";
+    AppendNumber(screen.out, row + 1);
+    screen.out += ';';
+    AppendNumber(screen.out, col + 1);
+    screen.out += 'H';
+  } else {
+    Put(screen, tiparm(screen.caps.cup, row, col));
+  }
   screen.cursor_row = row;
   screen.cursor_col = col;
 }
 
-void AppendUtf8(std::string& out, char32_t code_point) {
+// The UTF-8 bytes of one glyph (every CP437 glyph lies below U+10000).
+struct Utf8Glyph {
+  std::array<char, 3> bytes{};
+  uint8_t length = 0;
+};
+
+Utf8Glyph EncodeUtf8(char32_t code_point) {
+  Utf8Glyph glyph;
   if (code_point < 0x80) {
-    out.push_back(static_cast<char>(code_point));
+    glyph.bytes[0] = static_cast<char>(code_point);
+    glyph.length = 1;
   } else if (code_point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    glyph.bytes[0] = static_cast<char>(0xC0 | (code_point >> 6));
+    glyph.bytes[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+    glyph.length = 2;
   } else {
-    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+    glyph.bytes[0] = static_cast<char>(0xE0 | (code_point >> 12));
+    glyph.bytes[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    glyph.bytes[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+    glyph.length = 3;
   }
+  return glyph;
+}
+
+// Every code's glyph as UTF-8, encoded once.
+const std::array<Utf8Glyph, 256>& GlyphTable() {
+  static const std::array<Utf8Glyph, 256> table = [] {
+    std::array<Utf8Glyph, 256> glyphs;
+    for (int code = 0; code < 256; ++code) {
+      glyphs[code] = EncodeUtf8(Cp437Glyph(static_cast<uint8_t>(code)));
+    }
+    return glyphs;
+  }();
+  return table;
 }
 
 void DrawCell(TerminalScreen& screen, int row, int col, uint8_t code, uint8_t attribute) {
@@ -275,9 +319,9 @@ void DrawCell(TerminalScreen& screen, int row, int col, uint8_t code, uint8_t at
     return;  // writing there would scroll the whole screen up
   }
   MoveTo(screen, row, col);
-  UsePen(screen, PenForAttribute(screen, attribute));
-  const bool hidden = StyleForAttribute(attribute, screen.depth).hidden;
-  AppendUtf8(screen.out, hidden ? U' ' : Cp437Glyph(code));
+  UsePen(screen, screen.attribute_pen[attribute]);
+  const Utf8Glyph& glyph = GlyphTable()[screen.attribute_hidden[attribute] ? ' ' : code];
+  screen.out.append(glyph.bytes.data(), glyph.length);
   ++screen.cursor_col;
   if (screen.cursor_col >= kScreenCols) {
     screen.cursor_row = -1;  // at the margin terminals differ: place the cursor anew
@@ -329,6 +373,14 @@ void PrepareColourSequences(TerminalScreen& screen) {
     Put(screen, tiparm(screen.caps.setab, colour));
     screen.background_sequence[colour] = screen.out;
     screen.out.clear();
+  }
+}
+
+void PreparePens(TerminalScreen& screen) {
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const auto byte = static_cast<uint8_t>(attribute);
+    screen.attribute_pen[attribute] = PenForAttribute(screen, byte);
+    screen.attribute_hidden[attribute] = StyleForAttribute(byte, screen.depth).hidden;
   }
 }
 
@@ -412,6 +464,8 @@ TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
   screen->cols = std::max(NumberCap("cols"), 0);
   screen->too_small = screen->rows < kScreenRows || screen->cols < kScreenCols;
   PrepareColourSequences(*screen);
+  PreparePens(*screen);
+  screen->ansi_cup = std::strcmp(screen->caps.cup, "\x1b[%i%p1%d;%p2%dH") == 0;
   screen->have_modes = tcgetattr(screen->in_fd, &screen->shell_modes) == 0;
   EnterProgramMode(*screen);
   return screen;
@@ -445,9 +499,15 @@ void PresentGrid(TerminalScreen& screen, const ConsoleState& state) {
   if (!screen.shown_valid) {
     ClearAll(screen);
   }
+  constexpr size_t kRowBytes = kScreenCols * 2;
   for (int row = 0; row < kScreenRows; ++row) {
+    const size_t row_offset = static_cast<size_t>(row) * kRowBytes;
+    if (screen.shown_valid &&
+        std::memcmp(&state.video[row_offset], &screen.shown[row_offset], kRowBytes) == 0) {
+      continue;  // most presents change a row or two
+    }
     for (int col = 0; col < kScreenCols; ++col) {
-      const size_t offset = (static_cast<size_t>(row) * kScreenCols + col) * 2;
+      const size_t offset = row_offset + static_cast<size_t>(col) * 2;
       const uint8_t code = state.video[offset];
       const uint8_t attribute = state.video[offset + 1];
       if (screen.shown_valid && code == screen.shown[offset] &&
