@@ -12,106 +12,14 @@
 #include <cstring>
 
 #include "platform/colour_map.h"
-#include "platform/cp437.h"
-
-// Only the terminfo layer of ncurses is used: curses' own refresh puts the terminal back to
-// normal attributes after every update, which would cost a typed digit over 20 bytes.
-#define NCURSES_NOMACROS
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-#include <term.h>
-// term.h names every capability as a macro; these clash with the console's own names.
-#undef cursor_visible
+#include "platform/terminal_caps.h"
+#include "platform/terminal_glyphs.h"
+#include "platform/terminal_pen.h"
+#include "platform/terminal_screen_state.h"
+#include "platform/terminfo.h"
 
 namespace mb {
-
-enum class CursorShape { kUnknown, kBlock, kUnderline };
-
-// The attributes the terminal is drawing with; -1 colours are the terminal's defaults.
-struct Pen {
-  int foreground = -1;
-  int background = -1;
-  bool bold = false;
-  bool dim = false;
-  bool reverse = false;
-  bool blink = false;
-  bool operator==(const Pen&) const = default;
-};
-
-// Terminal capabilities, looked up once.
-struct Caps {
-  const char* cup = nullptr;
-  const char* clear_all = nullptr;
-  const char* sgr0 = nullptr;
-  const char* setaf = nullptr;
-  const char* setab = nullptr;
-  const char* bold_on = nullptr;
-  const char* dim_on = nullptr;
-  const char* reverse_on = nullptr;
-  const char* blink_on = nullptr;
-  const char* civis = nullptr;
-  const char* cnorm = nullptr;
-  const char* smcup = nullptr;
-  const char* rmcup = nullptr;
-  const char* rmam = nullptr;
-  const char* smam = nullptr;
-  const char* bel = nullptr;
-  const char* ss = nullptr;        // DECSCUSR (terminfo Ss)
-  bool last_cell_scrolls = false;  // auto margins without the xenl glitch, and no way out
-};
-
-struct TerminalScreen {
-  TERMINAL* terminal = nullptr;
-  int out_fd = -1;
-  int in_fd = -1;
-  termios shell_modes{};
-  bool have_modes = false;
-  bool suspended = false;  // the shell has the terminal
-  Caps caps;
-  ColourDepth depth = ColourDepth::kMonochrome;
-  bool linux_console = false;
-  int rows = 0;
-  int cols = 0;
-  bool too_small = false;
-  std::string out;  // what goes to the terminal in one write
-  // setaf and setab for every colour number, worked out once: they are sent for most cells.
-  std::array<std::string, 256> foreground_sequence;
-  std::array<std::string, 256> background_sequence;
-  // The pen and visibility of every attribute byte, worked out once for the colour depth.
-  std::array<Pen, 256> attribute_pen;
-  std::array<bool, 256> attribute_hidden{};
-  bool ansi_cup = false;  // cup is the common "CSI row ; col H", formatted without terminfo
-  // What the terminal shows now, to send only what changed.
-  std::array<uint8_t, kVideoPageBytes> shown{};
-  bool shown_valid = false;
-  Pen pen;
-  bool pen_known = false;
-  int cursor_row = -1;  // where the terminal's cursor is, 0-based; -1 unknown
-  int cursor_col = -1;
-  int cursor_visible_shown = -1;  // -1 unknown
-  CursorShape shape_shown = CursorShape::kUnknown;
-  bool shape_changed = false;  // a shape was set, so the default must come back at the end
-};
-
 namespace {
-
-std::string* g_capture = nullptr;
-
-int AppendByte(int byte) {
-  g_capture->push_back(static_cast<char>(byte));
-  return byte;
-}
-
-// Appends a capability string, dropping its padding marks.
-void Put(TerminalScreen& screen, const char* sequence) {
-  if (sequence == nullptr) {
-    return;
-  }
-  set_curterm(screen.terminal);
-  g_capture = &screen.out;
-  tputs(sequence, 1, AppendByte);
-  g_capture = nullptr;
-}
 
 void WriteAll(int fd, const char* text, size_t length) {
   while (length > 0) {
@@ -138,45 +46,6 @@ void SleepMs(int ms) {
   }
 }
 
-const char* StringCap(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
-    return nullptr;
-  }
-  return value;
-}
-
-bool FlagCap(const char* name) {
-  return tigetflag(name) > 0;
-}
-
-int NumberCap(const char* name) {
-  return tigetnum(name);
-}
-
-Caps ReadCaps() {
-  Caps caps;
-  caps.cup = StringCap("cup");
-  caps.clear_all = StringCap("clear");
-  caps.sgr0 = StringCap("sgr0");
-  caps.setaf = StringCap("setaf");
-  caps.setab = StringCap("setab");
-  caps.bold_on = StringCap("bold");
-  caps.dim_on = StringCap("dim");
-  caps.reverse_on = StringCap("rev");
-  caps.blink_on = StringCap("blink");
-  caps.civis = StringCap("civis");
-  caps.cnorm = StringCap("cnorm");
-  caps.smcup = StringCap("smcup");
-  caps.rmcup = StringCap("rmcup");
-  caps.rmam = StringCap("rmam");
-  caps.smam = StringCap("smam");
-  caps.bel = StringCap("bel");
-  caps.ss = StringCap("Ss");
-  caps.last_cell_scrolls = FlagCap("am") && !FlagCap("xenl") && caps.rmam == nullptr;
-  return caps;
-}
-
 // The sequence that gives the cursor a shape, or nullptr when the terminal cannot.
 const char* ShapeSequence(const TerminalScreen& screen, CursorShape shape) {
   if (screen.linux_console) {
@@ -195,62 +64,6 @@ const char* ShapeSequence(const TerminalScreen& screen, CursorShape shape) {
   // DECSCUSR: 2 steady block, 4 steady underline, 0 the user's own default.
   const int style = shape == CursorShape::kBlock ? 2 : shape == CursorShape::kUnderline ? 4 : 0;
   return tiparm(screen.caps.ss, style);
-}
-
-void ResetPen(TerminalScreen& screen) {
-  Put(screen, screen.caps.sgr0);
-  screen.pen = Pen{};
-  screen.pen_known = true;
-}
-
-Pen PenForAttribute(const TerminalScreen& screen, uint8_t attribute) {
-  const CellStyle style = StyleForAttribute(attribute, screen.depth);
-  Pen pen;
-  if (screen.depth != ColourDepth::kMonochrome) {
-    const PairColours colours = ColoursOfPair(style.pair, screen.depth);
-    pen.foreground = colours.foreground;
-    pen.background = colours.background;
-  }
-  pen.bold = style.bold && screen.caps.bold_on != nullptr;
-  pen.dim = style.dim && screen.caps.dim_on != nullptr;
-  pen.reverse = style.reverse && screen.caps.reverse_on != nullptr;
-  pen.blink = style.blink && screen.caps.blink_on != nullptr;
-  return pen;
-}
-
-// Changes the terminal's attributes to `want`, turning off only by a full reset.
-void UsePen(TerminalScreen& screen, const Pen& want) {
-  if (screen.pen_known && screen.pen == want) {
-    return;
-  }
-  const Pen& have = screen.pen;
-  const bool turn_off = (have.bold && !want.bold) || (have.dim && !want.dim) ||
-                        (have.reverse && !want.reverse) || (have.blink && !want.blink) ||
-                        (have.foreground != -1 && want.foreground == -1) ||
-                        (have.background != -1 && want.background == -1);
-  if (!screen.pen_known || turn_off) {
-    ResetPen(screen);
-  }
-  if (want.bold && !screen.pen.bold) {
-    Put(screen, screen.caps.bold_on);
-  }
-  if (want.dim && !screen.pen.dim) {
-    Put(screen, screen.caps.dim_on);
-  }
-  if (want.reverse && !screen.pen.reverse) {
-    Put(screen, screen.caps.reverse_on);
-  }
-  if (want.blink && !screen.pen.blink) {
-    Put(screen, screen.caps.blink_on);
-  }
-  if (want.foreground != screen.pen.foreground && want.foreground >= 0) {
-    screen.out += screen.foreground_sequence[want.foreground & 0xFF];
-  }
-  if (want.background != screen.pen.background && want.background >= 0) {
-    screen.out += screen.background_sequence[want.background & 0xFF];
-  }
-  screen.pen = want;
-  screen.pen_known = true;
 }
 
 // Appends the decimal digits of a small non-negative number.
@@ -276,42 +89,6 @@ void MoveTo(TerminalScreen& screen, int row, int col) {
   }
   screen.cursor_row = row;
   screen.cursor_col = col;
-}
-
-// The UTF-8 bytes of one glyph (every CP437 glyph lies below U+10000).
-struct Utf8Glyph {
-  std::array<char, 3> bytes{};
-  uint8_t length = 0;
-};
-
-Utf8Glyph EncodeUtf8(char32_t code_point) {
-  Utf8Glyph glyph;
-  if (code_point < 0x80) {
-    glyph.bytes[0] = static_cast<char>(code_point);
-    glyph.length = 1;
-  } else if (code_point < 0x800) {
-    glyph.bytes[0] = static_cast<char>(0xC0 | (code_point >> 6));
-    glyph.bytes[1] = static_cast<char>(0x80 | (code_point & 0x3F));
-    glyph.length = 2;
-  } else {
-    glyph.bytes[0] = static_cast<char>(0xE0 | (code_point >> 12));
-    glyph.bytes[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    glyph.bytes[2] = static_cast<char>(0x80 | (code_point & 0x3F));
-    glyph.length = 3;
-  }
-  return glyph;
-}
-
-// Every code's glyph as UTF-8, encoded once.
-const std::array<Utf8Glyph, 256>& GlyphTable() {
-  static const std::array<Utf8Glyph, 256> table = [] {
-    std::array<Utf8Glyph, 256> glyphs;
-    for (int code = 0; code < 256; ++code) {
-      glyphs[code] = EncodeUtf8(Cp437Glyph(static_cast<uint8_t>(code)));
-    }
-    return glyphs;
-  }();
-  return table;
 }
 
 void DrawCell(TerminalScreen& screen, int row, int col, uint8_t code, uint8_t attribute) {
@@ -359,29 +136,6 @@ void ShowNotice(TerminalScreen& screen) {
   }
   screen.cursor_row = -1;
   Flush(screen);
-}
-
-void PrepareColourSequences(TerminalScreen& screen) {
-  if (screen.depth == ColourDepth::kMonochrome) {
-    return;
-  }
-  for (int pc_colour = 0; pc_colour < 16; ++pc_colour) {
-    const int colour = CursesColour(pc_colour, screen.depth);
-    Put(screen, tiparm(screen.caps.setaf, colour));
-    screen.foreground_sequence[colour] = screen.out;
-    screen.out.clear();
-    Put(screen, tiparm(screen.caps.setab, colour));
-    screen.background_sequence[colour] = screen.out;
-    screen.out.clear();
-  }
-}
-
-void PreparePens(TerminalScreen& screen) {
-  for (int attribute = 0; attribute < 256; ++attribute) {
-    const auto byte = static_cast<uint8_t>(attribute);
-    screen.attribute_pen[attribute] = PenForAttribute(screen, byte);
-    screen.attribute_hidden[attribute] = StyleForAttribute(byte, screen.depth).hidden;
-  }
 }
 
 void EnterProgramMode(TerminalScreen& screen) {
