@@ -8,18 +8,12 @@
 #include "forms/form_navigator.h"
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "support/key_script.h"
 
 namespace mb {
 namespace {
 
-const KeyString kEnter = CharKey(kEnterCode);
-const KeyString kEsc = CharKey(kEscCode);
-const KeyString kUp = ExtendedKey(scan::kUp);
-const KeyString kDown = ExtendedKey(scan::kDown);
-const KeyString kPgUp = ExtendedKey(scan::kPgUp);
-const KeyString kPgDn = ExtendedKey(scan::kPgDn);
-const KeyString kRight = ExtendedKey(scan::kRight);
-const KeyString kF10 = ExtendedKey(scan::kF10);
+using namespace test::keys;
 
 // The grade form with a fresh record, run by a key script.
 class FormNavigation : public ::testing::Test {

@@ -7,32 +7,16 @@
 
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "support/key_script.h"
 
 namespace mb {
 namespace {
 
-const KeyString kEnter = CharKey(kEnterCode);
-const KeyString kEsc = CharKey(kEscCode);
-const KeyString kBackspace = CharKey(kBackspaceCode);
-const KeyString kTab = CharKey(kTabCode);
-const KeyString kLeft = ExtendedKey(scan::kLeft);
-const KeyString kRight = ExtendedKey(scan::kRight);
-const KeyString kHome = ExtendedKey(scan::kHome);
-const KeyString kEnd = ExtendedKey(scan::kEnd);
-const KeyString kIns = ExtendedKey(scan::kIns);
-const KeyString kDel = ExtendedKey(scan::kDel);
-const KeyString kCtrlLeft = ExtendedKey(scan::kCtrlLeft);
-const KeyString kCtrlRight = ExtendedKey(scan::kCtrlRight);
-const KeyString kCtrlEnd = ExtendedKey(scan::kCtrlEnd);
-const KeyString kDown = ExtendedKey(scan::kDown);
+using namespace test::keys;
 
 constexpr int kRow = 5;
 constexpr int kCol = 10;
 const std::string kFill(1, static_cast<char>(kFillCharacter));
-
-KeyString Key(char c) {
-  return CharKey(static_cast<uint8_t>(c));
-}
 
 // What one STRINP call handed back and left behind.
 struct EditResult {

@@ -8,18 +8,12 @@
 #include "forms/form_moves.h"
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "support/key_script.h"
 
 namespace mb {
 namespace {
 
-const KeyString kEnter = CharKey(kEnterCode);
-const KeyString kEsc = CharKey(kEscCode);
-const KeyString kUp = ExtendedKey(scan::kUp);
-const KeyString kDown = ExtendedKey(scan::kDown);
-const KeyString kPgUp = ExtendedKey(scan::kPgUp);
-const KeyString kPgDn = ExtendedKey(scan::kPgDn);
-const KeyString kRight = ExtendedKey(scan::kRight);
-const KeyString kF1 = ExtendedKey(scan::kF1);
+using namespace test::keys;
 
 // A small form built field by field; element 0 of every sequence is unused.
 struct TestForm {

@@ -12,36 +12,14 @@
 #include "roster/list_view.h"
 #include "roster/new_student.h"
 #include "roster/roster_fixture.h"
+#include "support/key_script.h"
 
 namespace mb {
 namespace {
 
 namespace fs = std::filesystem;
 
-const KeyString kEnter = CharKey(kEnterCode);
-const KeyString kEsc = CharKey(kEscCode);
-const KeyString kUp = ExtendedKey(scan::kUp);
-const KeyString kDown = ExtendedKey(scan::kDown);
-const KeyString kPgUp = ExtendedKey(scan::kPgUp);
-const KeyString kPgDn = ExtendedKey(scan::kPgDn);
-const KeyString kHome = ExtendedKey(scan::kHome);
-const KeyString kEnd = ExtendedKey(scan::kEnd);
-
-std::vector<KeyString> Typed(std::string_view text) {
-  std::vector<KeyString> keys;
-  for (const char c : text) {
-    keys.push_back(CharKey(static_cast<uint8_t>(c)));
-  }
-  return keys;
-}
-
-std::vector<KeyString> Join(std::initializer_list<std::vector<KeyString>> parts) {
-  std::vector<KeyString> keys;
-  for (const auto& part : parts) {
-    keys.insert(keys.end(), part.begin(), part.end());
-  }
-  return keys;
-}
+using namespace test::keys;
 
 // The first screen row showing `text`, or 0.
 int RowOf(std::string_view text) {
