@@ -17,66 +17,25 @@
 #include "app/record_file.h"
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "support/file_bytes.h"
 #include "support/library_builder.h"
+#include "support/marker_library.h"
 
 namespace mb {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Each backdrop fills the screen with its own character; screen 2 and the saving screen 6 put
-// their markers on row 24 so they stay visible under later screens; every other screen is a
-// marker "SCREEN nn" at row 1, column 1, so the last one painted shows there.
-char BackdropCharacter(int n) {
-  switch (n) {
-    case 24:
-      return 'c';
-    case 16:
-      return 'p';
-    case 18:
-      return 't';
-    case 20:
-      return 'u';
-    case 17:
-      return 'f';
-    default:
-      return 0;
-  }
-}
+using test::Marker;
+using test::ReadBytes;
+using test::WriteBytes;
 
-std::string Marker(int n) {
-  return std::string("SCREEN ") + (n < 10 ? "0" : "") + std::to_string(n);
-}
-
+// Screen 2 and the saving screen 6 put their markers on row 24 so they stay visible under later
+// screens; every other marker is at row 1, column 1, so the last one painted shows there.
 // `cover`, when given, fills the whole screen with '!' instead of showing its marker.
 std::vector<uint8_t> MarkerLibrary(int cover = 0) {
-  std::vector<test::TestScreen> screens;
-  for (int n = 1; n <= 25; ++n) {
-    if (const char c = BackdropCharacter(n)) {
-      screens.push_back(test::FilledScreen(1, 1, 80, 25, c, 0x17));
-      continue;
-    }
-    if (n == cover) {
-      screens.push_back(test::FilledScreen(1, 1, 80, 25, '!', 0x4F));
-      continue;
-    }
-    const uint8_t col = n == 6 ? 40 : 1;
-    const uint8_t row = n == 2 || n == 6 ? 24 : 1;
-    test::TestScreen screen = test::FilledScreen(row, col, 9, 1, ' ', 0x70);
-    screen.characters = Marker(n);
-    screens.push_back(screen);
-  }
-  return test::BuildLibrary(screens);
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  static constexpr test::MarkerPlace kLowMarkers[] = {{2, 24, 1}, {6, 24, 40}};
+  return test::MarkerLibrary(kLowMarkers, cover);
 }
 
 // Ann: weights 40, 30, 20, 10; one score short in period 1 (field 6 is typed in the tests).

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/file_bytes.h"
 #include "support/library_builder.h"
 
 namespace mb {
@@ -21,15 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // A record whose value n is "v<n>", so a shifted value shows at once.
 GradeRecord NumberedRecord() {

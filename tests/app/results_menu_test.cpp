@@ -17,56 +17,21 @@
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "screens/screen_library.h"
+#include "support/file_bytes.h"
 #include "support/library_builder.h"
+#include "support/marker_library.h"
 
 namespace mb {
 namespace {
 
+using test::Marker;
+using test::ReadBytes;
+using test::WriteBytes;
+
 // Each backdrop fills the whole screen with its own character; every other screen is a marker
 // "SCREEN nn" at row 1, column 1.
-char BackdropCharacter(int n) {
-  switch (n) {
-    case 24:
-      return 'c';
-    case 16:
-      return 'p';
-    case 18:
-      return 't';
-    case 20:
-      return 'u';
-    case 17:
-      return 'f';
-    default:
-      return 0;
-  }
-}
-
-std::string Marker(int n) {
-  return std::string("SCREEN ") + (n < 10 ? "0" : "") + std::to_string(n);
-}
-
 std::vector<uint8_t> MenuLibrary() {
-  std::vector<test::TestScreen> screens;
-  for (int n = 1; n <= 25; ++n) {
-    if (const char c = BackdropCharacter(n)) {
-      screens.push_back(test::FilledScreen(1, 1, 80, 25, c, 0x17));
-      continue;
-    }
-    test::TestScreen screen = test::FilledScreen(1, 1, 9, 1, ' ', 0x70);
-    screen.characters = Marker(n);
-    screens.push_back(screen);
-  }
-  return test::BuildLibrary(screens);
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  return test::MarkerLibrary();
 }
 
 // The record file as the class folder held it before the run: one quoted item per line, a

@@ -1,20 +1,18 @@
 // Writes the seed corpus of the record file fuzzer into the folder named on the command line:
 // records as saving writes them and as other programs might, one short of full, and the edges of
 // the item rules.
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/grade_record.h"
 #include "app/record_file.h"
+#include "support/file_bytes.h"
+#include "support/seed_corpus.h"
 
 namespace {
 
-void Save(const std::filesystem::path& folder, const std::string& name, const std::string& bytes) {
-  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using mb::test::WriteBytes;
 
 // Value n is "<n>" for the numbers and a short text for the rest, as a class record might be.
 mb::GradeRecord TypicalRecord() {
@@ -43,28 +41,27 @@ std::string Joined(const mb::GradeRecord& record, const std::string& separator, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <seed-folder>\n", argv[0]);
+  const std::optional<std::filesystem::path> seeds = mb::test::SeedFolder(argc, argv);
+  if (!seeds) {
     return 2;
   }
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path& folder = *seeds;
 
   const mb::GradeRecord typical = TypicalRecord();
-  Save(folder, "saved", mb::FormatRecordFile(typical));
-  Save(folder, "saved-empty", mb::FormatRecordFile(mb::GradeRecord{}));
-  Save(folder, "one-per-line-lf", Joined(typical, "\n", true));
-  Save(folder, "cr-only", Joined(typical, "\r", false));
-  Save(folder, "one-line", Joined(typical, ",", true));
-  Save(folder, "blanks-and-junk", Joined(typical, "\"x ,  \r\n", true));
+  WriteBytes(folder / "saved", mb::FormatRecordFile(typical));
+  WriteBytes(folder / "saved-empty", mb::FormatRecordFile(mb::GradeRecord{}));
+  WriteBytes(folder / "one-per-line-lf", Joined(typical, "\n", true));
+  WriteBytes(folder / "cr-only", Joined(typical, "\r", false));
+  WriteBytes(folder / "one-line", Joined(typical, ",", true));
+  WriteBytes(folder / "blanks-and-junk", Joined(typical, "\"x ,  \r\n", true));
   const std::string saved = mb::FormatRecordFile(typical);
-  Save(folder, "no-final-break", saved.substr(0, saved.size() - 2));
-  Save(folder, "one-short", saved.substr(0, saved.rfind(",\"")) + ",");
-  Save(folder, "bom", "\xef\xbb\xbf" + saved);
-  Save(folder, "tabs-and-quotes", "\t\"a\"\"b\",\"c\r\nd\",e\t, \"unclosed");
-  Save(folder, "drive-bas", "\"records/\"\r\n");
-  Save(folder, "numbers",
-       "  -3.5x,+.5,5.,1e5,0x10,-,.,inf,0.000000000000000000000000001,"
-       "99999999999999999999999999999999999999,84.5,85.5");
+  WriteBytes(folder / "no-final-break", saved.substr(0, saved.size() - 2));
+  WriteBytes(folder / "one-short", saved.substr(0, saved.rfind(",\"")) + ",");
+  WriteBytes(folder / "bom", "\xef\xbb\xbf" + saved);
+  WriteBytes(folder / "tabs-and-quotes", "\t\"a\"\"b\",\"c\r\nd\",e\t, \"unclosed");
+  WriteBytes(folder / "drive-bas", "\"records/\"\r\n");
+  WriteBytes(folder / "numbers",
+             "  -3.5x,+.5,5.,1e5,0x10,-,.,inf,0.000000000000000000000000001,"
+             "99999999999999999999999999999999999999,84.5,85.5");
   return 0;
 }

@@ -1,12 +1,13 @@
 // Writes the seed corpus of the screen library fuzzer into the folder named on the command line.
 #include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/library_builder.h"
+#include "support/seed_corpus.h"
 
 namespace {
 
@@ -14,13 +15,8 @@ using mb::test::BuildLibrary;
 using mb::test::EncodePlane;
 using mb::test::FilledScreen;
 using mb::test::TestScreen;
+using mb::test::WriteBytes;
 using Bytes = std::vector<uint8_t>;
-
-void Save(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
-  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 TestScreen Encoded(uint8_t row, uint8_t col, uint8_t width, const Bytes& characters,
                    const Bytes& attributes) {
@@ -33,31 +29,31 @@ TestScreen Encoded(uint8_t row, uint8_t col, uint8_t width, const Bytes& charact
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <seed-folder>\n", argv[0]);
+  const std::optional<std::filesystem::path> seeds = mb::test::SeedFolder(argc, argv);
+  if (!seeds) {
     return 2;
   }
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path& folder = *seeds;
 
   TestScreen palette_screen = FilledScreen(4, 4, 6, 2, 'p', 3);
   std::array<uint8_t, 20> palette{};
   palette.fill(0x1F);
   palette_screen.palette = palette;
 
-  Save(folder, "stored", BuildLibrary({FilledScreen(2, 3, 10, 2, 'A', 0x1E)}));
-  Save(folder, "three",
-       BuildLibrary({FilledScreen(1, 1, 80, 25, 0xB0, 0x17), FilledScreen(10, 20, 5, 3, 's', 0x4E),
-                     palette_screen}));
-  Save(folder, "runs",
-       BuildLibrary({Encoded(1, 1, 8, EncodePlane(1, Bytes{'a', 0x80 + 'b', 6, 'c'}),
-                             EncodePlane(2, Bytes{0xE5, 0, 0xE5, 8, 0x2A})),
-                     Encoded(3, 5, 4, EncodePlane(2, Bytes{0xAB, 0xCD, 0xAB, 0xCD, 3, 'x', 'y'}),
-                             EncodePlane(1, Bytes{0x87, 0, 0x8F, 4}))}));
+  WriteBytes(folder / "stored", BuildLibrary({FilledScreen(2, 3, 10, 2, 'A', 0x1E)}));
+  WriteBytes(folder / "three",
+             BuildLibrary({FilledScreen(1, 1, 80, 25, 0xB0, 0x17),
+                           FilledScreen(10, 20, 5, 3, 's', 0x4E), palette_screen}));
+  WriteBytes(
+      folder / "runs",
+      BuildLibrary({Encoded(1, 1, 8, EncodePlane(1, Bytes{'a', 0x80 + 'b', 6, 'c'}),
+                            EncodePlane(2, Bytes{0xE5, 0, 0xE5, 8, 0x2A})),
+                    Encoded(3, 5, 4, EncodePlane(2, Bytes{0xAB, 0xCD, 0xAB, 0xCD, 3, 'x', 'y'}),
+                            EncodePlane(1, Bytes{0x87, 0, 0x8F, 4}))}));
   std::vector<std::string> names(40, std::string(250, 'N'));
   std::vector<Bytes> data(40, mb::test::BuildScreenData(FilledScreen(1, 1, 1, 1, '1', 7)));
-  Save(folder, "long-directory", mb::test::BuildLibraryFromData(data, names));
-  Save(folder, "header-only", mb::test::BuildLibraryFromData({}));
-  Save(folder, "zeros", Bytes(22, 0));
+  WriteBytes(folder / "long-directory", mb::test::BuildLibraryFromData(data, names));
+  WriteBytes(folder / "header-only", mb::test::BuildLibraryFromData({}));
+  WriteBytes(folder / "zeros", Bytes(22, 0));
   return 0;
 }

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "app/grade_record.h"
 #include "app/record_file.h"
+#include "support/file_bytes.h"
 #include "support/library_builder.h"
 
 namespace mb::test {
@@ -30,14 +30,10 @@ class InClassFolder : public ::testing::Test {
     if (path.has_parent_path()) {
       std::filesystem::create_directories(path.parent_path());
     }
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
+    WriteBytes(path, bytes);
   }
 
-  static std::string ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::string ReadFile(const std::string& name) { return ReadBytes(name); }
 
   // Writes a record file holding `record` as markbook saves it.
   static void WriteRecord(std::string_view data_path, std::string_view record_name,
