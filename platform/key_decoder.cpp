@@ -1,11 +1,11 @@
 #include "platform/key_decoder.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/escape_keys.h"
 
 namespace mb {
 namespace {
@@ -28,214 +28,8 @@ Parsed NeedMore() {
   return Parsed{};
 }
 
-KeyString Unmapped() {
-  return ExtendedKey(scan::kUnmapped);
-}
-
 uint8_t Byte(std::string_view bytes, size_t index) {
   return static_cast<uint8_t>(bytes[index]);
-}
-
-// The parameters of a CSI or SS3 sequence: the key number and the xterm modifier (1 = none,
-// 5 = Ctrl), each defaulting to 1; `plain` is false for parameters no key sequence uses.
-struct Params {
-  int count = 0;
-  int first = 1;
-  int modifier = 1;
-  bool plain = true;
-};
-
-Params ReadParams(std::string_view text) {
-  Params params;
-  if (text.empty()) {
-    return params;
-  }
-  std::array<int, 2> values = {1, 1};
-  int index = 0;
-  int value = 0;
-  bool has_digits = false;
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
-      has_digits = true;
-      if (value > 1000) {
-        params.plain = false;
-      }
-    } else if (c == ';') {
-      if (index < 2 && has_digits) {
-        values[index] = value;
-      }
-      ++index;
-      value = 0;
-      has_digits = false;
-    } else {
-      params.plain = false;  // private markers such as '?' or '<'
-    }
-  }
-  if (index < 2 && has_digits) {
-    values[index] = value;
-  }
-  params.count = index + 1;
-  if (params.count > 2) {
-    params.plain = false;
-  }
-  params.first = values[0];
-  params.modifier = values[1];
-  return params;
-}
-
-constexpr int kNoModifier = 1;
-constexpr int kCtrlModifier = 5;
-
-// An arrow, Home or End named by its final letter, with its modifier.
-KeyString CursorKey(char final_byte, const Params& params) {
-  // Old xterm sends Ctrl-Left as \E[5D: a lone 5 is the modifier.
-  int modifier = params.modifier;
-  if (params.count == 1 && params.first == kCtrlModifier) {
-    modifier = kCtrlModifier;
-  } else if (params.count == 1 && params.first != 1) {
-    return Unmapped();
-  }
-  if (modifier == kNoModifier) {
-    switch (final_byte) {
-      case 'A':
-        return ExtendedKey(scan::kUp);
-      case 'B':
-        return ExtendedKey(scan::kDown);
-      case 'C':
-        return ExtendedKey(scan::kRight);
-      case 'D':
-        return ExtendedKey(scan::kLeft);
-      case 'H':
-        return ExtendedKey(scan::kHome);
-      case 'F':
-        return ExtendedKey(scan::kEnd);
-      default:
-        return Unmapped();
-    }
-  }
-  if (modifier == kCtrlModifier) {
-    switch (final_byte) {
-      case 'C':
-        return ExtendedKey(scan::kCtrlRight);
-      case 'D':
-        return ExtendedKey(scan::kCtrlLeft);
-      case 'F':
-        return ExtendedKey(scan::kCtrlEnd);
-      default:
-        return Unmapped();
-    }
-  }
-  return Unmapped();
-}
-
-// F1 to F4 in their \EOP..\EOS and \E[1;2P forms.
-KeyString PfKey(char final_byte, const Params& params) {
-  if (params.modifier != kNoModifier || (params.count == 1 && params.first != 1)) {
-    return Unmapped();
-  }
-  return ExtendedKey(static_cast<uint8_t>(scan::kF1 + (final_byte - 'P')));
-}
-
-// The \E[n~ keys of the VT220 editing pad and function row.
-KeyString TildeKey(const Params& params) {
-  const bool end_key = params.first == 4 || params.first == 8;
-  if (params.modifier == kCtrlModifier && end_key) {
-    return ExtendedKey(scan::kCtrlEnd);
-  }
-  if (params.modifier != kNoModifier) {
-    return Unmapped();
-  }
-  switch (params.first) {
-    case 1:
-    case 7:
-      return ExtendedKey(scan::kHome);
-    case 2:
-      return ExtendedKey(scan::kIns);
-    case 3:
-      return ExtendedKey(scan::kDel);
-    case 4:
-    case 8:
-      return ExtendedKey(scan::kEnd);
-    case 5:
-      return ExtendedKey(scan::kPgUp);
-    case 6:
-      return ExtendedKey(scan::kPgDn);
-    default:
-      break;
-  }
-  if (params.first >= 11 && params.first <= 15) {
-    return ExtendedKey(static_cast<uint8_t>(scan::kF1 + params.first - 11));
-  }
-  if (params.first >= 17 && params.first <= 21) {
-    return ExtendedKey(static_cast<uint8_t>(scan::kF1 + 5 + params.first - 17));
-  }
-  return Unmapped();  // F11 (23), F12 (24) and beyond have no key on the PC keyboard we mimic
-}
-
-KeyString CsiKey(std::string_view param_text, char final_byte) {
-  const Params params = ReadParams(param_text);
-  if (!params.plain) {
-    return Unmapped();
-  }
-  switch (final_byte) {
-    case 'A':
-    case 'B':
-    case 'C':
-    case 'D':
-    case 'H':
-    case 'F':
-      return CursorKey(final_byte, params);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return PfKey(final_byte, params);
-    case '~':
-      return TildeKey(params);
-    case '^':
-      // rxvt marks Ctrl with ^ in place of ~.
-      if (params.count == 1 && (params.first == 4 || params.first == 8)) {
-        return ExtendedKey(scan::kCtrlEnd);
-      }
-      return Unmapped();
-    default:
-      return Unmapped();
-  }
-}
-
-KeyString Ss3Key(std::string_view param_text, char final_byte) {
-  const Params params = ReadParams(param_text);
-  if (!params.plain) {
-    return Unmapped();
-  }
-  switch (final_byte) {
-    case 'A':
-    case 'B':
-    case 'C':
-    case 'D':
-    case 'H':
-    case 'F':
-      return CursorKey(final_byte, params);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return PfKey(final_byte, params);
-    case 'c':
-      return ExtendedKey(scan::kCtrlRight);  // rxvt
-    case 'd':
-      return ExtendedKey(scan::kCtrlLeft);  // rxvt
-    case 'M':
-      return CharKey(kEnterCode);  // keypad Enter in application mode
-    default:
-      break;
-  }
-  // The rest of the keypad in application mode: * + , - . / and the digits.
-  if (final_byte >= 'j' && final_byte <= 'y') {
-    return CharKey(static_cast<uint8_t>('*' + (final_byte - 'j')));
-  }
-  return Unmapped();
 }
 
 // The length of the UTF-8 character whose lead byte is `lead`, or 0 for a byte that cannot lead.
@@ -303,7 +97,7 @@ KeyString TypedCharacter(char32_t code_point) {
   // The glyphs of codes 01h-1Fh and 7Fh stand for control keys on the PC (Enter is 13, Esc 27):
   // a typed or pasted picture character must never act as one.
   if (!code || *code < 0x20 || *code == 0x7F) {
-    return Unmapped();
+    return UnmappedKey();
   }
   return CharKey(*code);
 }
@@ -319,12 +113,12 @@ Parsed ParseCsi(std::string_view bytes) {
     }
     const uint8_t final_byte = Byte(bytes, 3);
     if (final_byte < 0x40 || final_byte > 0x7E) {
-      return Key(3, Unmapped());
+      return Key(3, UnmappedKey());
     }
     if (final_byte >= 'A' && final_byte <= 'E') {
       return Key(4, ExtendedKey(static_cast<uint8_t>(scan::kF1 + (final_byte - 'A'))));
     }
-    return Key(4, Unmapped());
+    return Key(4, UnmappedKey());
   }
   size_t index = 2;
   while (index < bytes.size()) {
@@ -335,11 +129,11 @@ Parsed ParseCsi(std::string_view bytes) {
       return Key(index + 1, CsiKey(params, static_cast<char>(byte)));
     }
     if (byte < 0x20 || byte > 0x3F) {
-      return Key(index, Unmapped());  // broken off: what came so far is noise
+      return Key(index, UnmappedKey());  // broken off: what came so far is noise
     }
     ++index;
     if (index >= kLongestSequence) {
-      return Key(index, Unmapped());
+      return Key(index, UnmappedKey());
     }
   }
   return NeedMore();
@@ -352,7 +146,7 @@ Parsed ParseSs3(std::string_view bytes) {
     if ((byte >= '0' && byte <= '9') || byte == ';') {
       ++index;
       if (index >= kLongestSequence) {
-        return Key(index, Unmapped());
+        return Key(index, UnmappedKey());
       }
       continue;
     }
@@ -360,7 +154,7 @@ Parsed ParseSs3(std::string_view bytes) {
       const std::string_view params = bytes.substr(2, index - 2);
       return Key(index + 1, Ss3Key(params, static_cast<char>(byte)));
     }
-    return Key(index, Unmapped());
+    return Key(index, UnmappedKey());
   }
   return NeedMore();
 }
@@ -386,9 +180,9 @@ Parsed ParseEscape(std::string_view bytes) {
     if (!character.complete) {
       return NeedMore();
     }
-    return Key(1 + (character.consumed == 0 ? 1 : character.consumed), Unmapped());
+    return Key(1 + (character.consumed == 0 ? 1 : character.consumed), UnmappedKey());
   }
-  return Key(2, Unmapped());
+  return Key(2, UnmappedKey());
 }
 
 Parsed ParseOne(std::string_view bytes) {
@@ -413,7 +207,7 @@ Parsed ParseOne(std::string_view bytes) {
     return NeedMore();
   }
   if (character.consumed == 0) {
-    return Key(1, Unmapped());
+    return Key(1, UnmappedKey());
   }
   return Key(character.consumed, TypedCharacter(character.code_point));
 }
@@ -435,7 +229,7 @@ bool TakeKey(KeyDecoder& decoder, bool timed_out, KeyString& key) {
     }
     // Nothing followed in time: a lone Esc is the Esc key; any other beginning is noise.
     const bool lone_esc = decoder.pending.size() == 1;
-    parsed = Key(decoder.pending.size(), lone_esc ? CharKey(kEscCode) : Unmapped());
+    parsed = Key(decoder.pending.size(), lone_esc ? CharKey(kEscCode) : UnmappedKey());
   }
   decoder.pending.erase(0, parsed.consumed);
   key = std::move(parsed.key);
