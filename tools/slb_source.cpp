@@ -1,12 +1,12 @@
 #include "tools/slb_source.h"
 
-#include <array>
 #include <charconv>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tools/slb_source_words.h"
 #include "tools/slb_writer.h"
 #include "tools/utf8.h"
 
@@ -15,10 +15,6 @@ namespace {
 
 // A directory entry's name length is one byte.
 constexpr size_t kMaxNameBytes = 255;
-
-bool IsPlainNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -66,24 +62,6 @@ std::optional<int> Decimal(std::string_view word) {
   return value;
 }
 
-// Exactly two hexadecimal digits.
-std::optional<uint8_t> HexByte(std::string_view word) {
-  if (word.size() != 2) {
-    return std::nullopt;
-  }
-  unsigned value = 0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + 2, value, 16);
-  if (ec != std::errc() || end != word.data() + 2) {
-    return std::nullopt;
-  }
-  return static_cast<uint8_t>(value);
-}
-
-std::string HexText(uint8_t value) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  return {kDigits[value >> 4], kDigits[value & 15]};
-}
-
 // The text between a row's bars, or nullopt when the line is not a row.
 std::optional<std::string_view> RowContent(std::string_view line) {
   line = TrimRight(line);
@@ -92,31 +70,6 @@ std::optional<std::string_view> RowContent(std::string_view line) {
   }
   return line.substr(1, line.size() - 2);
 }
-
-// Keys tried in order when a decompiled screen needs legend letters.
-std::vector<char32_t> LegendKeys() {
-  std::vector<char32_t> keys;
-  for (char32_t c = U'a'; c <= U'z'; ++c) {
-    keys.push_back(c);
-  }
-  for (char32_t c = U'A'; c <= U'Z'; ++c) {
-    keys.push_back(c);
-  }
-  for (char32_t c = U'0'; c <= U'9'; ++c) {
-    keys.push_back(c);
-  }
-  // Beyond 62 attributes, Latin and Greek letters keep every key a single visible character.
-  for (char32_t c = 0x00C0; keys.size() < 256; ++c) {
-    if (c != 0x00D7 && c != 0x00F7) {
-      keys.push_back(c);
-    }
-  }
-  return keys;
-}
-
-}  // namespace
-
-namespace {
 
 enum class Section { kHead, kChars, kBetween, kAttrs, kDone };
 
@@ -420,69 +373,6 @@ bool ParseScreenSource(std::string_view text, std::string_view file_name, Screen
     start = end + 1;
   }
   return parser.End();
-}
-
-std::string SourceNameText(std::string_view name) {
-  if (name.empty()) {
-    return "\"\"";
-  }
-  std::string text;
-  for (const char c : name) {
-    if (IsPlainNameChar(c)) {
-      text.push_back(c);
-    } else {
-      text += "%" + HexText(static_cast<uint8_t>(c));
-    }
-  }
-  return text;
-}
-
-bool FormatScreenSource(const ScreenImage& screen, std::string& text, std::string& error) {
-  std::string why;
-  if (!CheckScreenImage(screen, why)) {
-    error = why;
-    return false;
-  }
-  text = "screen " + SourceNameText(screen.name) + "\n";
-  text += "at " + std::to_string(screen.row) + " " + std::to_string(screen.col) + "\n";
-  text += "size " + std::to_string(screen.width) + " " + std::to_string(screen.height) + "\n";
-  if (screen.has_palette) {
-    text += "palette";
-    for (uint8_t entry : screen.palette) {
-      text += " " + HexText(entry);
-    }
-    text += "\n";
-  }
-  // Keys in order of first appearance, so the legend reads top-down like the picture.
-  static const std::vector<char32_t> kKeys = LegendKeys();
-  std::array<int, 256> key_of{};
-  key_of.fill(-1);
-  int next_key = 0;
-  for (uint8_t a : screen.attrs) {
-    if (key_of[a] < 0) {
-      key_of[a] = next_key++;
-      text += "legend " + EncodeUtf8(kKeys[key_of[a]]) + " " + HexText(a) + "\n";
-    }
-  }
-  const size_t width = static_cast<size_t>(screen.width);
-  text += "chars\n";
-  for (size_t r = 0; r < static_cast<size_t>(screen.height); ++r) {
-    text += "|";
-    for (size_t c = 0; c < width; ++c) {
-      uint8_t code = screen.chars[r * width + c];
-      text += EncodeUtf8(code == 0 ? kSourceNulGlyph : Cp437Glyph(code));
-    }
-    text += "|\n";
-  }
-  text += "attrs\n";
-  for (size_t r = 0; r < static_cast<size_t>(screen.height); ++r) {
-    text += "|";
-    for (size_t c = 0; c < width; ++c) {
-      text += EncodeUtf8(kKeys[key_of[screen.attrs[r * width + c]]]);
-    }
-    text += "|\n";
-  }
-  return true;
 }
 
 }  // namespace mb
