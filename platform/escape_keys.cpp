@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace mb {
 namespace {
@@ -143,27 +142,8 @@ KeyString TildeKey(const Params& params) {
   return UnmappedKey();  // F11 (23), F12 (24) and beyond have no key on the PC keyboard we mimic
 }
 
-// The keys CSI and SS3 sequences share: the cursor keys and F1 to F4.
-std::optional<KeyString> SharedKey(char final_byte, const Params& params) {
-  if (const CursorFinal* cursor = FindCursorFinal(final_byte)) {
-    return CursorKey(*cursor, params);
-  }
-  if (final_byte >= 'P' && final_byte <= 'S') {
-    return PfKey(final_byte, params);
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-KeyString CsiKey(std::string_view param_text, char final_byte) {
-  const Params params = ReadParams(param_text);
-  if (!params.plain) {
-    return UnmappedKey();
-  }
-  if (std::optional<KeyString> key = SharedKey(final_byte, params)) {
-    return *std::move(key);
-  }
+// The keys only CSI sequences end in: the VT220 ~ keys and rxvt's Ctrl-End.
+KeyString CsiOnlyKey(char final_byte, const Params& params) {
   switch (final_byte) {
     case '~':
       return TildeKey(params);
@@ -178,14 +158,8 @@ KeyString CsiKey(std::string_view param_text, char final_byte) {
   }
 }
 
-KeyString Ss3Key(std::string_view param_text, char final_byte) {
-  const Params params = ReadParams(param_text);
-  if (!params.plain) {
-    return UnmappedKey();
-  }
-  if (std::optional<KeyString> key = SharedKey(final_byte, params)) {
-    return *std::move(key);
-  }
+// The keys only SS3 sequences end in: rxvt's Ctrl arrows and the keypad in application mode.
+KeyString Ss3OnlyKey(char final_byte, const Params& /*params*/) {
   switch (final_byte) {
     case 'c':
       return ExtendedKey(scan::kCtrlRight);  // rxvt
@@ -201,6 +175,32 @@ KeyString Ss3Key(std::string_view param_text, char final_byte) {
     return CharKey(static_cast<uint8_t>('*' + (final_byte - 'j')));
   }
   return UnmappedKey();
+}
+
+// The cursor keys and F1 to F4, which CSI and SS3 sequences share, then `own_key` for the rest.
+KeyString SequenceKey(std::string_view param_text, char final_byte,
+                      KeyString (*own_key)(char, const Params&)) {
+  const Params params = ReadParams(param_text);
+  if (!params.plain) {
+    return UnmappedKey();
+  }
+  if (const CursorFinal* cursor = FindCursorFinal(final_byte)) {
+    return CursorKey(*cursor, params);
+  }
+  if (final_byte >= 'P' && final_byte <= 'S') {
+    return PfKey(final_byte, params);
+  }
+  return own_key(final_byte, params);
+}
+
+}  // namespace
+
+KeyString CsiKey(std::string_view param_text, char final_byte) {
+  return SequenceKey(param_text, final_byte, CsiOnlyKey);
+}
+
+KeyString Ss3Key(std::string_view param_text, char final_byte) {
+  return SequenceKey(param_text, final_byte, Ss3OnlyKey);
 }
 
 }  // namespace mb
