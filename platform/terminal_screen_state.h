@@ -17,6 +17,7 @@ struct term;
 
 namespace mb {
 
+// The cursor shapes the screen asks for; kUnknown is also the user's own default shape.
 enum class CursorShape { kUnknown, kBlock, kUnderline };
 
 // Everything the terminal screen knows, shared by its capability, pen and drawing parts.
