@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
+
+#include "platform/utf8.h"
 
 namespace mb {
 namespace {
@@ -46,6 +49,17 @@ struct ReverseTable {
 };
 
 }  // namespace
+
+std::string_view Cp437GlyphUtf8(uint8_t code) {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> bytes;
+    for (int c = 0; c < 256; ++c) {
+      bytes[c] = EncodeUtf8(kGlyphs[c]);
+    }
+    return bytes;
+  }();
+  return table[code];
+}
 
 char32_t Cp437Glyph(uint8_t code) {
   return kGlyphs[code];

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace mb {
 
@@ -11,5 +12,8 @@ char32_t Cp437Glyph(uint8_t code);
 // The CP437 code whose glyph is `glyph`, if CP437 has it. Plain ASCII control characters have
 // none; U+0020 gives 0x20 (not 0x00) and U+00A0 gives 0xFF.
 std::optional<uint8_t> Cp437FromUnicode(char32_t glyph);
+
+// The UTF-8 bytes of a code's glyph, encoded once: what the terminal and the reports send.
+std::string_view Cp437GlyphUtf8(uint8_t code);
 
 }  // namespace mb

@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "platform/colour_map.h"
+#include "platform/cp437.h"
 #include "platform/terminal_caps.h"
-#include "platform/terminal_glyphs.h"
 #include "platform/terminal_pen.h"
 #include "platform/terminal_screen_state.h"
 #include "platform/terminfo.h"
@@ -97,8 +97,8 @@ void DrawCell(TerminalScreen& screen, int row, int col, uint8_t code, uint8_t at
   }
   MoveTo(screen, row, col);
   UsePen(screen, screen.attribute_pen[attribute]);
-  const Utf8Glyph& glyph = GlyphTable()[screen.attribute_hidden[attribute] ? ' ' : code];
-  screen.out.append(glyph.bytes.data(), glyph.length);
+  const std::string_view glyph = Cp437GlyphUtf8(screen.attribute_hidden[attribute] ? ' ' : code);
+  screen.out.append(glyph);
   ++screen.cursor_col;
   if (screen.cursor_col >= kScreenCols) {
     screen.cursor_row = -1;  // at the margin terminals differ: place the cursor anew

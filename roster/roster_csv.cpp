@@ -5,20 +5,6 @@
 namespace mb {
 namespace {
 
-void AppendUtf8(char32_t code_point, std::string& out) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    // Every CP437 glyph lies in the Basic Multilingual Plane.
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
 // A letter grade carries a trailing blank on the form ("A "); a report has no use for it.
 std::string GradeColumn(const RosterEntry& entry) {
   std::string text = StandingText(entry);
@@ -34,7 +20,7 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
   for (const char c : cp437) {
-    AppendUtf8(Cp437Glyph(static_cast<uint8_t>(c)), out);
+    out += Cp437GlyphUtf8(static_cast<uint8_t>(c));
   }
   return out;
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "tools/slb_source_words.h"
 #include "tools/slb_writer.h"
-#include "tools/utf8.h"
 
 namespace mb {
 namespace {

@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "tools/slb_source.h"
 #include "tools/slb_source_words.h"
 #include "tools/slb_writer.h"
-#include "tools/utf8.h"
 
 namespace mb {
 namespace {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
+
+#include "platform/utf8.h"
 
 namespace mb {
 namespace {
@@ -52,6 +55,19 @@ TEST(Cp437Test, CharactersOutsideTheCodePageHaveNoCode) {
                          U'\U0001F600', U'\uFFFD'}) {
     EXPECT_FALSE(Cp437FromUnicode(glyph).has_value()) << "U+" << std::hex << uint32_t{glyph};
   }
+}
+
+// What the terminal and the CSV report send must decode back to the glyph, one code point each.
+TEST(Cp437Test, EveryGlyphIsSentAsItsUtf8) {
+  for (int code = 0; code < 256; ++code) {
+    const std::string_view bytes = Cp437GlyphUtf8(static_cast<uint8_t>(code));
+    std::vector<char32_t> decoded;
+    size_t bad_at = 0;
+    ASSERT_TRUE(DecodeUtf8(bytes, decoded, bad_at)) << "code " << code;
+    ASSERT_EQ(decoded.size(), 1u) << "code " << code;
+    EXPECT_EQ(decoded[0], Cp437Glyph(static_cast<uint8_t>(code))) << "code " << code;
+  }
+  EXPECT_EQ(Cp437GlyphUtf8(0xB1), "\xE2\x96\x92");  // the fill character, U+2592
 }
 
 }  // namespace
