@@ -194,7 +194,9 @@ def make_class_folder(root, slb):
     os.makedirs(bin_dir)
     roster = os.path.join(bin_dir, "roster")
     with open(roster, "w") as f:
-        f.write('#!/bin/sh\n{ echo "args:$#:$*"; stty -a; } > "$ROSTER_LOG" 2>&1\nexec sleep 600\n')
+        # Written aside and renamed, so the test never reads the log half-written.
+        f.write('#!/bin/sh\n{ echo "args:$#:$*"; stty -a; } > "$ROSTER_LOG.part" 2>&1\n'
+                'mv "$ROSTER_LOG.part" "$ROSTER_LOG"\nexec sleep 600\n')
     os.chmod(roster, 0o755)
     return folder, bin_dir
 
@@ -209,9 +211,13 @@ def markbook_command(root, folder, bin_dir, markbook, args=("ann",)):
         q(bin_dir), q(os.path.join(root, "roster.log")))
     run = "sh -c 'echo $$ > %s; exec \"$0\" \"$@\"' %s %s" % (
         os.path.join(root, "markbook.pid"), q(markbook), " ".join(q(a) for a in args))
-    return ("cd %s && %s %s 2>%s; echo $? > %s; stty -a > %s 2>&1; exec sleep 600" % (
-        q(folder), env, run, q(os.path.join(root, "err")), q(os.path.join(root, "rc")),
-        q(os.path.join(root, "stty_after"))))
+    # The files the test waits for are written aside and renamed, so none is read half-written.
+    rc = os.path.join(root, "rc")
+    stty_after = os.path.join(root, "stty_after")
+    return ("cd %s && %s %s 2>%s; echo $? > %s.part; mv %s.part %s; stty -a > %s.part 2>&1; "
+            "mv %s.part %s; exec sleep 600" % (
+                q(folder), env, run, q(os.path.join(root, "err")), q(rc), q(rc), q(rc),
+                q(stty_after), q(stty_after), q(stty_after)))
 
 
 def fresh_run(tmux, root, folder, bin_dir, markbook):
