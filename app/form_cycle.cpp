@@ -19,14 +19,14 @@ RunEnd FormCycle(RunState& state) {
     FSINPUT(kFieldCount, std::span<std::string>(state.record.value), columns.rows, columns.cols,
             columns.masks, state.current_field, state.cursor, state.exit_key);
     if (state.exit_key.empty() || StopRequested()) {
-      return RunEnd{RunEndKind::kStopped, {}, {}, {}};
+      return StoppedRun();
     }
     PaintFormBackdrop(state);
     PrintAllFields(state);
     int16_t final_average = 0;
     if (!ComputeGrades(state.record, final_average)) {
       if (StopRequested()) {
-        return RunEnd{RunEndKind::kStopped, {}, {}, {}};
+        return StoppedRun();
       }
       // Rejected weights: editing resumes where the user left the form, values not rewritten.
       continue;

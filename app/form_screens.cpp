@@ -1,27 +1,31 @@
 #include "app/form_screens.h"
 
 #include "app/field_table.h"
+#include "app/screen_numbers.h"
 #include "platform/console.h"
 #include "screens/display_screen.h"
 
 namespace mb {
-namespace {
-
-constexpr int16_t kOverlayScreen = 2;
-constexpr int16_t kFarewellScreen = 10;
-
-}  // namespace
-
 void PaintScreen(int16_t screen_number) {
   int16_t status = 0;
   // A missing library or screen leaves the console as it was; the run goes on regardless.
   DisplayScreen(0, 0, screen_number, status);
 }
 
+bool ShowHelpPages(std::span<const int16_t> pages) {
+  for (const int16_t page : pages) {
+    PaintScreen(page);
+    if (WaitKey().empty()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void PaintFormBackdrop(RunState& state) {
   state.weights = ReadWeights(state.record);
   PaintScreen(BackdropScreen(ClassifyLayout(state.weights, state.record.value[86])));
-  PaintScreen(kOverlayScreen);
+  PaintScreen(screen::kOverlay);
 }
 
 void PrintAllFields(const RunState& state) {
@@ -32,7 +36,7 @@ void PrintAllFields(const RunState& state) {
 }
 
 RunEnd QuitToRoster() {
-  PaintScreen(kFarewellScreen);
+  PaintScreen(screen::kFarewell);
   PresentConsole();
   return RunEnd{RunEndKind::kHandOver, {}, "roster", {}};
 }

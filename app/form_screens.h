@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "app/run_end.h"
 #include "app/run_state.h"
@@ -9,6 +10,9 @@ namespace mb {
 
 // Paints a stored screen at its stored position; the status is not looked at.
 void PaintScreen(int16_t screen_number);
+
+// Paints each help page and waits for one key after it. False when a stop was requested.
+bool ShowHelpPages(std::span<const int16_t> pages);
 
 // Sets the weights from fields 2 to 5, paints the backdrop of their layout, then screen 2.
 void PaintFormBackdrop(RunState& state);

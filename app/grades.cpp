@@ -4,6 +4,7 @@
 
 #include "app/field_number.h"
 #include "app/form_screens.h"
+#include "app/screen_numbers.h"
 #include "platform/console.h"
 
 namespace mb {
@@ -13,8 +14,6 @@ constexpr int16_t kAverageCol = 65;
 constexpr int16_t kRowAverageCol = 73;
 constexpr int16_t kPooledRow = 10;
 constexpr int16_t kPeriod4FirstRow = 20;
-constexpr int16_t kRejectedScreen = 15;
-constexpr int16_t kEditingScreen = 4;
 constexpr int kScoresPerRow = 10;
 constexpr int kFirstScoreField = 6;
 
@@ -201,10 +200,10 @@ bool ComputeGrades(GradeRecord& record, int16_t& final_average) {
     WriteTextAt(write.row, write.col, FormatResultNumber(write.value));
   }
   if (e.rejected) {
-    PaintScreen(kRejectedScreen);
+    PaintScreen(screen::kWeightsRejected);
     // The key only acknowledges the message and is discarded; an empty one is a stop request.
     if (!WaitKey().empty()) {
-      PaintScreen(kEditingScreen);
+      PaintScreen(screen::kEditing);
     }
     return false;
   }

@@ -5,8 +5,10 @@
 
 #include "app/form_cycle.h"
 #include "app/form_screens.h"
+#include "app/menu_key.h"
 #include "app/record_file.h"
 #include "app/run_state.h"
+#include "app/screen_numbers.h"
 #include "platform/console.h"
 #include "platform/key_string.h"
 #include "screens/screen_library.h"
@@ -14,24 +16,12 @@
 namespace mb {
 namespace {
 
-constexpr int16_t kOpeningScreen = 12;
-constexpr int16_t kMainMenuScreen = 5;
-constexpr int16_t kEditingScreen = 4;
-constexpr int16_t kHelpPages[] = {13, 3, 7};
 constexpr int kFormForeground = 15;
 constexpr int kFormBackground = 1;
 constexpr int16_t kFirstScoreField = 6;
 
-RunEnd Stopped() {
-  return RunEnd{RunEndKind::kStopped, {}, {}, {}};
-}
-
 RunEnd Fatal(const FileStatus& status) {
   return RunEnd{RunEndKind::kFatal, status.message, {}, {}};
-}
-
-bool IsMenuKey(const KeyString& key, char lower, char upper) {
-  return key.size() == 1 && (key[0] == lower || key[0] == upper);
 }
 
 // Happens once per run: the record is read afresh so the form shows the file as it stands now.
@@ -53,21 +43,18 @@ RunEnd RunMainMenu(RunState& state) {
   for (;;) {
     const KeyString key = WaitKey();
     if (key.empty()) {
-      return Stopped();
+      return StoppedRun();
     }
     if (IsMenuKey(key, 's', 'S')) {
-      PaintScreen(kEditingScreen);
+      PaintScreen(screen::kEditing);
       return EnterForm(state);
     }
     if (IsMenuKey(key, 'h', 'H')) {
-      for (const int16_t page : kHelpPages) {
-        PaintScreen(page);
-        if (WaitKey().empty()) {
-          return Stopped();
-        }
+      if (!ShowHelpPages(screen::kMainMenuHelp)) {
+        return StoppedRun();
       }
       PaintFormBackdrop(state);
-      PaintScreen(kMainMenuScreen);
+      PaintScreen(screen::kMainMenu);
     } else if (IsMenuKey(key, 'q', 'Q')) {
       return QuitToRoster();
     }
@@ -82,9 +69,9 @@ RunEnd RunMarkbook(std::string_view record_name) {
   int16_t status = 0;
   // The library name is passed with its zero byte; a failed open only leaves screens unpainted.
   OpenScreenLibrary(std::string_view("markbook.slb\0", 13), status);
-  PaintScreen(kOpeningScreen);
+  PaintScreen(screen::kOpening);
   if (WaitKey().empty()) {
-    return Stopped();
+    return StoppedRun();
   }
   const FileStatus path_read = ReadDataPath(state.data_path);
   if (!path_read.ok) {
@@ -95,7 +82,7 @@ RunEnd RunMarkbook(std::string_view record_name) {
     return Fatal(loaded);
   }
   PaintFormBackdrop(state);
-  PaintScreen(kMainMenuScreen);
+  PaintScreen(screen::kMainMenu);
   return RunMainMenu(state);
 }
 

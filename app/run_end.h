@@ -18,4 +18,9 @@ struct RunEnd {
   std::string argument;  // kHandOver: its one argument, empty for none
 };
 
+// The end of a run that a stop request unwound.
+inline RunEnd StoppedRun() {
+  return RunEnd{RunEndKind::kStopped, {}, {}, {}};
+}
+
 }  // namespace mb
