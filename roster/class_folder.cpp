@@ -103,12 +103,17 @@ bool IsClassFolder(std::string_view folder) {
 }
 
 FileStatus FindInstalledLibrary(const LibrarySearch& search, std::string& library_path) {
+  // Beside the program first: an install moved or made under another prefix must not copy a
+  // stale library from the place the build was configured for.
+  const std::string beside = InFolder(search.executable_dir, "../share/markbook/markbook.slb");
   if (!search.datadir_override.empty()) {
     library_path = InFolder(search.datadir_override, kLibraryFileName);
-  } else if (!search.installed_path.empty() && Exists(search.installed_path)) {
+  } else if (!search.executable_dir.empty() && Exists(beside)) {
+    library_path = beside;
+  } else if (!search.installed_path.empty()) {
     library_path = search.installed_path;
   } else {
-    library_path = InFolder(search.executable_dir, "../share/markbook/markbook.slb");
+    library_path = beside;
   }
   struct stat info {};
   if (stat(library_path.c_str(), &info) != 0) {

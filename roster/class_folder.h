@@ -23,7 +23,7 @@ struct LibrarySearch {
 };
 
 // The screen library to copy into a new class folder: the override folder's when one is given
-// (and only that), otherwise the installed path, otherwise <executable_dir>/../share/markbook.
+// (and only that), otherwise <executable_dir>/../share/markbook's, otherwise the installed path.
 // Fails when the file chosen does not exist.
 FileStatus FindInstalledLibrary(const LibrarySearch& search, std::string& library_path);
 
