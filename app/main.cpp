@@ -30,6 +30,7 @@ int Finish(const mb::RunEnd& end) {
       }
       std::fflush(stdout);
       const int error = mb::ExecProgram(end.program, args);
+      mb::ReleaseHandOverScreen();
       std::fprintf(stderr, "markbook: cannot start %s: %s\n", end.program.c_str(),
                    std::strerror(error));
       return 0;  // the run itself ended as the user asked
@@ -68,7 +69,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const mb::RunEnd end = mb::RunMarkbook(record_name);
-  // Every way out gives the terminal back before anything is printed or another program runs.
-  mb::StopTerminalConsole();
+  // Every way out gives the terminal back before anything is printed or another program runs;
+  // a hand-over leaves the farewell showing until the next program draws.
+  if (end.kind == mb::RunEndKind::kHandOver) {
+    mb::StopTerminalConsoleForHandOver();
+  } else {
+    mb::StopTerminalConsole();
+  }
   return Finish(end);
 }

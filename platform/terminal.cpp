@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/key_decoder.h"
@@ -37,6 +38,9 @@ struct Terminal {
   std::array<struct sigaction, kStopSignals.size()> old_stop{};
   std::array<struct sigaction, kEventSignals.size()> old_event{};
   bool handlers_installed = false;
+  // What gives the shell its screen back after a hand-over kept the last one showing.
+  std::string kept_screen_restore;
+  int kept_screen_fd = -1;
 };
 
 Terminal g_terminal;
@@ -348,9 +352,14 @@ bool StartTerminalConsole(std::string& error_message) {
   return true;
 }
 
-void StopTerminalConsole() {
+namespace {
+
+void StopTerminal(ScreenOnClose on_close) {
   if (g_terminal.screen != nullptr) {
-    CloseTerminalScreen(g_terminal.screen);
+    if (on_close == ScreenOnClose::kKeep && g_terminal.out != nullptr) {
+      g_terminal.kept_screen_fd = fcntl(fileno(g_terminal.out), F_DUPFD_CLOEXEC, 0);
+    }
+    CloseTerminalScreen(g_terminal.screen, on_close, &g_terminal.kept_screen_restore);
     g_terminal.screen = nullptr;
   }
   // Only once the terminal is restored: a signal from now on may end the process at once.
@@ -361,6 +370,28 @@ void StopTerminalConsole() {
   g_terminal.out = nullptr;
   g_terminal.own_out = false;
   CloseWakePipe();
+}
+
+}  // namespace
+
+void StopTerminalConsole() {
+  StopTerminal(ScreenOnClose::kRestore);
+}
+
+void StopTerminalConsoleForHandOver() {
+  StopTerminal(ScreenOnClose::kKeep);
+}
+
+void ReleaseHandOverScreen() {
+  if (g_terminal.kept_screen_fd < 0) {
+    return;
+  }
+  const std::string& sequence = g_terminal.kept_screen_restore;
+  [[maybe_unused]] const ssize_t written =
+      write(g_terminal.kept_screen_fd, sequence.data(), sequence.size());
+  close(g_terminal.kept_screen_fd);
+  g_terminal.kept_screen_fd = -1;
+  g_terminal.kept_screen_restore.clear();
 }
 
 }  // namespace mb

@@ -14,4 +14,12 @@ bool StartTerminalConsole(std::string& error_message);
 // and when StartTerminalConsole failed.
 void StopTerminalConsole();
 
+// Gives the terminal back for a hand-over to another program of the suite: cooked mode and the
+// cursor as StopTerminalConsole does, but the last screen stays showing until the next program
+// draws over it, so the farewell is seen.
+void StopTerminalConsoleForHandOver();
+
+// Gives the shell its screen back after StopTerminalConsoleForHandOver, when the hand-over failed.
+void ReleaseHandOverScreen();
+
 }  // namespace mb

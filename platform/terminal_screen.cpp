@@ -159,7 +159,17 @@ void EnterProgramMode(TerminalScreen& screen) {
   Flush(screen);
 }
 
-void LeaveProgramMode(TerminalScreen& screen) {
+// What gives the shell its own screen back.
+void PutScreenRestore(TerminalScreen& screen) {
+  if (screen.caps.rmcup != nullptr) {
+    Put(screen, screen.caps.rmcup);
+  } else {
+    // Without an alternate screen, leave the shell a clean screen rather than the form.
+    Put(screen, screen.caps.clear_all);
+  }
+}
+
+void LeaveProgramMode(TerminalScreen& screen, ScreenOnClose on_close = ScreenOnClose::kRestore) {
   ResetPen(screen);
   if (screen.shape_changed) {
     const char* restore = ShapeSequence(screen, CursorShape::kUnknown);
@@ -170,11 +180,8 @@ void LeaveProgramMode(TerminalScreen& screen) {
   }
   Put(screen, screen.caps.cnorm);
   Put(screen, screen.caps.smam);
-  if (screen.caps.rmcup != nullptr) {
-    Put(screen, screen.caps.rmcup);
-  } else {
-    // Without an alternate screen, leave the shell a clean screen rather than the form.
-    Put(screen, screen.caps.clear_all);
+  if (on_close == ScreenOnClose::kRestore) {
+    PutScreenRestore(screen);
   }
   Flush(screen);
   if (screen.have_modes) {
@@ -225,11 +232,17 @@ TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
   return screen;
 }
 
-void CloseTerminalScreen(TerminalScreen* screen) {
+void CloseTerminalScreen(TerminalScreen* screen, ScreenOnClose on_close,
+                         std::string* restore_sequence) {
   if (screen == nullptr) {
     return;
   }
-  LeaveProgramMode(*screen);
+  LeaveProgramMode(*screen, on_close);
+  if (on_close == ScreenOnClose::kKeep && restore_sequence != nullptr) {
+    PutScreenRestore(*screen);
+    *restore_sequence = screen->out;
+    screen->out.clear();
+  }
   del_curterm(screen->terminal);
   delete screen;
 }

@@ -16,8 +16,17 @@ struct TerminalScreen;
 TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
                                    std::string& error_message);
 
-// Gives the terminal back (default cursor shape, cooked mode, main screen) and frees everything.
-void CloseTerminalScreen(TerminalScreen* screen);
+// What closing does with the screen the program drew.
+enum class ScreenOnClose {
+  kRestore,  // back to the shell's screen
+  kKeep,     // left showing, for the program of the suite that takes over and draws over it
+};
+
+// Gives the terminal back (default cursor shape, cooked mode, and the shell's screen unless
+// kept) and frees everything. With kKeep, `restore_sequence` receives what would have given the
+// shell's screen back, to send should the hand-over fail.
+void CloseTerminalScreen(TerminalScreen* screen, ScreenOnClose on_close = ScreenOnClose::kRestore,
+                         std::string* restore_sequence = nullptr);
 
 // The terminal's size in rows and columns as curses knows it.
 int TerminalRows(const TerminalScreen& screen);

@@ -126,7 +126,12 @@ int main(int argc, char** argv) {
     return Fail(error);
   }
   const mb::RosterEnd end = mb::RunRoster(options);
-  mb::StopTerminalConsole();
+  // Handing over to markbook leaves this screen showing until markbook draws its own.
+  if (end.kind == mb::RosterEndKind::kEdit && !mb::StopRequested()) {
+    mb::StopTerminalConsoleForHandOver();
+  } else {
+    mb::StopTerminalConsole();
+  }
   if (mb::StopRequested()) {
     return mb::StopExitStatus();
   }
@@ -139,6 +144,7 @@ int main(int argc, char** argv) {
       return Fail(end.message);
     case mb::RosterEndKind::kEdit: {
       const int error_number = mb::ExecProgram("markbook", {end.record_name});
+      mb::ReleaseHandOverScreen();
       return Fail(std::string("cannot start markbook: ") + std::strerror(error_number));
     }
   }
