@@ -317,6 +317,8 @@ def test_hand_over(tmux, root, folder, bin_dir, markbook):
         return
     check(log.startswith("args:0:"), "roster is started without arguments (%r)" % log[:20])
     check(terminal_restored(log), "roster finds the terminal in cooked mode")
+    check("Closing MARKBOOK" in (tmux.capture() or ""),
+          "the farewell screen stays showing while roster starts")
     check(read_file(os.path.join(root, "err")) == "", "nothing is printed on stderr")
 
 
