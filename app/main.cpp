@@ -1,25 +1,38 @@
 // markbook: the grade calculator for one student, started by roster with the record's name.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/markbook_run.h"
 #include "app/run_end.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/hand_over.h"
 #include "platform/terminal.h"
 
 namespace {
 
+constexpr const char* kProgram = "markbook";
+
 constexpr const char* kUsage =
-    "usage: markbook [RECORD-NAME]\n"
-    "Shows and edits one student's grades full-screen (a terminal of at least 80 x 25).\n"
-    "Run it in the class folder holding \"drive.bas\" and \"markbook.slb\"; RECORD-NAME names\n"
-    "the record file, as roster hands it over. On quitting, roster is started again.\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "Usage: markbook [OPTION]... [RECORDNAME]\n"
+    "Show and edit one student's grades full-screen (a terminal of 80 x 25 or more).\n"
+    "Run it in the class folder holding \"drive.bas\" and \"markbook.slb\"; RECORDNAME\n"
+    "names the record file, as roster hands it over. Quitting starts roster again.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "Put \"--\" before a RECORDNAME that begins with \"-\".\n";
+
+enum OptionId { kHelp = 1, kVersion };
+
+constexpr std::array<mb::OptionSpec, 2> kOptions = {{
+    {"help", 'h', false, kHelp},
+    {"version", 'V', false, kVersion},
+}};
 
 int Finish(const mb::RunEnd& end) {
   switch (end.kind) {
@@ -33,7 +46,7 @@ int Finish(const mb::RunEnd& end) {
       mb::ReleaseHandOverScreen();
       std::fprintf(stderr, "markbook: cannot start %s: %s\n", end.program.c_str(),
                    std::strerror(error));
-      return 0;  // the run itself ended as the user asked
+      return mb::ExecFailureStatus(error);
     }
     case mb::RunEndKind::kFatal:
       std::fprintf(stderr, "markbook: %s\n", end.message.c_str());
@@ -47,22 +60,24 @@ int Finish(const mb::RunEnd& end) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  const mb::CommandLine line = mb::ParseCommandLine(kOptions, argc, argv);
+  if (!line.error.empty()) {
+    return mb::ReportUsageError(kProgram, line.error);
   }
-  std::string_view record_name;
-  if (argc == 2) {
-    record_name = argv[1];
-    if (record_name == "--help") {
+  for (const mb::ParsedOption& option : line.options) {
+    if (option.id == kHelp) {
       std::fputs(kUsage, stdout);
-      return 0;
+      return mb::FinishStandardOutput(kProgram, 0);
     }
-    if (record_name == "--version") {
+    if (option.id == kVersion) {
       std::printf("markbook %s\n", MARKBOOK_VERSION);
-      return 0;
+      return mb::FinishStandardOutput(kProgram, 0);
     }
   }
+  if (line.operands.size() > 1) {
+    return mb::ReportUsageError(kProgram, "extra operand '" + line.operands[1] + "'");
+  }
+  const std::string record_name = line.operands.empty() ? std::string() : line.operands[0];
   std::string error;
   if (!mb::StartTerminalConsole(error)) {
     std::fprintf(stderr, "markbook: %s\n", error.c_str());

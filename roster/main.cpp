@@ -2,15 +2,16 @@
 // one of them, adds new students and prints the class as CSV.
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/record_file.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/hand_over.h"
 #include "platform/terminal.h"
@@ -21,17 +22,27 @@
 
 namespace {
 
+constexpr const char* kProgram = "roster";
+
 constexpr const char* kUsage =
-    "Usage: roster [RECORDNAME]\n"
-    "       roster --csv\n"
-    "List the students of the class folder in the current directory and start markbook\n"
-    "on the one chosen (RECORDNAME is chosen first when it is listed).\n"
+    "Usage: roster [OPTION]... [RECORDNAME]\n"
+    "List the students of the class folder in the current directory and start\n"
+    "markbook on the one chosen (RECORDNAME is chosen first when it is listed).\n"
     "\n"
-    "  --csv      print the class as CSV on standard output and exit\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "      --csv      print the class as CSV on standard output and exit\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n"
-    "Keys: Up, Down, PgUp, PgDn, Home, End move; Enter edits; N adds a student; Q quits.\n";
+    "Keys: Up, Down, PgUp, PgDn, Home, End move; Enter edits; N adds a student;\n"
+    "Q quits.\n";
+
+enum OptionId { kHelp = 1, kVersion, kCsv };
+
+constexpr std::array<mb::OptionSpec, 3> kOptions = {{
+    {"help", 'h', false, kHelp},
+    {"version", 'V', false, kVersion},
+    {"csv", '\0', false, kCsv},
+}};
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "roster: %s\n", message.c_str());
@@ -39,8 +50,7 @@ int Fail(const std::string& message) {
 }
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "roster: %s\nTry 'roster --help' for more information.\n", message.c_str());
-  return 2;
+  return mb::ReportUsageError(kProgram, message);
 }
 
 std::string ExecutableDir() {
@@ -68,9 +78,8 @@ int PrintCsv() {
     return Fail(listing.status.message);
   }
   const std::string csv = mb::FormatRosterCsv(listing.entries);
-  if (std::fwrite(csv.data(), 1, csv.size(), stdout) != csv.size() || std::fflush(stdout) != 0) {
-    return Fail(std::string("cannot write the CSV: ") + std::strerror(errno));
-  }
+  // A failed write is reported once the output is closed, like any other.
+  std::fwrite(csv.data(), 1, csv.size(), stdout);
   // The report is whole, but a record that could not be read is still trouble worth a status.
   int status = 0;
   for (const mb::RosterEntry& entry : listing.entries) {
@@ -84,34 +93,36 @@ int PrintCsv() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const mb::CommandLine line = mb::ParseCommandLine(kOptions, argc, argv);
+  if (!line.error.empty()) {
+    return UsageError(line.error);
+  }
   bool csv = false;
-  mb::RosterOptions options;
-  int positional = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("roster %s\n", MARKBOOK_VERSION);
-      return 0;
-    }
-    if (arg == "--csv") {
-      csv = true;
-    } else if (arg.starts_with("-")) {
-      return UsageError("unknown option '" + std::string(arg) + "'");
-    } else if (++positional > 1) {
-      return UsageError("too many arguments");
-    } else {
-      options.select = std::string(arg);
+  for (const mb::ParsedOption& option : line.options) {
+    switch (option.id) {
+      case kHelp:
+        std::fputs(kUsage, stdout);
+        return mb::FinishStandardOutput(kProgram, 0);
+      case kVersion:
+        std::printf("roster %s\n", MARKBOOK_VERSION);
+        return mb::FinishStandardOutput(kProgram, 0);
+      case kCsv:
+        csv = true;
+        break;
     }
   }
+  if (line.operands.size() > 1) {
+    return UsageError("extra operand '" + line.operands[1] + "'");
+  }
   if (csv) {
-    if (positional > 0) {
+    if (!line.operands.empty()) {
       return UsageError("--csv takes no record name");
     }
-    return PrintCsv();
+    return mb::FinishStandardOutput(kProgram, PrintCsv());
+  }
+  mb::RosterOptions options;
+  if (!line.operands.empty()) {
+    options.select = line.operands[0];
   }
 
   if (const char* datadir = std::getenv("MARKBOOK_DATADIR")) {
@@ -145,7 +156,8 @@ int main(int argc, char** argv) {
     case mb::RosterEndKind::kEdit: {
       const int error_number = mb::ExecProgram("markbook", {end.record_name});
       mb::ReleaseHandOverScreen();
-      return Fail(std::string("cannot start markbook: ") + std::strerror(error_number));
+      Fail(std::string("cannot start markbook: ") + std::strerror(error_number));
+      return mb::ExecFailureStatus(error_number);
     }
   }
   return 1;

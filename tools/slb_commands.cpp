@@ -1,6 +1,7 @@
 #include "tools/slb_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/command_line.h"
 #include "tools/slb_manifest.h"
 #include "tools/slb_reader.h"
 #include "tools/slb_show.h"
@@ -208,20 +210,49 @@ int RunDecompile(const std::string& library_path, const std::string& dir, std::o
   return 0;
 }
 
-int RunSlbtool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
-    err << SlbtoolHelp();
+int RunSlbtool(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+  auto usage_error = [&](const std::string& message) {
+    err << "slbtool: " << message << "\nTry 'slbtool --help' for more information.\n";
     return 2;
+  };
+  enum OptionId { kHelp = 1, kVersion };
+  constexpr std::array<OptionSpec, 2> kOptions = {{
+      {"help", 'h', false, kHelp},
+      {"version", 'V', false, kVersion},
+  }};
+  std::vector<char*> argv;
+  std::string program = "slbtool";
+  argv.push_back(program.data());
+  std::vector<std::string> copies = words;
+  for (std::string& word : copies) {
+    argv.push_back(word.data());
+  }
+  // Options come before the command word; what follows it belongs to the command.
+  const CommandLine line =
+      ParseCommandLine(kOptions, static_cast<int>(argv.size()), argv.data(), true);
+  if (!line.error.empty()) {
+    return usage_error(line.error);
+  }
+  for (const ParsedOption& option : line.options) {
+    if (option.id == kHelp) {
+      out << SlbtoolHelp();
+      return 0;
+    }
+    if (option.id == kVersion) {
+      out << "slbtool " << MARKBOOK_VERSION << "\n";
+      return 0;
+    }
+  }
+  const std::vector<std::string>& args = line.operands;
+  if (args.empty()) {
+    return usage_error("missing command");
   }
   const std::string& command = args[0];
-  if (command == "--help" || command == "-h" || command == "help") {
+  if (command == "help") {
     out << SlbtoolHelp();
     return 0;
   }
-  auto usage = [&](const char* text) {
-    err << "slbtool: usage: " << text << "\n(see slbtool --help)\n";
-    return 2;
-  };
+  auto usage = [&](const char* text) { return usage_error(std::string("usage: ") + text); };
   if (command == "compile") {
     return args.size() == 3 ? RunCompile(args[1], args[2], err)
                             : usage("slbtool compile OUT.slb MANIFEST");
@@ -245,42 +276,48 @@ int RunSlbtool(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     return RunShow(args[1], static_cast<int>(number), err);
   }
-  err << "slbtool: unknown command \"" << command << "\" (see slbtool --help)\n";
-  return 2;
+  return usage_error("unknown command '" + command + "'");
 }
 
 std::string SlbtoolHelp() {
-  return R"(slbtool: builds and inspects screen libraries (.slb files).
+  return R"(Usage: slbtool [OPTION]... COMMAND [ARGUMENT]...
+Build and inspect screen libraries (.slb files).
 
 Commands:
-  slbtool compile OUT.slb MANIFEST   build a library from the sources a manifest names
-  slbtool list FILE                  one line per screen: number, name, position, size,
-                                     palette, and each plane's method and body size
-  slbtool show FILE N                paint screen N in colour on the terminal; any key ends
-  slbtool decompile FILE DIR         write the screens back as sources and DIR/manifest.txt
-  slbtool --help                     this text
+  compile OUT.slb MANIFEST  build a library from the sources a manifest names
+  list FILE                 one line per screen: number, name, position, size,
+                            palette, and each plane's method and body size
+  show FILE N               paint screen N in colour until a key is pressed
+  decompile FILE DIR        write the screens back as sources in DIR, with
+                            DIR/manifest.txt
 
-The exit status is 0 on success, 1 for a bad source or library, 2 for a bad command line.
+Options:
+  -h, --help     show this help and exit
+  -V, --version  show the version and exit
 
-Manifest: one source path per line, relative to the manifest's folder; line k (counting
-only non-blank lines that do not start with '#') becomes screen number k.
+The exit status is 0 on success, 1 for a bad source or library, 2 for a bad
+command line.
+
+Manifest: one source path per line, relative to the manifest's folder; line k
+(counting only non-blank lines that do not start with '#') is screen number k.
 
 Screen source: a line-oriented UTF-8 text.
-  # comment                 blank lines and lines starting with '#' are ignored; on the
-                            lines below, a word starting with '#' begins a comment
-  screen NAME               the directory name: letters, digits, '_', '-' (stored upper case)
-                            and %XX for any other byte; "" for an empty name
-  at ROW COL                the stored position, 1-based (row 1-25, column 1-80)
-  size WIDTH HEIGHT         the screen must lie inside the 80 x 25 screen
-  palette XX XX ...         optional: 1 to 20 attribute bytes in hex (missing entries are 00)
-  legend K XX               K, one character, stands for the attribute byte XX (hex); with a
-                            palette XX is the palette code, 01 to 14 (hex)
-  chars                     then HEIGHT rows, each WIDTH characters between bars: |...|
-  attrs                     then HEIGHT rows of legend characters between bars
-The characters are code page 437 glyphs written in Unicode (box drawing, blocks, accented
-letters...); a character code page 437 lacks is an error. U+2400 stands for code 00h.
-Each plane is stored with whichever method (0 stored, 1 high-bit runs, 2 escape runs) is
-smallest.
+  # comment          blank lines and lines starting with '#' are ignored; on
+                     the lines below, a word starting with '#' begins a comment
+  screen NAME        the directory name: letters, digits, '_', '-' (stored
+                     upper case) and %XX for any other byte; "" for no name
+  at ROW COL         the stored position, 1-based (row 1-25, column 1-80)
+  size WIDTH HEIGHT  the screen must lie inside the 80 x 25 screen
+  palette XX XX ...  optional: 1 to 20 attribute bytes in hex (missing
+                     entries are 00)
+  legend K XX        K, one character, stands for the attribute byte XX (hex);
+                     with a palette XX is the palette code, 01 to 14 (hex)
+  chars              then HEIGHT rows, each WIDTH characters between bars: |..|
+  attrs              then HEIGHT rows of legend characters between bars
+The characters are code page 437 glyphs written in Unicode (box drawing,
+blocks, accented letters...); a character code page 437 lacks is an error.
+U+2400 stands for code 00h. Each plane is stored with whichever method
+(0 stored, 1 high-bit runs, 2 escape runs) is smallest.
 )";
 }
 

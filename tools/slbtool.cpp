@@ -2,9 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "tools/slb_commands.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return mb::RunSlbtool(args, std::cout, std::cerr);
+  return mb::FinishStandardOutput("slbtool", mb::RunSlbtool(args, std::cout, std::cerr));
 }

@@ -429,7 +429,7 @@ def run_refusal_tests(opts):
           "stdin not a terminal: one line on stderr (%r)" % result.stderr)
 
     result = run_plain(opts.markbook, ["--help"])
-    check(result.returncode == 0 and "usage: markbook" in result.stdout,
+    check(result.returncode == 0 and "Usage: markbook" in result.stdout,
           "--help prints the usage and exits 0")
 
     result = run_plain(opts.markbook, ["--version"])
@@ -437,8 +437,8 @@ def run_refusal_tests(opts):
           "--version prints the version and exits 0 (%r)" % result.stdout)
 
     result = run_plain(opts.markbook, ["ann", "bob"])
-    check(result.returncode == 2 and "usage: markbook" in result.stderr and not result.stdout,
-          "two arguments print the usage on stderr and exit 2")
+    check(result.returncode == 2 and "Try 'markbook --help'" in result.stderr and not result.stdout,
+          "two arguments are refused on stderr with status 2")
 
     result = run_plain(opts.markbook, ["ann"], {"LANG": "C"})
     check(result.returncode == 1, "a locale that is not UTF-8: status 1 (got %d)" % result.returncode)

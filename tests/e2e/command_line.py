@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""The three programs' command lines as a user meets them: help, version, options, errors, and
+output that cannot be written. No terminal is needed: each run ends before the screen starts.
+
+  command_line.py --bin DIR --version X.Y.Z
+"""
+import argparse
+import os
+import subprocess
+import sys
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def run(program, args, stdout=subprocess.PIPE):
+    env = dict(os.environ, LANG="C.UTF-8")
+    env.pop("LC_ALL", None)
+    return subprocess.run([program] + args, stdin=subprocess.DEVNULL, stdout=stdout,
+                          stderr=subprocess.PIPE, text=True, env=env, timeout=30)
+
+
+def check_program(bin_dir, name, version, extra_operands):
+    program = os.path.join(bin_dir, name)
+    for flag in ["-h", "--help"]:
+        result = run(program, [flag])
+        check(result.returncode == 0 and result.stdout.startswith("Usage: %s [OPTION]..." % name),
+              "%s %s prints the usage and exits 0" % (name, flag))
+        longest = max(len(line) for line in result.stdout.splitlines())
+        check(longest < 80, "%s %s fits 80 columns (longest line %d)" % (name, flag, longest))
+    for flag in ["-V", "--version"]:
+        result = run(program, [flag])
+        check(result.returncode == 0 and result.stdout == "%s %s\n" % (name, version),
+              "%s %s prints '%s %s' (%r)" % (name, flag, name, version, result.stdout))
+
+    try_help = "Try '%s --help' for more information.\n" % name
+    cases = [
+        (["--bogus"], "%s: unrecognized option '--bogus'\n" % name),
+        (["-x"], "%s: invalid option -- 'x'\n" % name),
+        (extra_operands, None),
+    ]
+    for args, first_line in cases:
+        result = run(program, args)
+        lines = result.stderr.splitlines(keepends=True)
+        check(result.returncode == 2 and not result.stdout and len(lines) == 2
+              and (first_line is None or lines[0] == first_line) and lines[1] == try_help,
+              "%s %s: two lines on stderr, status 2 (%d, %r)"
+              % (name, " ".join(args), result.returncode, result.stderr))
+
+    with open("/dev/full", "w") as full:
+        for flag in ["--help", "--version"]:
+            result = run(program, [flag], stdout=full)
+            check(result.returncode == 1 and result.stderr ==
+                  "%s: write error: No space left on device\n" % name,
+                  "%s %s > /dev/full: status 1 and a message (%d, %r)"
+                  % (name, flag, result.returncode, result.stderr))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--version", required=True)
+    opts = parser.parse_args()
+    check_program(opts.bin, "markbook", opts.version, ["ann", "bob"])
+    check_program(opts.bin, "roster", opts.version, ["ann", "bob"])
+    check_program(opts.bin, "slbtool", opts.version, ["frobnicate"])
+
+    # "--" lets a record name begin with "-": markbook goes on to need a terminal.
+    result = run(os.path.join(opts.bin, "markbook"), ["--", "-ann"])
+    check(result.returncode == 1 and "option" not in result.stderr,
+          "markbook -- -ann takes -ann as the record name (%r)" % result.stderr)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
