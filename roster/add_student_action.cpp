@@ -1,0 +1,69 @@
+#include <cstdint>
+#include <string>
+
+#include "app/record_file.h"
+#include "platform/console.h"
+#include "roster/class_listing.h"
+#include "roster/line_prompt.h"
+#include "roster/list_actions.h"
+#include "roster/new_student.h"
+#include "roster/record_name.h"
+
+namespace mb {
+namespace {
+
+// Field 1 of the form holds 25 characters.
+constexpr size_t kStudentNameLength = 25;
+
+// A double quote cannot live in a record file value, so the prompt does not take one.
+bool IsNameCharacter(uint8_t code) {
+  return code >= 0x20 && code != '"';
+}
+
+// A cancelled prompt adds nothing; a stop ends the run.
+ActionResult Cancelled(Roster& roster) {
+  if (StopRequested()) {
+    return StoppedEnd();
+  }
+  roster.message = "No student added.";
+  return std::nullopt;
+}
+
+}  // namespace
+
+ActionResult AddStudent(Roster& roster) {
+  std::string name;
+  if (!PromptLine("New student's record name (letters, digits, - and _): ", kMaxRecordNameLength,
+                  IsRecordNameCharacter, name)) {
+    return Cancelled(roster);
+  }
+  if (name.empty()) {
+    roster.message = "No student added.";
+    return std::nullopt;
+  }
+  if (!IsValidRecordName(name)) {
+    roster.message = "A record name cannot begin with \"-\": no student added.";
+    return std::nullopt;
+  }
+  if (RecordFileExists(roster.data_path, name)) {
+    roster.message =
+        "\"" + RecordFileName(roster.data_path, name) + "\" already exists: no student added.";
+    return std::nullopt;
+  }
+  std::string student;
+  if (!PromptLine("Student's name (Enter for none): ", kStudentNameLength, IsNameCharacter,
+                  student)) {
+    return Cancelled(roster);
+  }
+  const FileStatus created = CreateStudentRecord(roster.data_path, name, student);
+  if (!created.ok) {
+    roster.message = created.message;
+    return std::nullopt;
+  }
+  roster.listing = ListClass(roster.data_path);
+  SelectRecord(roster, name);
+  roster.message = "Added " + RecordFileName(roster.data_path, name) + ".";
+  return std::nullopt;
+}
+
+}  // namespace mb

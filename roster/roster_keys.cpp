@@ -1,0 +1,37 @@
+#include "roster/roster_keys.h"
+
+#include <array>
+
+#include "platform/key_string.h"
+#include "roster/list_actions.h"
+
+namespace mb {
+namespace {
+
+constexpr char kEnterKey[] = {static_cast<char>(kEnterCode), '\0'};
+
+// A table, so that a new key is one row and one small action in a file of its own.
+constexpr std::array kKeyActions = {
+    KeyAction{{std::string_view(kEnterKey, 1)}, EditSelected},
+    KeyAction{{"n", "N"}, AddStudent},
+    KeyAction{{"q", "Q"}, Quit},
+};
+
+}  // namespace
+
+std::span<const KeyAction> RosterKeyActions() {
+  return kKeyActions;
+}
+
+const KeyAction* FindKeyAction(std::string_view key) {
+  for (const KeyAction& action : kKeyActions) {
+    for (std::string_view candidate : action.keys) {
+      if (!candidate.empty() && candidate == key) {
+        return &action;
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace mb

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "roster/roster_state.h"
+
+namespace mb {
+
+// One key of the list and the small action it runs. A key is a KeyString: one character, or a
+// zero byte and a scan code for an extended key.
+struct KeyAction {
+  std::string_view keys[3];
+  ActionResult (*act)(Roster& roster);
+};
+
+// Every key of the list that is not a move, in the order the help names them.
+std::span<const KeyAction> RosterKeyActions();
+
+// The action of `key`, or null when the list does not take it.
+const KeyAction* FindKeyAction(std::string_view key);
+
+}  // namespace mb

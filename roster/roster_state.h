@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "roster/class_listing.h"
+#include "roster/list_view.h"
+#include "roster/roster_run.h"
+
+namespace mb {
+
+// What the list keeps while roster runs: the class, the view on it and a message for the status
+// line.
+struct Roster {
+  std::string data_path;
+  ClassListing listing;
+  ListView view;
+  std::string message;  // shown once on the status line
+};
+
+// The result of one key's action: nothing to stay in the list, or how the run ends.
+using ActionResult = std::optional<RosterEnd>;
+
+// The ends of a run that actions give.
+inline RosterEnd QuitEnd() {
+  return {RosterEndKind::kQuit, {}, {}};
+}
+inline RosterEnd StoppedEnd() {
+  return {RosterEndKind::kStopped, {}, {}};
+}
+
+// Chooses the entry of `record_name`, if it is listed, and scrolls to it.
+void SelectRecord(Roster& roster, const std::string& record_name);
+
+// The selected entry, or null for an empty class.
+const RosterEntry* SelectedEntry(const Roster& roster);
+
+}  // namespace mb
