@@ -12,9 +12,10 @@ constexpr char kEnterKey[] = {static_cast<char>(kEnterCode), '\0'};
 
 // A table, so that a new key is one row and one small action in a file of its own.
 constexpr std::array kKeyActions = {
-    KeyAction{{std::string_view(kEnterKey, 1)}, EditSelected},
-    KeyAction{{"n", "N"}, AddStudent},
-    KeyAction{{"q", "Q"}, Quit},
+    KeyAction{
+        {std::string_view(kEnterKey, 1)}, EditSelected, "Enter", "edit the student in markbook"},
+    KeyAction{{"n", "N"}, AddStudent, "N", "add a student"},
+    KeyAction{{"q", "Q"}, Quit, "Q", "quit"},
 };
 
 }  // namespace

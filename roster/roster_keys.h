@@ -7,11 +7,13 @@
 
 namespace mb {
 
-// One key of the list and the small action it runs. A key is a KeyString: one character, or a
-// zero byte and a scan code for an extended key.
+// One key of the list, the small action it runs and how the help names it. A key is a
+// KeyString: one character, or a zero byte and a scan code for an extended key.
 struct KeyAction {
   std::string_view keys[3];
   ActionResult (*act)(Roster& roster);
+  const char* key_name;  // as the help shows the key ("Enter", "N")
+  const char* help;      // what the key does, a few words
 };
 
 // Every key of the list that is not a move, in the order the help names them.
