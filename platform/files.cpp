@@ -81,7 +81,12 @@ FileError ReadWholeFile(const std::string& path, std::string& bytes) {
     return FileError{FileStep::kOpen, errno};
   }
   struct stat st {};
-  if (Sys().fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+  if (Sys().fstat(fd, &st) != 0) {
+    const int error_number = errno;
+    Sys().close(fd);
+    return FileError{FileStep::kOpen, error_number};
+  }
+  if (!(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
     // Only files hold records; a folder is reported by the read below.
     Sys().close(fd);
     return FileError{FileStep::kOpen, EINVAL};
