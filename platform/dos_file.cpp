@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "platform/system_calls.h"
+
 namespace mb {
 
 int DosErrorFromErrno(int errno_value) {
@@ -31,7 +33,7 @@ int DosErrorFromErrno(int errno_value) {
 
 int DosFindFirstFile(const char* path) {
   struct stat info {};
-  if (stat(path, &info) != 0) {
+  if (ActiveSystemCalls().stat(path, &info) != 0) {
     return DosErrorFromErrno(errno);
   }
   if (!S_ISREG(info.st_mode)) {
@@ -62,7 +64,7 @@ int DosOpenFile(const char* path, DosAccess access, int& handle) {
   }
   int fd = -1;
   do {
-    fd = open(path, flags);
+    fd = ActiveSystemCalls().open(path, flags, 0);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     return DosErrorFromErrno(errno);
@@ -74,7 +76,8 @@ int DosOpenFile(const char* path, DosAccess access, int& handle) {
 int DosReadFile(int handle, uint8_t* buffer, size_t count, size_t& bytes_read) {
   bytes_read = 0;
   while (bytes_read < count) {
-    const ssize_t got = read(handle, buffer + bytes_read, count - bytes_read);
+    const ssize_t got =
+        ActiveSystemCalls().read(handle, buffer + bytes_read, count - bytes_read);
     if (got < 0) {
       if (errno == EINTR) {
         continue;
@@ -90,7 +93,7 @@ int DosReadFile(int handle, uint8_t* buffer, size_t count, size_t& bytes_read) {
 }
 
 int DosSeekFile(int handle, uint32_t offset_bytes) {
-  if (lseek(handle, static_cast<off_t>(offset_bytes), SEEK_SET) < 0) {
+  if (ActiveSystemCalls().lseek(handle, static_cast<off_t>(offset_bytes), SEEK_SET) < 0) {
     return DosErrorFromErrno(errno);
   }
   return 0;
@@ -98,7 +101,7 @@ int DosSeekFile(int handle, uint32_t offset_bytes) {
 
 int DosCloseFile(int handle) {
   // Linux releases the descriptor even when close fails, so EINTR must not be retried.
-  if (close(handle) != 0) {
+  if (ActiveSystemCalls().close(handle) != 0) {
     return DosErrorFromErrno(errno);
   }
   return 0;

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,14 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system_calls.h"
+
 namespace mb {
 namespace {
+
+SystemCalls& Sys() {
+  return ActiveSystemCalls();
+}
 
 constexpr int kMaxLinkHops = 40;
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
@@ -30,11 +37,11 @@ bool ResolveLinks(const std::string& path, std::string& target, int& error_numbe
   target = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st;
-    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    if (Sys().lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
       return true;
     }
     std::vector<char> buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-    const ssize_t length = readlink(target.c_str(), buffer.data(), buffer.size());
+    const ssize_t length = Sys().readlink(target.c_str(), buffer.data(), buffer.size());
     if (length < 0) {
       error_number = errno;
       return false;
@@ -48,22 +55,6 @@ bool ResolveLinks(const std::string& path, std::string& target, int& error_numbe
   }
   error_number = ELOOP;
   return false;
-}
-
-bool WriteAll(int fd, std::string_view bytes, int& error_number) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      error_number = errno;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // The system would cut such a name at the zero byte and use some other file.
@@ -85,39 +76,44 @@ FileError ReadWholeFile(const std::string& path, std::string& bytes) {
     return FileError{FileStep::kOpen, EINVAL};
   }
   // Without O_NONBLOCK, opening a pipe that nobody writes to would wait for ever.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = Sys().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (fd < 0) {
     return FileError{FileStep::kOpen, errno};
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+  if (Sys().fstat(fd, &st) != 0) {
+    const int error_number = errno;
+    Sys().close(fd);
+    return FileError{FileStep::kOpen, error_number};
+  }
+  if (!(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
     // Only files hold records; a folder is reported by the read below.
-    close(fd);
+    Sys().close(fd);
     return FileError{FileStep::kOpen, EINVAL};
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  Sys().fcntl(fd, F_SETFL, Sys().fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
   char buffer[65536];
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    const ssize_t n = Sys().read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) {
         continue;
       }
       const int error_number = errno;
-      close(fd);
+      Sys().close(fd);
       return FileError{FileStep::kRead, error_number};
     }
     if (n == 0) {
       break;
     }
     if (bytes.size() + static_cast<size_t>(n) > kMaxReadBytes) {
-      close(fd);
+      Sys().close(fd);
       bytes.clear();
       return FileError{FileStep::kRead, EFBIG};
     }
     bytes.append(buffer, static_cast<size_t>(n));
   }
-  close(fd);
+  Sys().close(fd);
   return FileError{};
 }
 
@@ -132,15 +128,15 @@ FileError ReplaceFile(const std::string& path, std::string_view bytes) {
   }
   const std::string folder = FolderOf(target);
   struct stat folder_st;
-  if (stat(folder.c_str(), &folder_st) != 0) {
+  if (Sys().stat(folder.c_str(), &folder_st) != 0) {
     return FileError{FileStep::kOpen, errno};
   }
   // The superuser passes every permission check of the kernel; the bits still say "keep out".
-  if ((folder_st.st_mode & kAnyWrite) == 0 || access(folder.c_str(), W_OK) != 0) {
+  if ((folder_st.st_mode & kAnyWrite) == 0 || Sys().access(folder.c_str(), W_OK) != 0) {
     return FileError{FileStep::kOpen, EACCES};
   }
   struct stat old_st;
-  const bool exists = stat(target.c_str(), &old_st) == 0;
+  const bool exists = Sys().stat(target.c_str(), &old_st) == 0;
   if (exists) {
     if (S_ISDIR(old_st.st_mode)) {
       return FileError{FileStep::kOpen, EISDIR};
@@ -148,7 +144,7 @@ FileError ReplaceFile(const std::string& path, std::string_view bytes) {
     if (!S_ISREG(old_st.st_mode)) {
       return FileError{FileStep::kOpen, EINVAL};
     }
-    if ((old_st.st_mode & kAnyWrite) == 0 || access(target.c_str(), W_OK) != 0) {
+    if ((old_st.st_mode & kAnyWrite) == 0 || Sys().access(target.c_str(), W_OK) != 0) {
       return FileError{FileStep::kOpen, EACCES};
     }
   }
@@ -161,46 +157,159 @@ FileError ReplaceFile(const std::string& path, std::string_view bytes) {
   constexpr size_t kTempExtraBytes = 8;
   const size_t base_room = NAME_MAX > kTempExtraBytes ? NAME_MAX - kTempExtraBytes : 1;
   std::string temp = prefix + "." + base.substr(0, base_room) + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
+  const int fd = Sys().mkstemp(temp.data());
   if (fd < 0) {
     return FileError{FileStep::kOpen, errno};
   }
   const auto fail = [&](FileStep step, int number) {
-    close(fd);
-    unlink(temp.c_str());
+    Sys().close(fd);
+    Sys().unlink(temp.c_str());
     return FileError{step, number};
   };
   const mode_t mode = exists ? (old_st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (fchmod(fd, mode) != 0) {
+  if (Sys().fchmod(fd, mode) != 0) {
     return fail(FileStep::kWrite, errno);
   }
   if (exists) {
     // Only the superuser may give the file away; for anyone else the owner is already right.
-    [[maybe_unused]] const int ignored = fchown(fd, old_st.st_uid, old_st.st_gid);
+    [[maybe_unused]] const int ignored = Sys().fchown(fd, old_st.st_uid, old_st.st_gid);
   }
   if (!WriteAll(fd, bytes, error_number)) {
     return fail(FileStep::kWrite, error_number);
   }
-  if (fsync(fd) != 0) {
+  if (Sys().fsync(fd) != 0) {
     return fail(FileStep::kWrite, errno);
   }
-  if (close(fd) != 0) {
+  if (Sys().close(fd) != 0) {
     const int close_error = errno;
-    unlink(temp.c_str());
+    Sys().unlink(temp.c_str());
     return FileError{FileStep::kWrite, close_error};
   }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
+  if (Sys().rename(temp.c_str(), target.c_str()) != 0) {
     const int rename_error = errno;
-    unlink(temp.c_str());
+    Sys().unlink(temp.c_str());
     return FileError{FileStep::kWrite, rename_error};
   }
   // The rename itself becomes durable with the folder; a failure here loses nothing already done.
-  const int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder_fd = Sys().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (folder_fd >= 0) {
-    fsync(folder_fd);
-    close(folder_fd);
+    Sys().fsync(folder_fd);
+    Sys().close(folder_fd);
   }
   return FileError{};
+}
+
+FileError CreateNewFile(const std::string& path, std::string_view bytes, bool owner_can_write) {
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kCreate, EINVAL};
+  }
+  // O_EXCL is the guarantee that no existing file, and so no mark, is ever overwritten here.
+  const int fd = Sys().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return FileError{FileStep::kCreate, errno};
+  }
+  int error_number = 0;
+  bool ok = WriteAll(fd, bytes, error_number);
+  struct stat info {};
+  if (ok && owner_can_write &&
+      (Sys().fstat(fd, &info) != 0 ||
+       Sys().fchmod(fd, (info.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0)) {
+    ok = false;
+    error_number = errno;
+  }
+  if (Sys().close(fd) != 0 && ok) {
+    ok = false;
+    error_number = errno;
+  }
+  if (!ok) {
+    Sys().unlink(path.c_str());  // the file is ours and only part of it is there
+    return FileError{FileStep::kWrite, error_number};
+  }
+  return FileError{};
+}
+
+FileError CopyFile(const std::string& from, const std::string& to, bool owner_can_write) {
+  std::string bytes;
+  const FileError read = ReadWholeFile(from, bytes);
+  if (!read.ok()) {
+    return read;
+  }
+  return CreateNewFile(to, bytes, owner_can_write);
+}
+
+FileError MakeFolder(const std::string& path) {
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kCreate, EINVAL};
+  }
+  if (Sys().mkdir(path.c_str(), 0777) != 0) {
+    return FileError{FileStep::kCreate, errno};
+  }
+  return FileError{};
+}
+
+FileError ListFolder(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  DIR* folder = Sys().opendir(path.c_str());
+  if (folder == nullptr) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  for (;;) {
+    // readdir tells the end from a failure only by errno.
+    errno = 0;
+    const dirent* item = Sys().readdir(folder);
+    if (item == nullptr) {
+      break;
+    }
+    const std::string_view name = item->d_name;
+    if (name != "." && name != "..") {
+      names.emplace_back(name);
+    }
+  }
+  const int error_number = errno;
+  Sys().closedir(folder);
+  if (error_number != 0) {
+    names.clear();
+    return FileError{FileStep::kRead, error_number};
+  }
+  return FileError{};
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info {};
+  return !HasZeroByte(path) && Sys().lstat(path.c_str(), &info) == 0;
+}
+
+FileError FindPathKind(const std::string& path, PathKind& kind) {
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  struct stat info {};
+  if (Sys().stat(path.c_str(), &info) != 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  kind = S_ISREG(info.st_mode) ? PathKind::kFile
+         : S_ISDIR(info.st_mode) ? PathKind::kFolder
+                                 : PathKind::kOther;
+  return FileError{};
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& error_number) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = Sys().write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      error_number = n < 0 ? errno : EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 std::string SystemReason(int error_number) {

@@ -2,11 +2,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mb {
 
-// Which step of a file operation failed.
-enum class FileStep { kNone, kOpen, kRead, kWrite };
+// Which step of a file operation failed: opening or reading an existing file, creating a new
+// one, writing.
+enum class FileStep { kNone, kOpen, kRead, kCreate, kWrite };
 
 // The outcome of a file operation: kNone and 0 on success, else the failed step and its errno.
 struct FileError {
@@ -29,6 +31,35 @@ FileError ReadWholeFile(const std::string& path, std::string& bytes);
 // folder without write permission bits is refused with EACCES even for the superuser; a path
 // with a zero byte is refused with EINVAL.
 FileError ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Creates the file `path`, which must not exist yet (EEXIST at kCreate otherwise; a dangling link
+// counts as existing), with exactly `bytes`; removes it again when it could not be written whole.
+// With `owner_can_write` the owner may read and write it whatever the umask says.
+FileError CreateNewFile(const std::string& path, std::string_view bytes,
+                        bool owner_can_write = false);
+
+// Copies the file `from` (read as ReadWholeFile does) to the new file `to` (created as
+// CreateNewFile does): kOpen and kRead are the source's steps, kCreate and kWrite the copy's.
+FileError CopyFile(const std::string& from, const std::string& to, bool owner_can_write = false);
+
+// Makes the folder `path` (permissions 0777 less the umask); an existing one fails with EEXIST.
+FileError MakeFolder(const std::string& path);
+
+// The names of the entries of the folder `path`, "." and ".." left out, in no particular order.
+FileError ListFolder(const std::string& path, std::vector<std::string>& names);
+
+// True when anything, even a dangling symbolic link, is at `path`.
+bool PathExists(const std::string& path);
+
+// What a path names, its symbolic links followed.
+enum class PathKind { kFile, kFolder, kOther };
+
+// Finds what `path` names; fails at kOpen with the errno when nothing can be found there.
+FileError FindPathKind(const std::string& path, PathKind& kind);
+
+// Writes all of `bytes` to the open file `fd`, going on after an interrupted or partial write;
+// false with the errno of the failed write (EIO when the system wrote nothing).
+bool WriteAll(int fd, std::string_view bytes, int& error_number);
 
 // The system's wording of an errno value.
 std::string SystemReason(int error_number);

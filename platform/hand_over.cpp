@@ -1,8 +1,8 @@
 #include "platform/hand_over.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "platform/system_calls.h"
 
 namespace mb {
 
@@ -14,8 +14,20 @@ int ExecProgram(const std::string& program, const std::vector<std::string>& args
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
-  execvp(program.c_str(), argv.data());
+  ActiveSystemCalls().execvp(program.c_str(), argv.data());
   return errno;
+}
+
+std::string ExecutableFolder() {
+  std::vector<char> buffer(4096);
+  const ssize_t length =
+      ActiveSystemCalls().readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (length <= 0) {
+    return ".";
+  }
+  std::string path(buffer.data(), static_cast<size_t>(length));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 }  // namespace mb

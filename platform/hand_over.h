@@ -9,4 +9,7 @@ namespace mb {
 // Returns only when the program could not be started, with the errno of the failure.
 int ExecProgram(const std::string& program, const std::vector<std::string>& args);
 
+// The folder holding the running program (that of /proc/self/exe), or "." when it cannot be told.
+std::string ExecutableFolder();
+
 }  // namespace mb

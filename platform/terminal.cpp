@@ -19,15 +19,11 @@
 
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/signals.h"
 #include "platform/terminal_screen.h"
 
 namespace mb {
 namespace {
-
-// Signals that end the run; Ctrl-\ is among them so that no key leaves the terminal raw.
-constexpr std::array<int, 4> kStopSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// Signals the key wait answers: a resize, a suspension and its resumption.
-constexpr std::array<int, 3> kEventSignals = {SIGWINCH, SIGTSTP, SIGCONT};
 
 struct Terminal {
   TerminalScreen* screen = nullptr;
@@ -35,101 +31,12 @@ struct Terminal {
   bool own_out = false;  // `out` was opened here and must be closed
   KeyDecoder decoder;
   timespec last_byte_time{};
-  std::array<struct sigaction, kStopSignals.size()> old_stop{};
-  std::array<struct sigaction, kEventSignals.size()> old_event{};
-  bool handlers_installed = false;
   // What gives the shell its screen back after a hand-over kept the last one showing.
   std::string kept_screen_restore;
   int kept_screen_fd = -1;
 };
 
 Terminal g_terminal;
-// The self-pipe: signal handlers write a byte to wake the poll of a key wait.
-int g_wake_read = -1;
-int g_wake_write = -1;
-volatile sig_atomic_t g_resized = 0;
-volatile sig_atomic_t g_suspend = 0;
-volatile sig_atomic_t g_resumed = 0;
-
-void Wake() {
-  if (g_wake_write >= 0) {
-    const char byte = 1;
-    const int saved_errno = errno;
-    [[maybe_unused]] const ssize_t ignored = write(g_wake_write, &byte, 1);
-    errno = saved_errno;
-  }
-}
-
-void OnStopSignal(int signal_number) {
-  RequestStop(128 + signal_number);  // lock-free; it wakes the key wait through WakeBackend
-}
-
-void OnEventSignal(int signal_number) {
-  if (signal_number == SIGWINCH) {
-    g_resized = 1;
-  } else if (signal_number == SIGTSTP) {
-    g_suspend = 1;
-  } else {
-    g_resumed = 1;
-  }
-  Wake();
-}
-
-void InstallHandler(int signal_number, void (*handler)(int), struct sigaction* old) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked poll must return
-  sigaction(signal_number, &action, old);
-}
-
-void InstallHandlers() {
-  for (size_t i = 0; i < kStopSignals.size(); ++i) {
-    InstallHandler(kStopSignals[i], OnStopSignal, &g_terminal.old_stop[i]);
-  }
-  for (size_t i = 0; i < kEventSignals.size(); ++i) {
-    InstallHandler(kEventSignals[i], OnEventSignal, &g_terminal.old_event[i]);
-  }
-  g_terminal.handlers_installed = true;
-}
-
-void RestoreHandlers() {
-  if (!g_terminal.handlers_installed) {
-    return;
-  }
-  g_terminal.handlers_installed = false;
-  for (size_t i = 0; i < kStopSignals.size(); ++i) {
-    sigaction(kStopSignals[i], &g_terminal.old_stop[i], nullptr);
-  }
-  for (size_t i = 0; i < kEventSignals.size(); ++i) {
-    sigaction(kEventSignals[i], &g_terminal.old_event[i], nullptr);
-  }
-}
-
-bool OpenWakePipe() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    return false;
-  }
-  g_wake_read = fds[0];
-  g_wake_write = fds[1];
-  return true;
-}
-
-void CloseWakePipe() {
-  if (g_wake_read >= 0) {
-    close(g_wake_read);
-    close(g_wake_write);
-  }
-  g_wake_read = -1;
-  g_wake_write = -1;
-}
-
-void DrainWakePipe() {
-  char bytes[64];
-  while (read(g_wake_read, bytes, sizeof bytes) > 0) {
-  }
-}
 
 // The variable that decides the character set, as the C library looks for it.
 std::string LocaleAdvice() {
@@ -171,34 +78,25 @@ int MsSince(const timespec& then) {
 // Stops for real with the default action, and takes the terminal back on resumption.
 void Suspend() {
   SuspendTerminalScreen(*g_terminal.screen);
-  struct sigaction ours {};
-  struct sigaction stop_default {};
-  stop_default.sa_handler = SIG_DFL;
-  sigemptyset(&stop_default.sa_mask);
-  sigaction(SIGTSTP, &stop_default, &ours);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &ours, nullptr);
+  StopForSuspension();
 }
 
 // Answers the signals that arrived since the last look: suspension, resumption, resize.
 void HandleEvents() {
   TerminalScreen& screen = *g_terminal.screen;
   bool resumed = false;
-  if (g_suspend != 0) {
-    g_suspend = 0;
+  if (TakeSuspendRequest()) {
     Suspend();
     resumed = true;
   }
-  if (g_resumed != 0) {
-    g_resumed = 0;
+  if (TakeResumed()) {
     resumed = true;
   }
   if (resumed) {
     ResumeTerminalScreen(screen);
   }
   // After a suspension the size may have changed, and the screen must be drawn whole anyway.
-  if (g_resized != 0 || resumed) {
-    g_resized = 0;
+  if (TakeResized() || resumed) {
     const WindowSize size = ReadWindowSize(STDIN_FILENO);
     ResizeTerminalScreen(screen, size.rows, size.cols, Console());
   }
@@ -250,7 +148,7 @@ bool NextKeyBackend(void* /*context*/, bool wait, KeyString& key) {
     if (KeyDecoderWaiting(g_terminal.decoder) && wait) {
       timeout_ms = std::max(0, kEscapeWaitMs - MsSince(g_terminal.last_byte_time));
     }
-    std::array<pollfd, 2> fds = {pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{g_wake_read, POLLIN, 0}};
+    std::array<pollfd, 2> fds = {pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{WakePipeFd(), POLLIN, 0}};
     const int ready = poll(fds.data(), fds.size(), timeout_ms);
     if (ready < 0 && errno != EINTR) {
       RequestStop(128 + SIGHUP);
@@ -284,7 +182,7 @@ void SoundBackend(void* /*context*/, const int* tones_hz, int tone_count, int to
 }
 
 void WakeBackend(void* /*context*/) {
-  Wake();
+  WakeKeyWait();
 }
 
 }  // namespace
@@ -338,9 +236,7 @@ bool StartTerminalConsole(std::string& error_message) {
     return false;
   }
   ClearKeyDecoder(g_terminal.decoder);
-  g_resized = 0;
-  g_suspend = 0;
-  g_resumed = 0;
+  ClearSignalEvents();
   ConsoleBackend backend;
   backend.present = PresentBackend;
   backend.next_key = NextKeyBackend;
@@ -348,7 +244,7 @@ bool StartTerminalConsole(std::string& error_message) {
   backend.wake = WakeBackend;
   InstallConsole(backend);
   // Only now: a stop request needs the console installed.
-  InstallHandlers();
+  InstallSignalHandlers();
   return true;
 }
 
@@ -363,7 +259,7 @@ void StopTerminal(ScreenOnClose on_close) {
     g_terminal.screen = nullptr;
   }
   // Only once the terminal is restored: a signal from now on may end the process at once.
-  RestoreHandlers();
+  RestoreSignalHandlers();
   if (g_terminal.own_out && g_terminal.out != nullptr) {
     std::fclose(g_terminal.out);
   }

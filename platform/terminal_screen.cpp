@@ -13,6 +13,7 @@
 
 #include "platform/colour_map.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/terminal_caps.h"
 #include "platform/terminal_pen.h"
 #include "platform/terminal_screen_state.h"
@@ -21,22 +22,9 @@
 namespace mb {
 namespace {
 
-void WriteAll(int fd, const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t written = write(fd, text, length);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;  // a terminal that is gone cannot be helped
-    }
-    text += written;
-    length -= static_cast<size_t>(written);
-  }
-}
-
 void Flush(TerminalScreen& screen) {
-  WriteAll(screen.out_fd, screen.out.data(), screen.out.size());
+  int ignored_error = 0;  // a terminal that is gone cannot be helped
+  WriteAll(screen.out_fd, screen.out, ignored_error);
   screen.out.clear();
 }
 

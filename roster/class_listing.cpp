@@ -1,13 +1,10 @@
 #include "roster/class_listing.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "app/grades.h"
 #include "app/letter_grade.h"
+#include "platform/files.h"
 #include "roster/roster_order.h"
 
 namespace mb {
@@ -17,11 +14,8 @@ constexpr std::string_view kRecordSuffix = ".scr";
 
 // A dangling link or a file that vanished still shows, as unreadable, so nothing hides.
 bool MayBeRecordFile(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    return true;
-  }
-  return S_ISREG(info.st_mode);
+  PathKind kind = PathKind::kOther;
+  return !FindPathKind(path, kind).ok() || kind == PathKind::kFile;
 }
 
 }  // namespace
@@ -52,12 +46,13 @@ FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>&
   const std::string_view prefix =
       slash == std::string_view::npos ? data_path : data_path.substr(slash + 1);
   const std::string open_name = folder.empty() ? std::string(".") : folder;
-  DIR* dir = opendir(open_name.c_str());
-  if (dir == nullptr) {
-    return {false, "cannot list record folder \"" + open_name + "\": " + std::strerror(errno)};
+  std::vector<std::string> entries;
+  const FileError listed = ListFolder(open_name, entries);
+  if (!listed.ok()) {
+    return {false, "cannot list record folder \"" + open_name + "\": " +
+                       std::strerror(listed.error_number)};
   }
-  while (const dirent* item = readdir(dir)) {
-    const std::string_view name = item->d_name;
+  for (const std::string_view name : entries) {
     if (name.size() <= prefix.size() + kRecordSuffix.size() || !name.starts_with(prefix) ||
         !name.ends_with(kRecordSuffix)) {
       continue;
@@ -68,7 +63,6 @@ FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>&
     record_names.emplace_back(
         name.substr(prefix.size(), name.size() - prefix.size() - kRecordSuffix.size()));
   }
-  closedir(dir);
   return {};
 }
 

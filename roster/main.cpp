@@ -1,7 +1,5 @@
 // roster: the class list of the suite; lists the students of a class folder, starts markbook on
 // one of them, adds new students and prints the class as CSV.
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -51,17 +49,6 @@ int Fail(const std::string& message) {
 
 int UsageError(const std::string& message) {
   return mb::ReportUsageError(kProgram, message);
-}
-
-std::string ExecutableDir() {
-  std::vector<char> buffer(4096);
-  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) {
-    return ".";
-  }
-  std::string path(buffer.data(), static_cast<size_t>(length));
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 int PrintCsv() {
@@ -129,7 +116,7 @@ int main(int argc, char** argv) {
     options.library.datadir_override = datadir;
   }
   options.library.installed_path = MARKBOOK_INSTALLED_LIBRARY;
-  options.library.executable_dir = ExecutableDir();
+  options.library.executable_dir = mb::ExecutableFolder();
 
   std::string error;
   if (!mb::StartTerminalConsole(error)) {

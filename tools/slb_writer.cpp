@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tools/slb_encoder.h"
+#include "tools/slb_plane_check.h"
 
 namespace mb {
 namespace {
@@ -32,6 +33,10 @@ bool ScreenData(const ScreenImage& screen, std::vector<uint8_t>& data, std::stri
       return false;
     }
     std::vector<uint8_t> bytes = PlaneBytes(encoded);
+    const char* which = plane == &screen.chars ? "character" : "attribute";
+    if (!PlaneDecodesBack(bytes, *plane, which, error)) {
+      return false;
+    }
     data.insert(data.end(), bytes.begin(), bytes.end());
   }
   if (data.size() > kSlbMaxScreenDataBytes) {

@@ -15,8 +15,14 @@ import signal
 import statistics
 import subprocess
 import tempfile
+import sys
 import threading
 import time
+
+sys.dont_write_bytecode = True  # no cache files left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "support"))
+from tmux_pane import TmuxPane  # noqa: E402
 
 QUIET_S = 0.25       # no output for this long ends a frame
 TIMEOUT_S = 60.0
@@ -30,22 +36,20 @@ class Pane:
 
     def __init__(self, name, argv, cwd, env):
         self.socket = "mb-measure-%s-%d" % (name, os.getpid())
-        self.tmux = ["tmux", "-L", self.socket, "-f", "/dev/null"]
+        self.pane = TmuxPane("tmux", self.socket, "m")
         self.fifo = os.path.join(cwd, ".go-%s" % name)
         os.mkfifo(self.fifo)
         env_args = ["env", "-i"] + ["%s=%s" % kv for kv in env.items()]
         # The program starts only when the fifo is written, so its first byte is not missed.
         starter = 'read go < "$0"; exec "$@"'
-        self.run("new-session", "-d", "-x", "80", "-y", "25", "-s", "m", "-c", cwd,
-                 *env_args, "sh", "-c", starter, self.fifo, *argv)
-        self.run("set", "-g", "status", "off")
-        self.run("set", "-sg", "escape-time", "10")
+        self.pane.new_session(80, 25, [*env_args, "sh", "-c", starter, self.fifo, *argv], cwd=cwd)
+        self.pane.plain_options()
         self.run("set", "-g", "window-size", "manual")
         self.run("set", "-g", "remain-on-exit", "on")
-        self.pid = int(self.run("display", "-p", "-t", "m", "#{pane_pid}").strip())
+        self.pid = int(self.pane.display("#{pane_pid}").strip())
         self.chunks = []  # (time, byte count)
         self.lock = threading.Lock()
-        self.client = subprocess.Popen(self.tmux + ["-C", "attach", "-t", "m"],
+        self.client = subprocess.Popen(self.pane.base + ["-C", "attach", "-t", "m"],
                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.attached = threading.Event()
         threading.Thread(target=self._read, daemon=True).start()
@@ -64,8 +68,7 @@ class Pane:
                     self.chunks.append((time.monotonic(), count))
 
     def run(self, *args):
-        return subprocess.run(self.tmux + list(args), capture_output=True, text=True,
-                              check=True).stdout
+        return self.pane.run(*args)
 
     def go(self):
         self.start_time = time.monotonic()
@@ -91,7 +94,7 @@ class Pane:
         raise RuntimeError("the program never fell quiet")
 
     def screen(self):
-        return self.run("capture-pane", "-p", "-t", "m")
+        return self.pane.capture(join_wrapped=False)
 
     def wait_text(self, text):
         deadline = time.monotonic() + TIMEOUT_S
@@ -103,9 +106,9 @@ class Pane:
     def keys(self, *keys):
         for key in keys:
             if key.startswith("literal:"):
-                self.run("send-keys", "-t", "m", "-l", key[len("literal:"):])
+                self.pane.type(key[len("literal:"):])
             else:
-                self.run("send-keys", "-t", "m", key)
+                self.pane.keys(key)
 
     def key_bytes(self, key):
         """The bytes sent to the terminal in answer to one key."""
@@ -119,7 +122,7 @@ class Pane:
         return self.output_bytes() - before
 
     def dead(self):
-        return self.run("display", "-p", "-t", "m", "#{pane_dead}").strip() == "1"
+        return self.pane.display("#{pane_dead}").strip() == "1"
 
     def finish(self):
         deadline = time.monotonic() + TIMEOUT_S
@@ -130,7 +133,7 @@ class Pane:
             while not self.dead():
                 time.sleep(0.02)
         self.client.kill()
-        subprocess.run(self.tmux + ["kill-server"], capture_output=True)
+        self.pane.kill_server()
         os.remove(self.fifo)
 
 

@@ -1,7 +1,6 @@
 #include "app/grades.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "screens/screen_library.h"
+#include "support/class_folder_fixture.h"
 #include "support/library_builder.h"
 
 namespace mb {
@@ -314,19 +314,17 @@ std::vector<uint8_t> MarkerLibrary() {
 }
 
 // The console pass: a headless console in a class folder holding a library of marker screens.
-class ComputeGradesOnScreen : public ::testing::Test {
+class ComputeGradesOnScreen : public test::ClassFolderTest {
  protected:
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ClassFolderTest::SetUp());
     folder_.Write("markbook.slb", MarkerLibrary());
-    ASSERT_EQ(chdir(folder_.path.c_str()), 0);
     InstallHeadless();
     int16_t status = 0;
     OpenScreenLibrary(std::string_view("markbook.slb\0", 13), status);
     ASSERT_EQ(status, 0);
     SetTextColours(15, 1);
   }
-
-  test::TempFolder folder_;
 };
 
 TEST_F(ComputeGradesOnScreen, WritesTheAveragesInTheCurrentColours) {

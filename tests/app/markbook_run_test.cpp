@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "support/file_bytes.h"
+#include "support/class_folder_fixture.h"
 #include "support/library_builder.h"
 #include "support/marker_library.h"
 
@@ -61,10 +62,10 @@ GradeRecord AnnRecord() {
 }
 
 // A class folder with the marker library, "drive.bas" naming "records/" and Ann's record.
-class MarkbookRun : public ::testing::Test {
+class MarkbookRun : public test::ClassFolderTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(chdir(folder_.path.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(ClassFolderTest::SetUp());
     folder_.Write("markbook.slb", MarkerLibrary());
     fs::create_directory("records");
     WriteBytes("drive.bas", "\"records/\"\r\n");
@@ -92,7 +93,6 @@ class MarkbookRun : public ::testing::Test {
     return end_.value_or(RunEnd{});
   }
 
-  test::TempFolder folder_;
   std::string ann_file_;
   std::unique_ptr<HeadlessRun> run_;
   std::optional<RunEnd> end_;

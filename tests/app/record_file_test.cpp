@@ -15,6 +15,7 @@
 
 #include "platform/files.h"
 #include "support/file_bytes.h"
+#include "support/class_folder_fixture.h"
 #include "support/library_builder.h"
 
 namespace mb {
@@ -35,10 +36,10 @@ GradeRecord NumberedRecord() {
 }
 
 // Each test works in a fresh class folder as its current directory.
-class RecordFileTest : public ::testing::Test {
+class RecordFileTest : public test::ClassFolderTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(chdir(folder_.path.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(ClassFolderTest::SetUp());
     fs::create_directory("records");
   }
 
@@ -50,8 +51,6 @@ class RecordFileTest : public ::testing::Test {
     }
     return names;
   }
-
-  test::TempFolder folder_;
 };
 
 TEST(RecordFileName, JoinsWithNothingInsertedOrTrimmed) {

@@ -1,7 +1,6 @@
 #include "app/results_menu.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "platform/headless.h"
 #include "screens/screen_library.h"
 #include "support/file_bytes.h"
+#include "support/class_folder_fixture.h"
 #include "support/library_builder.h"
 #include "support/marker_library.h"
 
@@ -63,11 +63,11 @@ std::vector<uint8_t> Video() {
 }
 
 // The menu over a finished form, in a class folder with a record file "ann.scr".
-class ResultsMenu : public ::testing::Test {
+class ResultsMenu : public test::ClassFolderTest {
  protected:
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ClassFolderTest::SetUp());
     folder_.Write("markbook.slb", MenuLibrary());
-    ASSERT_EQ(chdir(folder_.path.c_str()), 0);
     WriteBytes(RecordPath(), OriginalFile());
     state_.record_name = "ann";
     state_.record = EditedRecord();
@@ -91,7 +91,6 @@ class ResultsMenu : public ::testing::Test {
 
   std::filesystem::path RecordPath() const { return folder_.path / "ann.scr"; }
 
-  test::TempFolder folder_;
   RunState state_;
 };
 
@@ -286,14 +285,14 @@ TEST_F(ResultsMenu, FailedSaveIsFatalWithoutTheSavedScreen) {
   EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
 }
 
+class ResultsMenuInTheRun : public test::ClassFolderTest {};
+
 // The whole form cycle: leaving the form again after "c" with nothing changed shows the same
 // results.
-TEST(ResultsMenuInTheRun, EditAgainThenLeaveGivesTheSameResults) {
-  test::TempFolder folder;
-  folder.Write("markbook.slb", MenuLibrary());
-  ASSERT_EQ(chdir(folder.path.c_str()), 0);
-  std::filesystem::create_directory(folder.path / "data");
-  WriteBytes(folder.path / "drive.bas", "\"data/\"\r\n");
+TEST_F(ResultsMenuInTheRun, EditAgainThenLeaveGivesTheSameResults) {
+  folder_.Write("markbook.slb", MenuLibrary());
+  std::filesystem::create_directory(folder_.path / "data");
+  WriteBytes(folder_.path / "drive.bas", "\"data/\"\r\n");
   GradeRecord record;
   record.value[1] = "Ann Example";
   const std::array<const char*, 4> weights = {"40", "30", "20", "10"};
@@ -314,7 +313,7 @@ TEST(ResultsMenuInTheRun, EditAgainThenLeaveGivesTheSameResults) {
     record.value[91 + k] = cutoffs[k];
   }
   const std::string file = FormatRecordFile(record);
-  WriteBytes(folder.path / "data" / "ann.scr", file);
+  WriteBytes(folder_.path / "data" / "ann.scr", file);
 
   std::optional<RunEnd> end;
   HeadlessRun run(
@@ -342,7 +341,7 @@ TEST(ResultsMenuInTheRun, EditAgainThenLeaveGivesTheSameResults) {
   run.Finish();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->kind, RunEndKind::kHandOver);
-  EXPECT_EQ(ReadBytes(folder.path / "data" / "ann.scr"), file);
+  EXPECT_EQ(ReadBytes(folder_.path / "data" / "ann.scr"), file);
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no cache files left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_pane import TmuxPane  # noqa: E402
+
 TIMEOUT_S = 15.0
 
 failures = []
@@ -98,48 +102,25 @@ def row_text(grid, row):
 
 # ---------------------------------------------------------------------------------------------
 
-class Tmux:
+class Tmux(TmuxPane):
     def __init__(self, tmux):
-        self.base = [tmux, "-L", "mbe2e-%d" % os.getpid(), "-f", "/dev/null"]
-
-    def run(self, *args, check_rc=True):
-        result = subprocess.run(self.base + list(args), stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, text=True)
-        if check_rc and result.returncode != 0:
-            raise RuntimeError("tmux %s: %s" % (" ".join(args), result.stderr.strip()))
-        return result.stdout
+        super().__init__(tmux, "mbe2e-%d" % os.getpid(), "e2e")
 
     def start(self, width=80, height=25):
         # A placeholder first, so the options hold before the program under test starts.
-        self.run("new-session", "-d", "-s", "e2e", "-x", str(width), "-y", str(height),
-                 "sleep 600")
-        self.run("set", "-g", "status", "off")
-        self.run("set", "-sg", "escape-time", "10")
+        self.new_session(width, height, ["sleep 600"])
+        self.plain_options()
         self.run("set", "-g", "default-terminal", "tmux-256color")
         self.resize(width, height)
 
-    def resize(self, width, height):
-        self.run("resize-window", "-t", "e2e", "-x", str(width), "-y", str(height))
-
-    def respawn(self, command):
-        self.run("respawn-pane", "-k", "-t", "e2e", command)
-
-    def keys(self, *keys):
-        self.run("send-keys", "-t", "e2e", *keys)
-
     def capture(self):
-        return self.run("capture-pane", "-p", "-e", "-N", "-t", "e2e")
+        return super().capture(escapes=True)
 
     def grid(self):
         return parse_capture(self.capture())
 
-    def cursor(self):
-        x, y, flag = self.run("display", "-p", "-t", "e2e",
-                              "#{cursor_x} #{cursor_y} #{cursor_flag}").split()
-        return int(y) + 1, int(x) + 1, flag == "1"
-
     def stop(self):
-        self.run("kill-server", check_rc=False)
+        self.kill_server()
 
 
 def wait_for(predicate, what, timeout_s=TIMEOUT_S):

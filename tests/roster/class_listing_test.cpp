@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "roster/roster_fixture.h"
+#include "support/unprivileged.h"
 
 namespace mb {
 namespace {
@@ -76,14 +79,54 @@ TEST_F(ListClassTest, SortsByStudentNameThenRecordNameIgnoringCase) {
   EXPECT_EQ(order, (std::vector<std::string>{"c", "a1", "a9", "z1", "b2"}));
 }
 
+// The entries of a listing as text, one per line: RecordName, standing, student name, error.
+std::string ShowEntries(const ClassListing& listing) {
+  std::string text = listing.status.ok ? "ok\n" : "failed " + listing.status.message + "\n";
+  for (const RosterEntry& entry : listing.entries) {
+    text += entry.record_name + '\t' + std::to_string(static_cast<int>(entry.standing)) + '\t' +
+            entry.student_name + '\t' + entry.error + '\n';
+  }
+  return text;
+}
+
+// The listing ShowEntries wrote, read back.
+ClassListing ReadEntries(const std::string& text) {
+  ClassListing listing;
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  listing.status = FileStatus{line == "ok", line == "ok" ? "" : line};
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    RosterEntry entry;
+    std::string standing;
+    std::getline(fields, entry.record_name, '\t');
+    std::getline(fields, standing, '\t');
+    std::getline(fields, entry.student_name, '\t');
+    std::getline(fields, entry.error, '\t');
+    entry.standing = static_cast<StudentStanding>(std::stoi(standing));
+    listing.entries.push_back(entry);
+  }
+  return listing;
+}
+
 TEST_F(ListClassTest, AnUnreadableRecordIsListedWithItsReason) {
   WriteRecord("records/", "good", Named("Good, Gail"));
   WriteFile("records/short.scr", "\"Short, Sam\",\"1\"\r\n");  // far fewer than 102 items
-  WriteFile("records/locked.scr", "");
+  // A whole record: only the missing permission can make it unreadable.
+  WriteRecord("records/", "locked", Named("Locked, Lou"));
   std::filesystem::permissions("records/locked.scr", std::filesystem::perms::none);
-  const bool can_lock = access("records/locked.scr", R_OK) != 0;
 
-  const ClassListing listing = ListClass("records/");
+  // The superuser reads a file without permissions, so the class is listed as an ordinary user.
+  std::filesystem::permissions(folder_.path, std::filesystem::perms::owner_all |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::group_exec |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+  const std::optional<std::string> seen =
+      test::RunUnprivileged([] { return ShowEntries(ListClass("records/")); });
+  ASSERT_TRUE(seen.has_value()) << "the class could not be listed as an ordinary user";
+  const ClassListing listing = ReadEntries(*seen);
   ASSERT_TRUE(listing.status.ok) << listing.status.message;
   ASSERT_EQ(listing.entries.size(), 3u);
   for (const RosterEntry& entry : listing.entries) {
@@ -92,13 +135,13 @@ TEST_F(ListClassTest, AnUnreadableRecordIsListedWithItsReason) {
       EXPECT_EQ(entry.student_name, "Good, Gail");
       continue;
     }
-    if (entry.record_name == "locked" && !can_lock) {
-      continue;  // running as root: the file can be read after all
-    }
     EXPECT_EQ(entry.standing, StudentStanding::kUnreadable) << entry.record_name;
     EXPECT_EQ(StandingText(entry), "unreadable") << entry.record_name;
     EXPECT_NE(entry.error.find("records/" + entry.record_name + ".scr"), std::string::npos)
         << entry.record_name << ": " << entry.error;
+    if (entry.record_name == "locked") {
+      EXPECT_NE(entry.error.find("Permission denied"), std::string::npos) << entry.error;
+    }
   }
   std::filesystem::permissions("records/locked.scr", std::filesystem::perms::owner_all);
 }

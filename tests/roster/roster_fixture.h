@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "app/grade_record.h"
 #include "app/record_file.h"
+#include "support/class_folder_fixture.h"
 #include "support/file_bytes.h"
 #include "support/library_builder.h"
 
@@ -16,14 +16,8 @@ namespace mb::test {
 
 // Runs each test inside a fresh temporary folder as the current directory, as roster runs in
 // its class folder.
-class InClassFolder : public ::testing::Test {
+class InClassFolder : public ClassFolderTest {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_.path);
-  }
-  void TearDown() override { std::filesystem::current_path(previous_); }
-
   // Writes `bytes` to `name` (relative to the class folder), creating folders on the way.
   static void WriteFile(const std::string& name, std::string_view bytes) {
     const std::filesystem::path path(name);
@@ -46,11 +40,6 @@ class InClassFolder : public ::testing::Test {
     record.value[1] = std::string(name);
     return record;
   }
-
-  TempFolder folder_;
-
- private:
-  std::filesystem::path previous_;
 };
 
 }  // namespace mb::test

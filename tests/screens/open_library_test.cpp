@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "screens/library_state.h"
 #include "screens/screen_library.h"
 #include "support/library_builder.h"
+#include "support/unprivileged.h"
 
 namespace mb::test {
 namespace {
@@ -148,14 +150,17 @@ TEST_F(OpenLibraryTest, NamesOfMoreThan64CharactersAreRefused) {
 }
 
 TEST_F(OpenLibraryTest, ReadOnlyFileGives261) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "root opens a 0444 file for writing, so read-only access cannot be refused "
-                    "here; DosErrorTest covers the EACCES mapping";
-  }
   const std::filesystem::path path = folder_.Write("ro.slb", OneScreenLibrary());
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  EXPECT_EQ(OpenByName(path.string()), 261);
-  EXPECT_FALSE(ScreenLibraryIsOpen());
+  // The superuser would open it for writing after all, so the open is tried as an ordinary user.
+  ASSERT_EQ(chmod(folder_.path.c_str(), 0755), 0);
+  const std::optional<std::string> seen = test::RunUnprivileged([&] {
+    const int status = OpenByName(path.string());
+    return std::to_string(status) + (ScreenLibraryIsOpen() ? " open" : " closed");
+  });
+  ASSERT_TRUE(seen.has_value()) << "the open could not be tried as an ordinary user";
+  EXPECT_EQ(std::stoi(*seen), 261) << *seen;
+  EXPECT_FALSE(seen->ends_with(" open")) << *seen;
 }
 
 TEST_F(OpenLibraryTest, OpensForReadingAndWritingWithCloseOnExec) {

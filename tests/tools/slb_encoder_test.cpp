@@ -155,6 +155,80 @@ TEST(EncodePlane, DecodesBackForAnyMethodThatCarriesThePlane) {
   }
 }
 
+// 00h 01h, a run of 20 x 03h, then 02h to FFh: every value occurs alone, so each one-byte escape
+// forces at least 2 extra bytes, while a pair costs 1 on the one long run. The run follows a
+// lone 01h, so a pair of equal bytes 01h 01h would swallow that literal.
+std::vector<uint8_t> EveryValueAloneAndOneRun() {
+  std::vector<uint8_t> plane = {0x00, 0x01};
+  const std::vector<uint8_t> run = Repeat(0x03, 20);
+  plane.insert(plane.end(), run.begin(), run.end());
+  for (int b = 0x02; b <= 0xFF; ++b) {
+    plane.push_back(static_cast<uint8_t>(b));
+  }
+  return plane;
+}
+
+// Every value once, then three runs of 100 x 41h parted by lone 00h: a pair costs 1 on each run,
+// more than the 2 that escaping 01h costs its one occurrence.
+std::vector<uint8_t> EveryValueAndThreeRuns() {
+  std::vector<uint8_t> plane = Ramp(256);
+  for (int run = 0; run < 3; ++run) {
+    if (run > 0) {
+      plane.push_back(0x00);
+    }
+    const std::vector<uint8_t> bytes = Repeat(0x41, 100);
+    plane.insert(plane.end(), bytes.begin(), bytes.end());
+  }
+  return plane;
+}
+
+// Every value twice in a row: runs of two are never worth a run item.
+std::vector<uint8_t> EveryValueTwice() {
+  std::vector<uint8_t> plane;
+  for (int b = 0; b < 256; ++b) {
+    plane.insert(plane.end(), 2, static_cast<uint8_t>(b));
+  }
+  return plane;
+}
+
+TEST(EncodePlane, TakesTheSmallestBodyWorkedOutByHand) {
+  struct SizeCase {
+    const char* name;
+    std::vector<uint8_t> plane;
+    PlaneMethod method;
+    size_t body_bytes;
+  };
+  const std::vector<SizeCase> cases = {
+      // Stored: the 256 bytes; a pair escape needs 2 more, a one-byte escape 4.
+      {"every value once", Ramp(256), PlaneMethod::kStored, 256},
+      // Stored 512; a pair 2 + 512, the best one-byte escape 2 + 510 + 3.
+      {"every value twice in a row", EveryValueTwice(), PlaneMethod::kStored, 512},
+      // Pair 02h 01h (2) + 256 lone bytes + one 4-byte run = 262; any one-byte escape takes 2 +
+      // 255 lone bytes + 3 for its own lone byte + 3 for the run = 263; stored 276.
+      {"every value alone, one run", EveryValueAloneAndOneRun(), PlaneMethod::kEscapeRuns, 262},
+      // Escape 01h (2) + 255 lone bytes + 01h as a run (3) + 2 lone 00h + three 3-byte runs = 271;
+      // a pair takes 2 + 258 + 3 x 4 = 272; stored 558.
+      {"every value, three runs", EveryValueAndThreeRuns(), PlaneMethod::kEscapeRuns, 271},
+      // Method 1: three runs of 3 at 2 bytes each = 6; stored 9; an escape 2 + 9.
+      {"runs of three low bytes", {'A', 'A', 'A', 'B', 'B', 'B', 'C', 'C', 'C'},
+       PlaneMethod::kHighBitRuns, 6},
+      // Method 1: "AA" (2) + a run of four B (2) + "C" (1) = 5; stored 7; an escape 2 + 2 + 3 + 1.
+      {"runs of two and four", {'A', 'A', 'B', 'B', 'B', 'B', 'C'}, PlaneMethod::kHighBitRuns, 5},
+  };
+  for (const SizeCase& c : cases) {
+    EncodedPlane plane;
+    std::string error;
+    ASSERT_TRUE(EncodePlane(c.plane, plane, error)) << c.name << ": " << error;
+    EXPECT_EQ(plane.method, c.method) << c.name;
+    EXPECT_EQ(plane.body.size(), c.body_bytes) << c.name;
+    EXPECT_EQ(Decode(plane, c.plane.size()), c.plane) << c.name;
+    // Whatever the smallest is, the escape method must still decode back on its own.
+    EncodedPlane escaped;
+    ASSERT_TRUE(EncodePlaneWith(c.plane, PlaneMethod::kEscapeRuns, escaped, error)) << c.name;
+    EXPECT_EQ(Decode(escaped, c.plane.size()), c.plane) << c.name << ", escape method";
+  }
+}
+
 TEST(EncodePlane, RefusesAnEmptyPlaneAndABodyPast16Bits) {
   EncodedPlane plane;
   std::string error;

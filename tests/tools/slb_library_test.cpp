@@ -81,6 +81,26 @@ TEST(Library, BuildsAndReadsBack) {
   }
 }
 
+TEST(Library, AScreenHoldingEveryByteValueReadsBack) {
+  // Every value alone but for one run that follows a lone 01h: the plane takes a pair escape,
+  // which the writer checks decodes back before it writes anything.
+  ScreenImage screen = Filled("EVERY", 1, 1, 69, 4, 0, 0x07);
+  screen.chars = {0x00, 0x01};
+  screen.chars.insert(screen.chars.end(), 20, 0x03);
+  for (int b = 0x02; b <= 0xFF; ++b) {
+    screen.chars.push_back(static_cast<uint8_t>(b));
+  }
+  screen.attrs = screen.chars;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(BuildLibrary({screen}, bytes, error)) << error;
+  LibraryContents contents;
+  ASSERT_TRUE(ReadLibrary(bytes, contents, error)) << error;
+  ASSERT_EQ(contents.screens.size(), 1u);
+  EXPECT_EQ(contents.screens[0].image.chars, screen.chars);
+  EXPECT_EQ(contents.screens[0].image.attrs, screen.attrs);
+}
+
 TEST(Library, RefusesScreensTheFormatCannotHold) {
   struct Case {
     const char* name;

@@ -6,8 +6,13 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.dont_write_bytecode = True  # no cache files left in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from tmux_pane import TmuxPane  # noqa: E402
 
 TIMEOUT_S = 20.0
 POLL_S = 0.02
@@ -52,7 +57,7 @@ class Session:
         shutil.copyfile(opts.slb, os.path.join(self.folder, "markbook.slb"))
         os.chmod(os.path.join(self.folder, "markbook.slb"), 0o644)
         self.socket = "mb-%s-%d" % (name, os.getpid())
-        self.tmux = [opts.tmux, "-L", self.socket, "-f", "/dev/null"]
+        self.pane = TmuxPane(opts.tmux, self.socket, "s", error=SessionFailure)
         env = {
             "PATH": os.path.abspath(opts.bin) + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
             "LANG": "C.UTF-8",
@@ -61,31 +66,27 @@ class Session:
             "MARKBOOK_DATADIR": os.path.dirname(os.path.abspath(opts.slb)),
         }
         env_args = ["env", "-i"] + ["%s=%s" % item for item in env.items()]
-        self.run("new-session", "-d", "-x", "80", "-y", "25", "-s", "s", "-c", self.folder,
-                 *env_args, "TERM=tmux-256color", "bash", "--norc", "--noprofile")
-        self.run("set", "-g", "status", "off")
-        self.run("set", "-sg", "escape-time", "10")
+        self.pane.new_session(80, 25, [*env_args, "TERM=tmux-256color", "bash", "--norc",
+                                       "--noprofile"], cwd=self.folder)
+        self.pane.plain_options()
         self.wait_for(lambda: "$" in self.screen_text(), "the shell prompt")
 
     # -- tmux ---------------------------------------------------------------------------------
     def run(self, *args):
-        result = subprocess.run(self.tmux + list(args), capture_output=True, text=True)
-        if result.returncode != 0:
-            raise SessionFailure("tmux %s: %s" % (" ".join(args), result.stderr.strip()))
-        return result.stdout
+        return self.pane.run(*args)
 
     def close(self):
-        subprocess.run(self.tmux + ["kill-server"], capture_output=True)
+        self.pane.kill_server()
         subprocess.run(["chmod", "-R", "u+rwx", self.root], capture_output=True)
         shutil.rmtree(self.root, ignore_errors=True)
 
     def keys(self, *names):
         """tmux key names: "Enter", "F10", "Down", "C-z", or plain characters."""
         for key in names:
-            self.run("send-keys", "-t", "s", key)
+            self.pane.keys(key)
 
     def type(self, text):
-        self.run("send-keys", "-t", "s", "-l", text)
+        self.pane.type(text)
 
     def shell(self, command):
         self.type(command)
@@ -93,7 +94,7 @@ class Session:
 
     def rows(self):
         """The 25 rows of the pane as text, 80 characters each."""
-        text = self.run("capture-pane", "-p", "-N", "-t", "s")
+        text = self.pane.capture()
         rows = text.split("\n")[:25]
         rows += [""] * (25 - len(rows))
         return [row.ljust(80) for row in rows]
@@ -106,14 +107,14 @@ class Session:
         return self.rows()[row - 1][col - 1:col - 1 + length]
 
     def display(self, fmt):
-        return self.run("display", "-p", "-t", "s", fmt).strip()
+        return self.pane.display(fmt).strip()
 
     def cursor(self):
         x, y = self.display("#{cursor_x} #{cursor_y}").split()
         return int(y) + 1, int(x) + 1
 
     def resize(self, width, height):
-        self.run("resize-window", "-t", "s", "-x", str(width), "-y", str(height))
+        self.pane.resize(width, height)
 
     # -- waiting ------------------------------------------------------------------------------
     def wait_for(self, predicate, what, timeout_s=TIMEOUT_S):

@@ -1,0 +1,65 @@
+#include "platform/system_calls.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace mb {
+namespace {
+
+// open and fcntl take their last argument through varargs, which a pointer cannot name.
+int OpenFile(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+
+int ControlFile(int fd, int command, int argument) {
+  return ::fcntl(fd, command, argument);
+}
+
+constexpr SystemCalls kRealCalls = {
+    .open = OpenFile,
+    .mkstemp = ::mkstemp,
+    .read = ::read,
+    .write = ::write,
+    .lseek = ::lseek,
+    .fsync = ::fsync,
+    .close = ::close,
+    .fstat = ::fstat,
+    .stat = ::stat,
+    .lstat = ::lstat,
+    .access = ::access,
+    .readlink = ::readlink,
+    .fcntl = ControlFile,
+    .fchmod = ::fchmod,
+    .fchown = ::fchown,
+    .rename = ::rename,
+    .unlink = ::unlink,
+    .mkdir = ::mkdir,
+    .opendir = ::opendir,
+    .readdir = ::readdir,
+    .closedir = ::closedir,
+    .execvp = ::execvp,
+};
+
+SystemCalls g_active = kRealCalls;
+
+}  // namespace
+
+const SystemCalls& RealSystemCalls() {
+  return kRealCalls;
+}
+
+SystemCalls& ActiveSystemCalls() {
+  return g_active;
+}
+
+ScopedSystemCalls::ScopedSystemCalls(const SystemCalls& calls) : saved(g_active) {
+  g_active = calls;
+}
+
+ScopedSystemCalls::~ScopedSystemCalls() {
+  g_active = saved;
+}
+
+}  // namespace mb

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace mb {
+
+// The system calls the platform makes for files and programs, as a table a test can swap so that
+// any one of them fails. Each entry behaves as the call of the same name.
+struct SystemCalls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*mkstemp)(char* path_template);
+  ssize_t (*read)(int fd, void* buffer, size_t count);
+  ssize_t (*write)(int fd, const void* bytes, size_t count);
+  off_t (*lseek)(int fd, off_t offset, int whence);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*fstat)(int fd, struct stat* info);
+  int (*stat)(const char* path, struct stat* info);
+  int (*lstat)(const char* path, struct stat* info);
+  int (*access)(const char* path, int mode);
+  ssize_t (*readlink)(const char* path, char* buffer, size_t size);
+  int (*fcntl)(int fd, int command, int argument);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+  int (*mkdir)(const char* path, mode_t mode);
+  DIR* (*opendir)(const char* path);
+  struct dirent* (*readdir)(DIR* folder);
+  int (*closedir)(DIR* folder);
+  int (*execvp)(const char* program, char* const argv[]);
+};
+
+// The table of the system's own calls.
+const SystemCalls& RealSystemCalls();
+
+// The table the platform calls through; the real one unless a test swapped it.
+SystemCalls& ActiveSystemCalls();
+
+// Puts `calls` in place of the active table for its own lifetime, then restores the table it
+// replaced, as a test's fault must not outlive the test.
+struct ScopedSystemCalls {
+  explicit ScopedSystemCalls(const SystemCalls& calls);
+  ~ScopedSystemCalls();
+  ScopedSystemCalls(const ScopedSystemCalls&) = delete;
+  ScopedSystemCalls& operator=(const ScopedSystemCalls&) = delete;
+
+  SystemCalls saved;
+};
+
+}  // namespace mb
