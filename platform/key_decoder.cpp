@@ -71,7 +71,7 @@ struct Utf8Char {
   char32_t code_point = 0;
 };
 
-Utf8Char DecodeUtf8(std::string_view bytes, size_t start) {
+Utf8Char DecodeUtf8At(std::string_view bytes, size_t start) {
   const uint8_t lead = Byte(bytes, start);
   const size_t length = Utf8Length(lead);
   if (length == 0) {
@@ -176,7 +176,7 @@ Parsed ParseEscape(std::string_view bytes) {
   }
   // Alt with a key: Esc and that key's character, which the PC keyboard has no code for.
   if (second >= 0x80) {
-    const Utf8Char character = DecodeUtf8(bytes, 1);
+    const Utf8Char character = DecodeUtf8At(bytes, 1);
     if (!character.complete) {
       return NeedMore();
     }
@@ -202,7 +202,7 @@ Parsed ParseOne(std::string_view bytes) {
   if (first < 0x80) {
     return Key(1, CharKey(first));
   }
-  const Utf8Char character = DecodeUtf8(bytes, 0);
+  const Utf8Char character = DecodeUtf8At(bytes, 0);
   if (!character.complete) {
     return NeedMore();
   }

@@ -3,11 +3,10 @@
 #include "platform/dos_file.h"
 #include "screens/library_state.h"
 #include "screens/screen_library.h"
+#include "screens/slb_format.h"
 
 namespace mb {
 namespace {
-
-constexpr size_t kRecordHeadBytes = 7;
 
 // The unread part of the directory held in the library buffer.
 struct DirectoryWindow {
@@ -71,7 +70,7 @@ bool FindScreenRecord(int16_t n, int32_t& data_size_bytes) {
       return false;
     }
     const uint8_t* head = window.Next();
-    if (head[0] != 0xBB || head[1] != 0x55) {
+    if (head[0] != slb::kEntryMark0 || head[1] != slb::kEntryMark1) {
       return false;
     }
     const size_t name_bytes = head[2];
@@ -92,11 +91,12 @@ bool FindScreenRecord(int16_t n, int32_t& data_size_bytes) {
   const uint8_t* offset = window.Next();
   const uint32_t record_offset = uint32_t{offset[0]} | uint32_t{offset[1]} << 8 |
                                  uint32_t{offset[2]} << 16 | uint32_t{offset[3]} << 24;
-  uint8_t record_head[kRecordHeadBytes] = {};
+  uint8_t record_head[slb::kRecordHeadBytes] = {};
   read_bytes = 0;
   if (CheckCall(DosSeekFile(library.handle, record_offset)) != 0 ||
       CheckCall(DosReadFile(library.handle, record_head, sizeof record_head, read_bytes)) != 0 ||
-      read_bytes < sizeof record_head || record_head[4] != 0xAA || record_head[5] != 0x55) {
+      read_bytes < sizeof record_head || record_head[4] != slb::kRecordMark0 ||
+      record_head[5] != slb::kRecordMark1) {
     return false;
   }
   const int32_t record_length = record_head[0] | record_head[1] << 8;

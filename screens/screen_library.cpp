@@ -5,19 +5,18 @@
 
 #include "platform/dos_file.h"
 #include "screens/library_state.h"
+#include "screens/slb_format.h"
 
 namespace mb {
 namespace {
-
-constexpr size_t kHeaderBytes = 22;
-constexpr std::string_view kSignature = "Wrenfield Library\x1A";
 
 uint32_t ReadU32(const uint8_t* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
          uint32_t{bytes[3]} << 24;
 }
 
-// Steps 2 to 6 of the open; the critical-error steps around them have nothing to do here.
+// Closes a library already open, then finds, opens and checks the named one and reads its
+// directory position.
 int16_t OpenSteps(std::string_view name) {
   ScreenLibraryState& library = LibraryState();
   if (library.open) {
@@ -56,18 +55,19 @@ int16_t OpenSteps(std::string_view name) {
   library.open = true;
   library.handle = handle;
 
-  std::array<uint8_t, kHeaderBytes> header{};
+  std::array<uint8_t, slb::kHeaderBytes> header{};
   size_t read_bytes = 0;
   if (const int16_t status =
           CheckCall(DosReadFile(handle, header.data(), header.size(), read_bytes));
       status != 0) {
     return status;
   }
-  if (read_bytes < kHeaderBytes ||
-      std::memcmp(header.data(), kSignature.data(), kSignature.size()) != 0) {
+  if (read_bytes < slb::kHeaderBytes ||
+      std::memcmp(header.data(), slb::kSignature.data(), slb::kSignature.size()) != 0 ||
+      header[slb::kSignature.size()] != slb::kSignatureEnd) {
     return kLibraryNotFound;
   }
-  library.directory_position = ReadU32(header.data() + 18);
+  library.directory_position = ReadU32(header.data() + slb::kDirectoryPositionOffset);
   return 0;
 }
 

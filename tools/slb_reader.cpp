@@ -3,13 +3,11 @@
 #include <cstring>
 
 #include "screens/plane_decoder.h"
+#include "screens/slb_format.h"
 #include "tools/slb_writer.h"
 
 namespace mb {
 namespace {
-
-constexpr size_t kRecordHeadBytes = 7;
-constexpr size_t kPlaneHeadBytes = 3;
 
 size_t U16At(std::span<const uint8_t> bytes, size_t offset) {
   return bytes[offset] | (static_cast<size_t>(bytes[offset + 1]) << 8);
@@ -37,7 +35,7 @@ std::string Hex(size_t value) {
 bool ReadPlane(std::span<const uint8_t> data, size_t& offset, std::span<uint8_t> cells,
                size_t cell_count, const char* which, StoredPlane& stored, std::vector<uint8_t>& out,
                std::string& error) {
-  if (offset + kPlaneHeadBytes > data.size()) {
+  if (offset + slb::kPlaneHeadBytes > data.size()) {
     error = std::string("the ") + which + " plane's head lies past the end of the screen data";
     return false;
   }
@@ -64,7 +62,7 @@ bool ReadPlane(std::span<const uint8_t> data, size_t& offset, std::span<uint8_t>
   return true;
 }
 
-bool ReadScreenData(std::span<const uint8_t> data, LibraryScreen& screen, std::string& error) {
+bool ReadLibraryScreen(std::span<const uint8_t> data, LibraryScreen& screen, std::string& error) {
   if (data.size() < 5) {
     error = "its screen data of " + std::to_string(data.size()) + " bytes is too short";
     return false;
@@ -113,11 +111,11 @@ bool ReadScreenData(std::span<const uint8_t> data, LibraryScreen& screen, std::s
 
 bool ReadRecord(std::span<const uint8_t> bytes, size_t offset, LibraryScreen& screen,
                 std::string& error) {
-  if (offset + kRecordHeadBytes > bytes.size()) {
+  if (offset + slb::kRecordHeadBytes > bytes.size()) {
     error = "its record at " + Hex(offset) + " lies past the end of the file";
     return false;
   }
-  if (bytes[offset + 4] != 0xAA || bytes[offset + 5] != 0x55) {
+  if (bytes[offset + 4] != slb::kRecordMark0 || bytes[offset + 5] != slb::kRecordMark1) {
     error = "its record at " + Hex(offset) + " does not begin with AAh 55h";
     return false;
   }
@@ -132,29 +130,30 @@ bool ReadRecord(std::span<const uint8_t> bytes, size_t offset, LibraryScreen& sc
             std::to_string(kSlbMaxScreenDataBytes);
     return false;
   }
-  if (offset + kRecordHeadBytes + data_bytes > bytes.size()) {
+  if (offset + slb::kRecordHeadBytes + data_bytes > bytes.size()) {
     error = "its screen data reaches past the end of the file";
     return false;
   }
   screen.record_offset = offset;
-  return ReadScreenData(bytes.subspan(offset + kRecordHeadBytes, data_bytes), screen, error);
+  return ReadLibraryScreen(bytes.subspan(offset + slb::kRecordHeadBytes, data_bytes), screen,
+                           error);
 }
 
 }  // namespace
 
 bool ReadLibrary(std::span<const uint8_t> bytes, LibraryContents& contents, std::string& error) {
   contents = {};
-  if (bytes.size() < kSlbHeaderBytes) {
+  if (bytes.size() < slb::kHeaderBytes) {
     error = "the file has " + std::to_string(bytes.size()) +
             " bytes, too few for the 22-byte library header";
     return false;
   }
-  if (std::memcmp(bytes.data(), kSlbSignature, kSlbSignatureBytes) != 0 ||
-      bytes[kSlbSignatureBytes] != 0x1A) {
+  if (std::memcmp(bytes.data(), slb::kSignature.data(), slb::kSignature.size()) != 0 ||
+      bytes[slb::kSignature.size()] != slb::kSignatureEnd) {
     error = "the file does not begin with the library signature";
     return false;
   }
-  size_t offset = U32At(bytes, 18);
+  size_t offset = U32At(bytes, slb::kDirectoryPositionOffset);
   contents.directory_offset = offset;
   if (offset > bytes.size()) {
     error = "the directory position " + Hex(offset) + " lies past the end of the file (" +
@@ -169,12 +168,12 @@ bool ReadLibrary(std::span<const uint8_t> bytes, LibraryContents& contents, std:
       error = where + "too few bytes left for an entry";
       return false;
     }
-    if (bytes[offset] != 0xBB || bytes[offset + 1] != 0x55) {
+    if (bytes[offset] != slb::kEntryMark0 || bytes[offset + 1] != slb::kEntryMark1) {
       error = where + "it does not begin with BBh 55h";
       return false;
     }
     const size_t name_bytes = bytes[offset + 2];
-    if (bytes.size() - offset < 7 + name_bytes) {
+    if (bytes.size() - offset < slb::kEntryHeadBytes + name_bytes) {
       error = where + "the entry runs past the end of the file";
       return false;
     }
@@ -186,7 +185,7 @@ bool ReadLibrary(std::span<const uint8_t> bytes, LibraryContents& contents, std:
       return false;
     }
     contents.screens.push_back(std::move(screen));
-    offset += 7 + name_bytes;
+    offset += slb::kEntryHeadBytes + name_bytes;
   }
   return true;
 }

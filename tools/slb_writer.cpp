@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "screens/slb_format.h"
 #include "tools/slb_encoder.h"
 #include "tools/slb_plane_check.h"
 
@@ -84,8 +85,8 @@ bool CheckScreenImage(const ScreenImage& screen, std::string& error) {
 
 bool BuildLibrary(const std::vector<ScreenImage>& screens, std::vector<uint8_t>& library,
                   std::string& error) {
-  library.assign(kSlbSignature, kSlbSignature + kSlbSignatureBytes);
-  library.push_back(0x1A);
+  library.assign(slb::kSignature.begin(), slb::kSignature.end());
+  library.push_back(slb::kSignatureEnd);
   PutU32(library, 0);  // the directory position, filled in below
 
   std::vector<size_t> offsets;
@@ -100,22 +101,23 @@ bool BuildLibrary(const std::vector<ScreenImage>& screens, std::vector<uint8_t>&
     offsets.push_back(library.size());
     PutU16(library, data.size() + 3);
     PutU16(library, 0);  // never read
-    library.push_back(0xAA);
-    library.push_back(0x55);
+    library.push_back(slb::kRecordMark0);
+    library.push_back(slb::kRecordMark1);
     library.push_back(0);  // a screen
     library.insert(library.end(), data.begin(), data.end());
   }
 
   const size_t directory = library.size();
   for (size_t i = 0; i < screens.size(); ++i) {
-    library.push_back(0xBB);
-    library.push_back(0x55);
+    library.push_back(slb::kEntryMark0);
+    library.push_back(slb::kEntryMark1);
     library.push_back(static_cast<uint8_t>(screens[i].name.size()));
     library.insert(library.end(), screens[i].name.begin(), screens[i].name.end());
     PutU32(library, offsets[i]);
   }
   for (int k = 0; k < 4; ++k) {
-    library[18 + k] = static_cast<uint8_t>((directory >> (8 * k)) & 0xFF);
+    library[slb::kDirectoryPositionOffset + k] =
+        static_cast<uint8_t>((directory >> (8 * k)) & 0xFF);
   }
   return true;
 }

@@ -8,11 +8,6 @@
 
 namespace mb {
 
-// The library's fixed header: the signature text, 1Ah, then the directory position.
-inline constexpr char kSlbSignature[] = "Wrenfield Library";
-inline constexpr size_t kSlbSignatureBytes = 17;
-inline constexpr size_t kSlbHeaderBytes = 22;
-
 // Builds a whole library: header, one record per screen in order, then the directory, so that
 // screen i of `screens` is ScreenNumber i + 1. Each plane takes its smallest method. Fails (false,
 // with a reason naming the screen) when a screen breaks a limit of the format.

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "screens/slb_format.h"
+
 namespace mb::test {
 namespace {
 
@@ -72,9 +74,8 @@ std::vector<uint8_t> BuildScreenData(const TestScreen& screen) {
 
 std::vector<uint8_t> BuildLibraryFromData(const std::vector<std::vector<uint8_t>>& screen_data,
                                           const std::vector<std::string>& names) {
-  static constexpr std::string_view kSignature = "Wrenfield Library";
-  std::vector<uint8_t> library(kSignature.begin(), kSignature.end());
-  library.push_back(0x1A);
+  std::vector<uint8_t> library(slb::kSignature.begin(), slb::kSignature.end());
+  library.push_back(slb::kSignatureEnd);
   PutU32(library, 0);  // directory position, patched below
 
   std::vector<uint32_t> record_offsets;
@@ -83,21 +84,22 @@ std::vector<uint8_t> BuildLibraryFromData(const std::vector<std::vector<uint8_t>
     record_offsets.push_back(static_cast<uint32_t>(library.size()));
     PutU16(library, static_cast<uint32_t>(data.size() + 3));  // L
     PutU16(library, 0);                                       // not read
-    library.push_back(0xAA);
-    library.push_back(0x55);
+    library.push_back(slb::kRecordMark0);
+    library.push_back(slb::kRecordMark1);
     library.push_back(0);  // record kind: a screen
     library.insert(library.end(), data.begin(), data.end());
   }
 
   const auto directory_position = static_cast<uint32_t>(library.size());
   for (int i = 0; i < 4; ++i) {
-    library[18 + i] = static_cast<uint8_t>(directory_position >> (8 * i));
+    library[slb::kDirectoryPositionOffset + i] =
+        static_cast<uint8_t>(directory_position >> (8 * i));
   }
   for (size_t i = 0; i < record_offsets.size(); ++i) {
     const std::string name = i < names.size() ? names[i] : std::string("SCREEN");
     assert(name.size() <= 255);
-    library.push_back(0xBB);
-    library.push_back(0x55);
+    library.push_back(slb::kEntryMark0);
+    library.push_back(slb::kEntryMark1);
     library.push_back(static_cast<uint8_t>(name.size()));
     library.insert(library.end(), name.begin(), name.end());
     PutU32(library, record_offsets[i]);
