@@ -3,12 +3,12 @@
 #include <optional>
 #include <span>
 
-#include "app/field_table.h"
 #include "app/form_screens.h"
 #include "app/grades.h"
 #include "app/letter_grade.h"
 #include "app/results_menu.h"
 #include "forms/form_navigator.h"
+#include "grading/field_table.h"
 #include "platform/console.h"
 
 namespace mb {

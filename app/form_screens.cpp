@@ -1,7 +1,7 @@
 #include "app/form_screens.h"
 
-#include "app/field_table.h"
 #include "app/screen_numbers.h"
+#include "grading/field_table.h"
 #include "platform/console.h"
 #include "screens/display_screen.h"
 
@@ -24,7 +24,8 @@ bool ShowHelpPages(std::span<const int16_t> pages) {
 
 void PaintFormBackdrop(RunState& state) {
   state.weights = ReadWeights(state.record);
-  PaintScreen(BackdropScreen(ClassifyLayout(state.weights, state.record.value[86])));
+  PaintScreen(
+      BackdropScreen(ClassifyLayout(state.weights, state.record.value[field::kPeriod1Text])));
   PaintScreen(screen::kOverlay);
 }
 

@@ -1,41 +1,15 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
 
-#include "app/grade_record.h"
-#include "app/weight_layout.h"
+#include "grading/grade_record.h"
+#include "grading/grade_rules.h"
 
 namespace mb {
-
-// One number the computation writes on the form, in the order it is known.
-struct ResultWrite {
-  int16_t row;
-  int16_t col;
-  int16_t value;
-};
-
-// Everything one pass of the grade computation finds, without touching the console.
-struct GradeEvaluation {
-  WeightLayout layout = WeightLayout::kFourPeriods;
-  bool rejected = false;        // WeightsRejected
-  int16_t final_average = 0;    // valid when not rejected
-  bool clears_field88 = false;  // the Custom layout empties field 88
-  std::array<ResultWrite, 8> writes{};
-  int write_count = 0;
-  int scored_fields = 0;  // non-empty fields among the 80 scores
-};
-
-// The computation of the period averages and the final average, pure.
-GradeEvaluation EvaluateGrades(const GradeRecord& record);
 
 // The pass of the form step: writes the averages as they are known, empties field 88 in the
 // Custom layout, and on rejection shows screen 15, waits for a key and shows screen 4.
 // Returns false on WeightsRejected (or a stop), true with `final_average` otherwise.
 bool ComputeGrades(GradeRecord& record, int16_t& final_average);
-
-// A number as the form shows it: a blank or a minus sign, the digits, a blank.
-std::string FormatResultNumber(long long value);
 
 }  // namespace mb

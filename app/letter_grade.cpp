@@ -5,33 +5,17 @@
 #include <cmath>
 #include <string>
 
-#include "app/field_number.h"
-#include "app/grades.h"
+#include "grading/field_number.h"
+#include "grading/field_numbers.h"
+#include "grading/grade_rules.h"
 #include "platform/console.h"
 
 namespace mb {
 namespace {
 
-constexpr int kAdjustmentField = 90;
-constexpr int kFirstCutoffField = 91;
 constexpr int kGradeRow = 3;
 constexpr int kAverageCol = 67;
 constexpr int kLetterCol = 52;
-
-constexpr std::array<const char*, 12> kLetters = {"A ", "A-", "B+", "B ", "B-", "C+",
-                                                  "C ", "C-", "D+", "D ", "D-", "F "};
-
-double Cutoff(const GradeRecord& record, int k) {
-  return FieldNumber(record.value[kFirstCutoffField + k - 1]);
-}
-
-// Test k of the twelve: each stands alone, so cut-offs out of order can let several hold.
-bool LetterQualifies(int k, double adjusted, const GradeRecord& record) {
-  if (adjusted < Cutoff(record, k)) {
-    return false;
-  }
-  return k == 1 || adjusted < Cutoff(record, k - 1);
-}
 
 // F plus the adjustment as the form shows it; a fraction (only from a file written elsewhere) in
 // the shortest decimal form that reads back as the same value.
@@ -52,27 +36,13 @@ std::string FormatAdjustedSum(double sum) {
 
 }  // namespace
 
-int16_t AdjustedAverage(int16_t final_average, const GradeRecord& record) {
-  return RoundToInt16(final_average + FieldNumber(record.value[kAdjustmentField]));
-}
-
-std::string LetterGrade(int16_t adjusted_average, const GradeRecord& record) {
-  std::string letter;
-  for (int k = 1; k <= 12; ++k) {
-    if (LetterQualifies(k, adjusted_average, record)) {
-      letter = kLetters[k - 1];
-    }
-  }
-  return letter;
-}
-
 void ShowFinalGrade(int16_t final_average, const GradeRecord& record) {
-  const double sum = final_average + FieldNumber(record.value[kAdjustmentField]);
+  const double sum = final_average + FieldNumber(record.value[field::kAdjustment]);
   WriteTextAt(kGradeRow, kAverageCol, FormatAdjustedSum(sum));
   const int16_t adjusted = AdjustedAverage(final_average, record);
-  for (int k = 1; k <= 12; ++k) {
+  for (int k = 1; k <= field::kCutoffCount; ++k) {
     if (LetterQualifies(k, adjusted, record)) {
-      WriteTextAt(kGradeRow, kLetterCol, kLetters[k - 1]);
+      WriteTextAt(kGradeRow, kLetterCol, kLetterGrades[k - 1]);
     }
   }
 }

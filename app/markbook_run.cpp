@@ -6,9 +6,9 @@
 #include "app/form_cycle.h"
 #include "app/form_screens.h"
 #include "app/menu_key.h"
-#include "app/record_file.h"
 #include "app/run_state.h"
 #include "app/screen_numbers.h"
+#include "grading/record_file.h"
 #include "platform/console.h"
 #include "platform/key_string.h"
 #include "screens/screen_library.h"
@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kFormForeground = 15;
 constexpr int kFormBackground = 1;
-constexpr int16_t kFirstScoreField = 6;
 
 RunEnd Fatal(const FileStatus& status) {
   return RunEnd{RunEndKind::kFatal, status.message, {}, {}};
@@ -34,7 +33,7 @@ RunEnd EnterForm(RunState& state) {
   }
   // Over the backdrop and screen 4 as they stand: the backdrop is not repainted here.
   PrintAllFields(state);
-  state.current_field = kFirstScoreField;
+  state.current_field = field::kFirstScore;
   return FormCycle(state);
 }
 

@@ -4,8 +4,8 @@
 
 #include "app/form_screens.h"
 #include "app/menu_key.h"
-#include "app/record_file.h"
 #include "app/screen_numbers.h"
+#include "grading/record_file.h"
 #include "platform/console.h"
 
 namespace mb {

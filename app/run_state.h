@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/grade_record.h"
-#include "app/weight_layout.h"
+#include "grading/field_numbers.h"
+#include "grading/grade_record.h"
+#include "grading/weight_layout.h"
 #include "platform/key_string.h"
 
 namespace mb {
@@ -14,7 +15,7 @@ struct RunState {
   GradeRecord record;
   std::string data_path;
   std::string record_name;
-  int16_t current_field = 6;
+  int16_t current_field = field::kFirstScore;
   int16_t cursor = 1;  // the navigator's out-values; never looked at by the application
   KeyString exit_key;
   Weights weights;

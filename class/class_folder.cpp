@@ -1,4 +1,4 @@
-#include "roster/class_folder.h"
+#include "class/class_folder.h"
 
 #include <cerrno>
 #include <cstring>

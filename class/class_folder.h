@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/record_file.h"
+#include "grading/record_file.h"
 
 namespace mb {
 

@@ -1,11 +1,12 @@
-#include "roster/class_listing.h"
+#include "class/class_listing.h"
 
 #include <cstring>
 
-#include "app/grades.h"
-#include "app/letter_grade.h"
+#include "class/class_order.h"
+#include "grading/field_numbers.h"
+#include "grading/grade_rules.h"
+#include "grading/letter_rules.h"
 #include "platform/files.h"
-#include "roster/roster_order.h"
 
 namespace mb {
 namespace {
@@ -21,7 +22,7 @@ bool MayBeRecordFile(const std::string& path) {
 }  // namespace
 
 void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
-  entry.student_name = record.value[1];
+  entry.student_name = record.value[field::kName];
   entry.letter.clear();
   entry.error.clear();
   const GradeEvaluation evaluation = EvaluateGrades(record);
@@ -49,8 +50,8 @@ FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>&
   std::vector<std::string> entries;
   const FileError listed = ListFolder(open_name, entries);
   if (!listed.ok()) {
-    return {false, "cannot list record folder \"" + open_name + "\": " +
-                       std::strerror(listed.error_number)};
+    return {false, "cannot list record folder \"" + open_name +
+                       "\": " + std::strerror(listed.error_number)};
   }
   for (const std::string_view name : entries) {
     if (name.size() <= prefix.size() + kRecordSuffix.size() || !name.starts_with(prefix) ||

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/grade_record.h"
-#include "app/record_file.h"
+#include "grading/grade_record.h"
+#include "grading/record_file.h"
 
 namespace mb {
 

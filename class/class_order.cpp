@@ -1,4 +1,4 @@
-#include "roster/roster_order.h"
+#include "class/class_order.h"
 
 #include <algorithm>
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "roster/class_listing.h"
+#include "class/class_listing.h"
 
 namespace mb {
 

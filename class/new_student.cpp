@@ -1,12 +1,13 @@
-#include "roster/new_student.h"
+#include "class/new_student.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "app/grade_record.h"
+#include "class/record_name.h"
+#include "grading/field_numbers.h"
+#include "grading/grade_record.h"
 #include "platform/files.h"
-#include "roster/record_name.h"
 
 namespace mb {
 namespace {
@@ -28,7 +29,7 @@ FileStatus CreateStudentRecord(std::string_view data_path, std::string_view reco
   }
   const std::string file_name = RecordFileName(data_path, record_name);
   GradeRecord record;
-  record.value[1] = std::string(student_name);
+  record.value[field::kName] = std::string(student_name);
   const std::string bytes = FormatRecordFile(record);
   // Created exclusively: no existing record, and so no mark, is ever overwritten here.
   const FileError error = CreateNewFile(file_name, bytes);

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/record_file.h"
+#include "grading/record_file.h"
 
 namespace mb {
 

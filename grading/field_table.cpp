@@ -1,4 +1,6 @@
-#include "app/field_table.h"
+#include "grading/field_table.h"
+
+#include "grading/field_numbers.h"
 
 namespace mb {
 namespace {
@@ -7,31 +9,29 @@ constexpr const char* kNameMask = "A????????????????????????";
 constexpr const char* kScoreMask = "999";
 constexpr const char* kTextMask = "A??????????";
 constexpr const char* kTwoDigitMask = "99";
-constexpr int kFirstScore = 6;
-constexpr int kLastScore = 85;
 
 constexpr std::array<FieldDef, kFieldCount + 1> BuildFieldTable() {
   std::array<FieldDef, kFieldCount + 1> table{};
   table[0] = FieldDef{0, 0, ""};
-  table[1] = FieldDef{3, 15, kNameMask};
+  table[field::kName] = FieldDef{3, 15, kNameMask};
   constexpr int16_t kWeightCols[4] = {17, 25, 33, 41};
   for (int i = 0; i < 4; ++i) {
-    table[2 + i] = FieldDef{6, kWeightCols[i], kScoreMask};
+    table[field::kFirstWeight + i] = FieldDef{6, kWeightCols[i], kScoreMask};
   }
-  for (int field = kFirstScore; field <= kLastScore; ++field) {
-    const int row = 8 + 2 * ((field - kFirstScore) / 10);
-    const int col = 6 + 5 * ((field - kFirstScore) % 10);
-    table[field] = FieldDef{static_cast<int16_t>(row), static_cast<int16_t>(col), kScoreMask};
+  for (int score = field::kFirstScore; score <= field::kLastScore; ++score) {
+    const int row = 8 + 2 * ((score - field::kFirstScore) / field::kScoresPerRow);
+    const int col = 6 + 5 * ((score - field::kFirstScore) % field::kScoresPerRow);
+    table[score] = FieldDef{static_cast<int16_t>(row), static_cast<int16_t>(col), kScoreMask};
   }
   constexpr int16_t kTextRows[4] = {8, 12, 16, 20};
   for (int i = 0; i < 4; ++i) {
-    table[86 + i] = FieldDef{kTextRows[i], 59, kTextMask};
+    table[field::kFirstPeriodText + i] = FieldDef{kTextRows[i], 59, kTextMask};
   }
-  table[90] = FieldDef{6, 66, kTwoDigitMask};
+  table[field::kAdjustment] = FieldDef{6, 66, kTwoDigitMask};
   // The cut-offs stand where the printed grade scale puts them, in no regular steps.
   constexpr int16_t kCutOffCols[12] = {4, 9, 15, 21, 26, 32, 38, 43, 49, 55, 60, 66};
-  for (int i = 0; i < 12; ++i) {
-    table[91 + i] = FieldDef{25, kCutOffCols[i], kTwoDigitMask};
+  for (int i = 0; i < field::kCutoffCount; ++i) {
+    table[field::kFirstCutoff + i] = FieldDef{25, kCutOffCols[i], kTwoDigitMask};
   }
   return table;
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/grade_record.h"
+#include "grading/grade_record.h"
 
 namespace mb {
 

@@ -1,4 +1,4 @@
-#include "app/record_file.h"
+#include "grading/record_file.h"
 
 #include <string>
 

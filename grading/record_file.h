@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/grade_record.h"
+#include "grading/grade_record.h"
 
 namespace mb {
 

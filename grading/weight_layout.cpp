@@ -1,15 +1,16 @@
-#include "app/weight_layout.h"
+#include "grading/weight_layout.h"
 
-#include "app/field_number.h"
+#include "grading/field_number.h"
+#include "grading/field_numbers.h"
 
 namespace mb {
 
 Weights ReadWeights(const GradeRecord& record) {
   Weights w;
-  w.w1 = RoundToInt16(FieldNumber(record.value[2]));
-  w.w2 = RoundToInt16(FieldNumber(record.value[3]));
-  w.w3 = RoundToInt16(FieldNumber(record.value[4]));
-  w.w4 = RoundToInt16(FieldNumber(record.value[5]));
+  w.w1 = RoundToInt16(FieldNumber(record.value[field::kFirstWeight]));
+  w.w2 = RoundToInt16(FieldNumber(record.value[field::kFirstWeight + 1]));
+  w.w3 = RoundToInt16(FieldNumber(record.value[field::kFirstWeight + 2]));
+  w.w4 = RoundToInt16(FieldNumber(record.value[field::kFirstWeight + 3]));
   return w;
 }
 
@@ -24,22 +25,6 @@ WeightLayout ClassifyLayout(const Weights& weights, std::string_view field86) {
     return WeightLayout::kUnweighted;
   }
   return WeightLayout::kFourPeriods;
-}
-
-int16_t BackdropScreen(WeightLayout layout) {
-  switch (layout) {
-    case WeightLayout::kCustom:
-      return 24;
-    case WeightLayout::kPooled12:
-      return 16;
-    case WeightLayout::kPooled123:
-      return 18;
-    case WeightLayout::kUnweighted:
-      return 20;
-    case WeightLayout::kFourPeriods:
-      break;
-  }
-  return 17;
 }
 
 }  // namespace mb

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/grade_record.h"
+#include "grading/grade_record.h"
 
 namespace mb {
 
@@ -22,8 +22,5 @@ Weights ReadWeights(const GradeRecord& record);
 
 // The first matching row of the layout table: field 86 exactly "Custom", then the weights.
 WeightLayout ClassifyLayout(const Weights& weights, std::string_view field86);
-
-// The backdrop screen of a layout (24, 16, 18, 20, 17).
-int16_t BackdropScreen(WeightLayout layout);
 
 }  // namespace mb

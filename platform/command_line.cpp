@@ -26,8 +26,8 @@ std::string ShortOptionString(std::span<const OptionSpec> specs, bool options_fi
 std::vector<option> LongOptionTable(std::span<const OptionSpec> specs) {
   std::vector<option> table;
   for (const OptionSpec& spec : specs) {
-    table.push_back({spec.long_name, spec.takes_argument ? required_argument : no_argument,
-                     nullptr, spec.id});
+    table.push_back(
+        {spec.long_name, spec.takes_argument ? required_argument : no_argument, nullptr, spec.id});
   }
   table.push_back({nullptr, 0, nullptr, 0});
   return table;
@@ -50,7 +50,8 @@ std::string DescribeFailure(int result, char* const* argv) {
   if (result == ':') {
     if (is_long) {
       const char* end = std::strchr(word, '=');
-      return "option '" + std::string(word, end ? static_cast<size_t>(end - word) : std::strlen(word)) +
+      return "option '" +
+             std::string(word, end ? static_cast<size_t>(end - word) : std::strlen(word)) +
              "' requires an argument";
     }
     return std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
@@ -102,8 +103,8 @@ CommandLine ParseCommandLine(std::span<const OptionSpec> specs, int argc, char* 
 }
 
 int ReportUsageError(const char* program, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program,
-               message.c_str(), program);
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program, message.c_str(),
+               program);
   return 2;
 }
 

@@ -76,8 +76,7 @@ int DosOpenFile(const char* path, DosAccess access, int& handle) {
 int DosReadFile(int handle, uint8_t* buffer, size_t count, size_t& bytes_read) {
   bytes_read = 0;
   while (bytes_read < count) {
-    const ssize_t got =
-        ActiveSystemCalls().read(handle, buffer + bytes_read, count - bytes_read);
+    const ssize_t got = ActiveSystemCalls().read(handle, buffer + bytes_read, count - bytes_read);
     if (got < 0) {
       if (errno == EINTR) {
         continue;

@@ -290,7 +290,7 @@ FileError FindPathKind(const std::string& path, PathKind& kind) {
   if (Sys().stat(path.c_str(), &info) != 0) {
     return FileError{FileStep::kOpen, errno};
   }
-  kind = S_ISREG(info.st_mode) ? PathKind::kFile
+  kind = S_ISREG(info.st_mode)   ? PathKind::kFile
          : S_ISDIR(info.st_mode) ? PathKind::kFolder
                                  : PathKind::kOther;
   return FileError{};

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "roster/class_listing.h"
+#include "class/class_listing.h"
 
 namespace mb {
 

@@ -1,13 +1,13 @@
 #include <cstdint>
 #include <string>
 
-#include "app/record_file.h"
+#include "class/class_listing.h"
+#include "class/new_student.h"
+#include "class/record_name.h"
+#include "grading/record_file.h"
 #include "platform/console.h"
-#include "roster/class_listing.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
-#include "roster/new_student.h"
-#include "roster/record_name.h"
 
 namespace mb {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "roster/class_listing.h"
+#include "class/class_listing.h"
 
 namespace mb {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/record_file.h"
+#include "class/class_folder.h"
+#include "class/class_listing.h"
+#include "grading/record_file.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/hand_over.h"
 #include "platform/terminal.h"
-#include "roster/class_folder.h"
-#include "roster/class_listing.h"
-#include "roster/roster_csv.h"
+#include "reports/class_csv.h"
 #include "roster/roster_run.h"
 
 namespace {

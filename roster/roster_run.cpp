@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/record_file.h"
+#include "grading/record_file.h"
 #include "platform/console.h"
 #include "platform/key_string.h"
 #include "roster/list_view.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "roster/class_listing.h"
+#include "class/class_listing.h"
 #include "roster/list_view.h"
 #include "roster/roster_run.h"
 

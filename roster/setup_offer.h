@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "roster/class_folder.h"
+#include "class/class_folder.h"
 
 namespace mb {
 

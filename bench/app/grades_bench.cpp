@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "app/grade_record.h"
 #include "app/grades.h"
 #include "app/letter_grade.h"
+#include "grading/grade_record.h"
 #include "platform/console.h"
 #include "platform/headless.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/field_number.h"
-#include "app/grade_record.h"
-#include "app/record_file.h"
+#include "grading/field_number.h"
+#include "grading/grade_record.h"
+#include "grading/record_file.h"
 
 namespace mb {
 namespace {

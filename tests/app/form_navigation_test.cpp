@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/field_table.h"
-#include "app/grade_record.h"
 #include "forms/form_navigator.h"
+#include "grading/field_table.h"
+#include "grading/grade_record.h"
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "support/key_script.h"

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/record_file.h"
+#include "grading/record_file.h"
 #include "platform/console.h"
 #include "platform/headless.h"
-#include "support/file_bytes.h"
 #include "support/class_folder_fixture.h"
+#include "support/file_bytes.h"
 #include "support/library_builder.h"
 #include "support/marker_library.h"
 

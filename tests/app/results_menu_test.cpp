@@ -12,12 +12,12 @@
 
 #include "app/form_screens.h"
 #include "app/markbook_run.h"
-#include "app/record_file.h"
+#include "grading/record_file.h"
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "screens/screen_library.h"
-#include "support/file_bytes.h"
 #include "support/class_folder_fixture.h"
+#include "support/file_bytes.h"
 #include "support/library_builder.h"
 #include "support/marker_library.h"
 

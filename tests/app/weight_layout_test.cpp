@@ -1,10 +1,12 @@
-#include "app/weight_layout.h"
+#include "grading/weight_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <sstream>
 #include <string>
+
+#include "app/screen_numbers.h"
 
 namespace mb {
 namespace {

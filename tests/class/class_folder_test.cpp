@@ -1,4 +1,4 @@
-#include "roster/class_folder.h"
+#include "class/class_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "roster/roster_fixture.h"
+#include "support/roster_fixture.h"
 
 namespace mb {
 namespace {

@@ -1,4 +1,4 @@
-#include "roster/class_listing.h"
+#include "class/class_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "roster/roster_fixture.h"
+#include "support/roster_fixture.h"
 #include "support/unprivileged.h"
 
 namespace mb {
@@ -118,11 +118,10 @@ TEST_F(ListClassTest, AnUnreadableRecordIsListedWithItsReason) {
   std::filesystem::permissions("records/locked.scr", std::filesystem::perms::none);
 
   // The superuser reads a file without permissions, so the class is listed as an ordinary user.
-  std::filesystem::permissions(folder_.path, std::filesystem::perms::owner_all |
-                                                 std::filesystem::perms::group_read |
-                                                 std::filesystem::perms::group_exec |
-                                                 std::filesystem::perms::others_read |
-                                                 std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      folder_.path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                        std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                        std::filesystem::perms::others_exec);
   const std::optional<std::string> seen =
       test::RunUnprivileged([] { return ShowEntries(ListClass("records/")); });
   ASSERT_TRUE(seen.has_value()) << "the class could not be listed as an ordinary user";

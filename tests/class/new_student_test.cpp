@@ -1,11 +1,11 @@
-#include "roster/new_student.h"
+#include "class/new_student.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "roster/roster_fixture.h"
+#include "support/roster_fixture.h"
 
 namespace mb {
 namespace {

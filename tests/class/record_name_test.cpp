@@ -1,4 +1,4 @@
-#include "roster/record_name.h"
+#include "class/record_name.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/field_number.h"
-#include "app/grade_record.h"
-#include "app/record_file.h"
-#include "app/weight_layout.h"
+#include "grading/field_number.h"
+#include "grading/grade_record.h"
+#include "grading/record_file.h"
+#include "grading/weight_layout.h"
 
 namespace {
 

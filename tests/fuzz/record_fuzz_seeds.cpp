@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/grade_record.h"
-#include "app/record_file.h"
+#include "grading/grade_record.h"
+#include "grading/record_file.h"
 #include "support/file_bytes.h"
 #include "support/seed_corpus.h"
 

@@ -1,4 +1,4 @@
-#include "app/field_number.h"
+#include "grading/field_number.h"
 
 #include <gtest/gtest.h>
 

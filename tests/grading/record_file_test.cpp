@@ -1,4 +1,4 @@
-#include "app/record_file.h"
+#include "grading/record_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "support/file_bytes.h"
 #include "support/class_folder_fixture.h"
+#include "support/file_bytes.h"
 #include "support/library_builder.h"
 
 namespace mb {

@@ -30,7 +30,8 @@ CommandLine Parse(std::vector<std::string> words, bool options_first = false) {
 std::string Show(const CommandLine& line) {
   std::string text;
   for (const ParsedOption& option : line.options) {
-    text += "<" + std::to_string(option.id) + (option.argument.empty() ? "" : "=" + option.argument) + ">";
+    text += "<" + std::to_string(option.id) +
+            (option.argument.empty() ? "" : "=" + option.argument) + ">";
   }
   for (const std::string& operand : line.operands) {
     text += "[" + operand + "]";

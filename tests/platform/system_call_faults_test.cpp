@@ -63,7 +63,9 @@ TEST_F(SystemCallFaults, EachFileOperationReportsTheCallThatFailed) {
   const auto old_kept = [&] {
     return test::ReadBytes(old_file) == "old" ? std::string() : std::string(" old lost");
   };
-  const auto replace = [&] { return Show(ReplaceFile(old_file, "new")) + old_kept() + Leftovers(); };
+  const auto replace = [&] {
+    return Show(ReplaceFile(old_file, "new")) + old_kept() + Leftovers();
+  };
   const auto create = [&](bool owner_can_write) {
     return Show(CreateNewFile(At("new.txt"), "new", owner_can_write)) + Leftovers();
   };
@@ -119,8 +121,7 @@ TEST_F(SystemCallFaults, EachFileOperationReportsTheCallThatFailed) {
       {"create, disk full", "write", ENOSPC, "", [&] { return create(false); }, "write ENOSPC"},
       {"create, close failed", "close", EIO, "", [&] { return create(false); }, "write EIO"},
       {"create, no mode", "fstat", EIO, "", [&] { return create(true); }, "write EIO"},
-      {"create, mode refused", "fchmod", EPERM, "", [&] { return create(true); },
-       "write EPERM"},
+      {"create, mode refused", "fchmod", EPERM, "", [&] { return create(true); }, "write EPERM"},
       {"copy, source refused", "open", EACCES, "old.txt",
        [&] { return Show(CopyFile(old_file, At("new.txt"))) + Leftovers(); }, "open EACCES"},
       {"copy, copy refused", "open", EROFS, "new.txt",

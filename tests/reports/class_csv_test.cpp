@@ -1,4 +1,4 @@
-#include "roster/roster_csv.h"
+#include "reports/class_csv.h"
 
 #include <gtest/gtest.h>
 

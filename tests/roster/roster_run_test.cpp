@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "class/new_student.h"
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "platform/key_string.h"
 #include "roster/list_view.h"
-#include "roster/new_student.h"
-#include "roster/roster_fixture.h"
 #include "support/key_script.h"
+#include "support/roster_fixture.h"
 
 namespace mb {
 namespace {

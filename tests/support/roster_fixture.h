@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/grade_record.h"
-#include "app/record_file.h"
+#include "grading/grade_record.h"
+#include "grading/record_file.h"
 #include "support/class_folder_fixture.h"
 #include "support/file_bytes.h"
 #include "support/library_builder.h"

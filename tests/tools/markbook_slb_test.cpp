@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/field_table.h"
+#include "grading/field_table.h"
 #include "tools/slb_reader.h"
 
 namespace mb {

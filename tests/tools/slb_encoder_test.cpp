@@ -210,8 +210,10 @@ TEST(EncodePlane, TakesTheSmallestBodyWorkedOutByHand) {
       // a pair takes 2 + 258 + 3 x 4 = 272; stored 558.
       {"every value, three runs", EveryValueAndThreeRuns(), PlaneMethod::kEscapeRuns, 271},
       // Method 1: three runs of 3 at 2 bytes each = 6; stored 9; an escape 2 + 9.
-      {"runs of three low bytes", {'A', 'A', 'A', 'B', 'B', 'B', 'C', 'C', 'C'},
-       PlaneMethod::kHighBitRuns, 6},
+      {"runs of three low bytes",
+       {'A', 'A', 'A', 'B', 'B', 'B', 'C', 'C', 'C'},
+       PlaneMethod::kHighBitRuns,
+       6},
       // Method 1: "AA" (2) + a run of four B (2) + "C" (1) = 5; stored 7; an escape 2 + 2 + 3 + 1.
       {"runs of two and four", {'A', 'A', 'B', 'B', 'B', 'B', 'C'}, PlaneMethod::kHighBitRuns, 5},
   };

@@ -1,0 +1,190 @@
+#include "grading/grade_rules.h"
+
+#include <string>
+
+#include "grading/field_number.h"
+#include "grading/field_numbers.h"
+
+namespace mb {
+namespace {
+
+constexpr int16_t kAverageCol = 65;
+constexpr int16_t kRowAverageCol = 73;
+constexpr int16_t kPooledRow = 10;
+constexpr int16_t kPeriod4FirstRow = 20;
+
+// The sum and the number of non-empty fields of one row of ten scores.
+struct ScoreRow {
+  int16_t row_sum = 0;  // RowSum: added in floating point, then rounded
+  int count = 0;
+};
+
+// The two rows of one period, with the period sum S and count N.
+struct Period {
+  ScoreRow first;
+  ScoreRow second;
+  // Wide, so that saturated row sums from a foreign file cannot overflow.
+  long long sum = 0;
+  long long count = 0;
+};
+
+ScoreRow ReadScoreRow(const GradeRecord& record, int first_field) {
+  ScoreRow row;
+  double sum = 0.0;
+  for (int score = first_field; score < first_field + field::kScoresPerRow; ++score) {
+    const std::string& text = record.value[score];
+    sum += FieldNumber(text);
+    // Only the empty text is a missing score; blanks are a present 0.
+    if (!text.empty()) {
+      ++row.count;
+    }
+  }
+  row.row_sum = RoundToInt16(sum);
+  return row;
+}
+
+Period ReadPeriod(const GradeRecord& record, int period) {
+  Period p;
+  const int first_field = field::kFirstScore + (period - 1) * field::kScoresPerPeriod;
+  p.first = ReadScoreRow(record, first_field);
+  p.second = ReadScoreRow(record, first_field + field::kScoresPerRow);
+  p.sum = static_cast<long long>(p.first.row_sum) + p.second.row_sum;
+  p.count = static_cast<long long>(p.first.count) + p.second.count;
+  return p;
+}
+
+// A count of 0 means no scores at all: the average is then 0, never a division by zero.
+int16_t Average(long long sum, long long count) {
+  if (count == 0) {
+    count = 1;
+  }
+  return RoundToInt16(static_cast<double>(sum) / static_cast<double>(count));
+}
+
+// The integer sum of weight-times-average products, as a percentage, rounded.
+int16_t Weighted(long long sum_of_products) {
+  return RoundToInt16(static_cast<double>(sum_of_products) / 100.0);
+}
+
+int16_t PeriodAverageRow(int period) {
+  return static_cast<int16_t>(4 * period + 6);
+}
+
+void Write(GradeEvaluation& e, int16_t row, int16_t col, int16_t value) {
+  e.writes[e.write_count++] = ResultWrite{row, col, value};
+}
+
+// The weights in play must total exactly 100, or the pass is WeightsRejected.
+void Finish(GradeEvaluation& e, long long total, int16_t final_average) {
+  if (total != 100) {
+    e.rejected = true;
+    return;
+  }
+  e.final_average = final_average;
+}
+
+// Periods 1 to 3 pooled, and period 4 split into its two rows.
+void EvaluateCustom(GradeEvaluation& e, const Weights& w, int16_t p123, const Period& period4) {
+  e.clears_field88 = true;
+  Write(e, kPooledRow, kAverageCol, p123);
+  const long long total = static_cast<long long>(w.w1) + w.w2 + w.w3;
+  if (total != 100) {
+    e.rejected = true;
+    return;
+  }
+  const int16_t r1 = Average(period4.first.row_sum, period4.first.count);
+  Write(e, kPeriod4FirstRow, kRowAverageCol, r1);
+  const int16_t r2 = Average(period4.second.row_sum, period4.second.count);
+  Write(e, PeriodAverageRow(4), kRowAverageCol, r2);
+  e.final_average = Weighted(static_cast<long long>(w.w1) * p123 +
+                             static_cast<long long>(w.w2) * r1 + static_cast<long long>(w.w3) * r2);
+}
+
+}  // namespace
+
+std::string FormatResultNumber(long long value) {
+  // Through unsigned, so that the most negative value keeps its digits.
+  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(magnitude);
+  text += ' ';
+  return text;
+}
+
+GradeEvaluation EvaluateGrades(const GradeRecord& record) {
+  GradeEvaluation e;
+  const Weights w = ReadWeights(record);
+  e.layout = ClassifyLayout(w, record.value[field::kPeriod1Text]);
+  const WeightLayout layout = e.layout;
+
+  Period p[4];
+  for (int k = 0; k < 4; ++k) {
+    p[k] = ReadPeriod(record, k + 1);
+    e.scored_fields += static_cast<int>(p[k].count);
+  }
+  // Every average is formed whatever the layout, so that no case below can ever read one that
+  // was left out (negative weights from a foreign file reach cases the layout does not expect).
+  int16_t a[4];
+  for (int k = 0; k < 4; ++k) {
+    a[k] = Average(p[k].sum, p[k].count);
+  }
+  const int16_t p12 = Average(p[0].sum + p[1].sum, p[0].count + p[1].count);
+  const int16_t p123 =
+      Average(p[0].sum + p[1].sum + p[2].sum, p[0].count + p[1].count + p[2].count);
+
+  // The averages the layout shows, in the order the periods are read.
+  if (layout == WeightLayout::kFourPeriods) {
+    Write(e, PeriodAverageRow(1), kAverageCol, a[0]);
+  }
+  if (layout == WeightLayout::kPooled12) {
+    Write(e, kPooledRow, kAverageCol, p12);
+  } else if (layout == WeightLayout::kFourPeriods) {
+    Write(e, PeriodAverageRow(2), kAverageCol, a[1]);
+  }
+  if (layout == WeightLayout::kCustom) {
+    EvaluateCustom(e, w, p123, p[3]);
+    return e;
+  }
+  if (layout == WeightLayout::kPooled123) {
+    Write(e, kPooledRow, kAverageCol, p123);
+  } else if (layout == WeightLayout::kPooled12 || layout == WeightLayout::kFourPeriods) {
+    Write(e, PeriodAverageRow(3), kAverageCol, a[2]);
+  }
+  if (layout != WeightLayout::kUnweighted) {
+    Write(e, PeriodAverageRow(4), kAverageCol, a[3]);
+  }
+
+  // The final average: the first rule of the weights that matches. Weights stay signed;
+  // products and totals are wide.
+  const long long w1 = w.w1;
+  const long long w2 = w.w2;
+  const long long w3 = w.w3;
+  const long long w4 = w.w4;
+  const bool pooled = w1 != 0 && w2 == w1;
+  const int nonzero = (w1 != 0) + (w2 != 0) + (w3 != 0) + (w4 != 0);
+  if (nonzero == 0) {
+    e.final_average = Average(p[0].sum + p[1].sum + p[2].sum + p[3].sum, e.scored_fields);
+  } else if (pooled && w3 == w1 && w4 == 0) {
+    e.final_average = p123;
+  } else if (pooled && w1 <= 33 && w3 == w1 && w4 != 0) {
+    Finish(e, w1 + w2 + w3 + w4, Weighted((w1 + w2 + w3) * p123 + w4 * a[3]));
+  } else if (pooled && w1 <= 50 && w3 != 0 && w4 != 0) {
+    Finish(e, w1 + w2 + w3 + w4, Weighted((w1 + w2) * p12 + w3 * a[2] + w4 * a[3]));
+  } else if (pooled && w1 <= 50 && w3 != 0) {
+    Finish(e, w1 + w2 + w3, Weighted((w1 + w2) * p12 + w3 * a[2]));
+  } else if (pooled && w1 <= 50 && w4 != 0) {
+    Finish(e, w1 + w2 + w4, Weighted((w1 + w2) * p12 + w4 * a[3]));
+  } else if (pooled && w1 <= 50) {
+    e.final_average = p12;
+    Write(e, kPooledRow, kAverageCol, p12);
+  } else if (nonzero == 1) {
+    const int k = w1 != 0 ? 0 : w2 != 0 ? 1 : w3 != 0 ? 2 : 3;
+    Finish(e, w1 + w2 + w3 + w4, a[k]);
+  } else {
+    Finish(e, w1 + w2 + w3 + w4, Weighted(w1 * a[0] + w2 * a[1] + w3 * a[2] + w4 * a[3]));
+  }
+  return e;
+}
+
+}  // namespace mb

@@ -1,0 +1,36 @@
+#include "grading/letter_rules.h"
+
+#include "grading/field_number.h"
+#include "grading/field_numbers.h"
+
+namespace mb {
+namespace {
+
+double Cutoff(const GradeRecord& record, int k) {
+  return FieldNumber(record.value[field::kFirstCutoff + k - 1]);
+}
+
+}  // namespace
+
+int16_t AdjustedAverage(int16_t final_average, const GradeRecord& record) {
+  return RoundToInt16(final_average + FieldNumber(record.value[field::kAdjustment]));
+}
+
+bool LetterQualifies(int k, double adjusted, const GradeRecord& record) {
+  if (adjusted < Cutoff(record, k)) {
+    return false;
+  }
+  return k == 1 || adjusted < Cutoff(record, k - 1);
+}
+
+std::string LetterGrade(int16_t adjusted_average, const GradeRecord& record) {
+  std::string letter;
+  for (int k = 1; k <= field::kCutoffCount; ++k) {
+    if (LetterQualifies(k, adjusted_average, record)) {
+      letter = kLetterGrades[k - 1];
+    }
+  }
+  return letter;
+}
+
+}  // namespace mb

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "grading/grade_record.h"
+
+namespace mb {
+
+// The twelve letter grades in the order of the cut-offs, fields 91 to 102.
+inline constexpr std::array<const char*, 12> kLetterGrades = {"A ", "A-", "B+", "B ", "B-", "C+",
+                                                              "C ", "C-", "D+", "D ", "D-", "F "};
+
+// The adjusted final average F' (F plus field 90, rounded half to even, saturated).
+int16_t AdjustedAverage(int16_t final_average, const GradeRecord& record);
+
+// Whether test k (1 to 12) of the letter holds for `adjusted`: at or above cut-off k and, past
+// the first, below cut-off k - 1. Each test stands alone, so cut-offs out of order can let
+// several hold.
+bool LetterQualifies(int k, double adjusted, const GradeRecord& record);
+
+// The letter that stays visible after the twelve tests ("A " to "F "), or empty when none holds.
+std::string LetterGrade(int16_t adjusted_average, const GradeRecord& record);
+
+}  // namespace mb
