@@ -19,6 +19,7 @@
 
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_conventions.h"
 #include "platform/terminal_screen.h"
 
 namespace mb {
@@ -35,6 +36,7 @@ struct Terminal {
   bool own_out = false;  // `out` was opened here and must be closed
   KeyDecoder decoder;
   timespec last_byte_time{};
+  int escape_wait_ms = kEscapeWaitMs;  // ESCDELAY, read at start
   std::array<struct sigaction, kStopSignals.size()> old_stop{};
   std::array<struct sigaction, kEventSignals.size()> old_event{};
   bool handlers_installed = false;
@@ -223,7 +225,7 @@ bool ReadInput() {
 bool TakeDecodedKey(KeyString& key) {
   KeyDecoder& decoder = g_terminal.decoder;
   const bool timed_out =
-      KeyDecoderWaiting(decoder) && MsSince(g_terminal.last_byte_time) >= kEscapeWaitMs;
+      KeyDecoderWaiting(decoder) && MsSince(g_terminal.last_byte_time) >= g_terminal.escape_wait_ms;
   while (TakeKey(decoder, timed_out, key)) {
     if (!TerminalTooSmall(*g_terminal.screen)) {
       return true;
@@ -248,7 +250,7 @@ bool NextKeyBackend(void* /*context*/, bool wait, KeyString& key) {
     }
     int timeout_ms = wait ? -1 : 0;
     if (KeyDecoderWaiting(g_terminal.decoder) && wait) {
-      timeout_ms = std::max(0, kEscapeWaitMs - MsSince(g_terminal.last_byte_time));
+      timeout_ms = std::max(0, g_terminal.escape_wait_ms - MsSince(g_terminal.last_byte_time));
     }
     std::array<pollfd, 2> fds = {pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{g_wake_read, POLLIN, 0}};
     const int ready = poll(fds.data(), fds.size(), timeout_ms);
@@ -338,6 +340,7 @@ bool StartTerminalConsole(std::string& error_message) {
     return false;
   }
   ClearKeyDecoder(g_terminal.decoder);
+  g_terminal.escape_wait_ms = ReadTerminalConventions().escape_wait_ms;
   g_resized = 0;
   g_suspend = 0;
   g_resumed = 0;
