@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/signals.h"
+#include "platform/terminal_conventions.h"
 #include "platform/terminal_screen.h"
 
 namespace mb {
@@ -31,6 +32,7 @@ struct Terminal {
   bool own_out = false;  // `out` was opened here and must be closed
   KeyDecoder decoder;
   timespec last_byte_time{};
+  int escape_wait_ms = kEscapeWaitMs;  // ESCDELAY, read at start
   // What gives the shell its screen back after a hand-over kept the last one showing.
   std::string kept_screen_restore;
   int kept_screen_fd = -1;
@@ -121,7 +123,7 @@ bool ReadInput() {
 bool TakeDecodedKey(KeyString& key) {
   KeyDecoder& decoder = g_terminal.decoder;
   const bool timed_out =
-      KeyDecoderWaiting(decoder) && MsSince(g_terminal.last_byte_time) >= kEscapeWaitMs;
+      KeyDecoderWaiting(decoder) && MsSince(g_terminal.last_byte_time) >= g_terminal.escape_wait_ms;
   while (TakeKey(decoder, timed_out, key)) {
     if (!TerminalTooSmall(*g_terminal.screen)) {
       return true;
@@ -146,7 +148,7 @@ bool NextKeyBackend(void* /*context*/, bool wait, KeyString& key) {
     }
     int timeout_ms = wait ? -1 : 0;
     if (KeyDecoderWaiting(g_terminal.decoder) && wait) {
-      timeout_ms = std::max(0, kEscapeWaitMs - MsSince(g_terminal.last_byte_time));
+      timeout_ms = std::max(0, g_terminal.escape_wait_ms - MsSince(g_terminal.last_byte_time));
     }
     std::array<pollfd, 2> fds = {pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{WakePipeFd(), POLLIN, 0}};
     const int ready = poll(fds.data(), fds.size(), timeout_ms);
@@ -237,6 +239,7 @@ bool StartTerminalConsole(std::string& error_message) {
   }
   ClearKeyDecoder(g_terminal.decoder);
   ClearSignalEvents();
+  g_terminal.escape_wait_ms = ReadTerminalConventions().escape_wait_ms;
   ConsoleBackend backend;
   backend.present = PresentBackend;
   backend.next_key = NextKeyBackend;

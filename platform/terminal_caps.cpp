@@ -46,6 +46,7 @@ Caps ReadCaps() {
   caps.rmam = StringCap("rmam");
   caps.smam = StringCap("smam");
   caps.bel = StringCap("bel");
+  caps.flash = StringCap("flash");
   caps.ss = StringCap("Ss");
   caps.last_cell_scrolls = FlagCap("am") && !FlagCap("xenl") && caps.rmam == nullptr;
   return caps;

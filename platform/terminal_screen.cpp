@@ -208,7 +208,12 @@ TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
   screen->linux_console = std::strncmp(name, "linux", 5) == 0;
   const bool colour =
       screen->caps.setaf != nullptr && screen->caps.setab != nullptr && NumberCap("colors") >= 8;
-  screen->depth = ChooseColourDepth(colour, NumberCap("colors"), NumberCap("pairs"));
+  const TerminalConventions conventions = ReadTerminalConventions();
+  // NO_COLOR asks for the presentation of a monochrome terminal.
+  screen->depth = conventions.monochrome
+                      ? ColourDepth::kMonochrome
+                      : ChooseColourDepth(colour, NumberCap("colors"), NumberCap("pairs"));
+  screen->bell_style = conventions.bell_style;
   screen->rows = std::max(NumberCap("lines"), 0);
   screen->cols = std::max(NumberCap("cols"), 0);
   screen->too_small = screen->rows < kScreenRows || screen->cols < kScreenCols;
@@ -328,7 +333,29 @@ void InvalidateTerminalScreen(TerminalScreen& screen) {
   screen.shown_valid = false;
 }
 
+namespace {
+
+// Flashes the screen with the terminal's visible bell, pausing where its padding asks.
+void FlashScreen(TerminalScreen& screen) {
+  for (const PaddedPiece& piece : SplitPadding(screen.caps.flash)) {
+    screen.out += piece.text;
+    Flush(screen);
+    if (piece.pause_ms > 0) {
+      SleepMs(piece.pause_ms);
+    }
+  }
+}
+
+}  // namespace
+
 void SoundTerminalBell(TerminalScreen& screen, const int* tones_hz, int tone_count, int tone_ms) {
+  // A terminal without a visible bell still rings, so a refused key never goes unsignalled.
+  if (screen.bell_style != BellStyle::kAudible && screen.caps.flash != nullptr) {
+    FlashScreen(screen);
+    if (screen.bell_style == BellStyle::kVisible) {
+      return;
+    }
+  }
   if (!screen.linux_console || tones_hz == nullptr || tone_count <= 0) {
     Put(screen, screen.caps.bel != nullptr ? screen.caps.bel : "\a");
     Flush(screen);

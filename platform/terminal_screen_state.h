@@ -9,6 +9,7 @@
 #include "platform/colour_map.h"
 #include "platform/console.h"
 #include "platform/terminal_caps.h"
+#include "platform/terminal_conventions.h"
 #include "platform/terminal_pen.h"
 #include "platform/terminal_screen.h"
 
@@ -31,6 +32,7 @@ struct TerminalScreen {
   Caps caps;
   ColourDepth depth = ColourDepth::kMonochrome;
   bool linux_console = false;
+  BellStyle bell_style = BellStyle::kAudible;
   int rows = 0;
   int cols = 0;
   bool too_small = false;

@@ -10,7 +10,7 @@ build_dir=${1:-$source_dir/build/roster-release}
 [ $# -gt 0 ] && shift
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DMARKBOOK_TESTS=OFF -DMARKBOOK_BENCH=OFF
+    -DBUILD_TESTING=OFF -DMARKBOOK_BENCH=OFF
 fi
 cmake --build "$build_dir" --target markbook roster markbook_slb
 exec python3 "$here/measure.py" --bin "$build_dir/bin" --slb "$build_dir/markbook.slb" "$@"

@@ -186,10 +186,13 @@ def shell_quote(text):
     return "'" + text.replace("'", "'\\''") + "'"
 
 
-def markbook_command(root, folder, bin_dir, markbook, args=("ann",)):
+def markbook_command(root, folder, bin_dir, markbook, args=("ann",), env_changes=None):
     q = shell_quote
-    env = "env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 PATH=%s:\"$PATH\" ROSTER_LOG=%s" % (
-        q(bin_dir), q(os.path.join(root, "roster.log")))
+    # The terminal conventions are unset unless a test sets them.
+    env = "env -u LC_ALL -u LC_CTYPE -u NO_COLOR -u ESCDELAY -u MARKBOOK_BELL LANG=C.UTF-8 " \
+          "PATH=%s:\"$PATH\" ROSTER_LOG=%s" % (q(bin_dir), q(os.path.join(root, "roster.log")))
+    for name, value in sorted((env_changes or {}).items()):
+        env += " %s=%s" % (name, q(value))
     run = "sh -c 'echo $$ > %s; exec \"$0\" \"$@\"' %s %s" % (
         os.path.join(root, "markbook.pid"), q(markbook), " ".join(q(a) for a in args))
     # The files the test waits for are written aside and renamed, so none is read half-written.
@@ -201,12 +204,12 @@ def markbook_command(root, folder, bin_dir, markbook, args=("ann",)):
                 q(stty_after), q(stty_after), q(stty_after)))
 
 
-def fresh_run(tmux, root, folder, bin_dir, markbook):
+def fresh_run(tmux, root, folder, bin_dir, markbook, env_changes=None):
     for name in ("rc", "err", "stty_after", "roster.log", "markbook.pid"):
         path = os.path.join(root, name)
         if os.path.exists(path):
             os.remove(path)
-    tmux.respawn(markbook_command(root, folder, bin_dir, markbook))
+    tmux.respawn(markbook_command(root, folder, bin_dir, markbook, env_changes=env_changes))
 
 
 def terminal_restored(stty):
@@ -362,6 +365,91 @@ def test_suspend(tmux, root, folder, bin_dir, markbook):
     check(terminal_restored(stty), "after the resumed run the terminal is in cooked mode")
 
 
+def open_form(tmux, root, folder, bin_dir, markbook, env_changes=None):
+    """Starts markbook and goes on to the form; True once the cursor waits at the first score."""
+    fresh_run(tmux, root, folder, bin_dir, markbook, env_changes)
+    opening = stable_capture(tmux)
+    tmux.keys("Enter")
+    stable_capture(tmux, differs_from=opening)
+    tmux.keys("s")
+    return wait_for(lambda: tmux.cursor() == (8, 6, True), "the form waits at the first score")
+
+
+def settled_cursor(tmux):
+    """The cursor once it has stayed put for 0.3 s."""
+    last = None
+    deadline = time.monotonic() + TIMEOUT_S
+    while time.monotonic() < deadline:
+        now = tmux.cursor()
+        if now == last:
+            return now
+        last = now
+        time.sleep(0.3)
+    return last
+
+
+def end_run(tmux, root):
+    tmux.keys("C-c")
+    wait_for(lambda: read_file(os.path.join(root, "rc")), "the run ends on Ctrl-C")
+
+
+def send_split_down_arrow(tmux, gap_s=0.06):
+    """Sends Down (ESC [ B) with `gap_s` between ESC and the rest; returns the gap achieved."""
+    tmux.run("send-keys", "-t", "e2e", "-H", "1b")
+    sent = time.monotonic()
+    time.sleep(gap_s)
+    tmux.run("send-keys", "-t", "e2e", "-H", "5b", "42")
+    return time.monotonic() - sent
+
+
+def test_escape_delay(tmux, root, folder, bin_dir, markbook):
+    # Where Enter and then a whole Down arrow take the cursor from the first score.
+    if not open_form(tmux, root, folder, bin_dir, markbook):
+        return
+    tmux.keys("Enter")
+    second = wait_for(lambda: tmux.cursor() != (8, 6, True) and tmux.cursor(), "Enter moves on")
+    tmux.keys("Down")
+    below = wait_for(lambda: tmux.cursor() != second and tmux.cursor(), "Down moves a row")
+    end_run(tmux, root)
+    if not (second and below):
+        return
+    # From the second field, a Down arrow whose bytes come 60 ms apart: within ESCDELAY=100 it
+    # is still the arrow; after the default 25 ms its Esc goes back a field and "[B" is refused.
+    for env_changes, want, what in (
+            ({"ESCDELAY": "100"}, below, "under ESCDELAY=100 a split Down arrow is Down"),
+            ({}, (8, 6, True), "by default a split Down arrow is Esc (back a field) and strays")):
+        for _attempt in range(3):
+            if not open_form(tmux, root, folder, bin_dir, markbook, env_changes):
+                return
+            tmux.keys("Enter")
+            wait_for(lambda: tmux.cursor() == second, "Enter moves on to the second field")
+            gap = send_split_down_arrow(tmux)
+            got = settled_cursor(tmux)
+            row8 = row_text(tmux.grid(), 8)
+            end_run(tmux, root)
+            if gap < 0.095:  # a busier machine may stretch the gap past 100 ms: try again
+                break
+        check(got == want and "[" not in row8 and "B" not in row8,
+              "%s (gap %.0f ms, cursor %s, want %s)" % (what, gap * 1000, got, want))
+
+
+def test_no_color(tmux, root, folder, bin_dir, markbook):
+    fresh_run(tmux, root, folder, bin_dir, markbook, {"NO_COLOR": "1"})
+    opening = stable_capture(tmux)
+    if not check(opening is not None, "the opening screen appears under NO_COLOR"):
+        return
+    grid = parse_capture(opening)
+    coloured = sum(1 for row in grid for c in row if c.fg is not None or c.bg is not None)
+    check(coloured == 0, "NO_COLOR=1 draws no colour (%d coloured cells)" % coloured)
+    check(sum(1 for row in grid for c in row if c.char != " ") > 0,
+          "the opening screen under NO_COLOR is not blank")
+    end_run(tmux, root)
+    fresh_run(tmux, root, folder, bin_dir, markbook, {"NO_COLOR": ""})
+    grid = parse_capture(stable_capture(tmux) or "")
+    check(any(c.bg == 4 for row in grid for c in row), "an empty NO_COLOR keeps the colours")
+    end_run(tmux, root)
+
+
 def test_too_small_at_start(tmux, root, folder, bin_dir, markbook):
     tmux.resize(70, 20)
     fresh_run(tmux, root, folder, bin_dir, markbook)
@@ -385,6 +473,8 @@ def run_tmux_tests(opts):
         test_hand_over(tmux, root, folder, bin_dir, opts.markbook)
         test_resize_and_terminate(tmux, root, folder, bin_dir, opts.markbook)
         test_suspend(tmux, root, folder, bin_dir, opts.markbook)
+        test_escape_delay(tmux, root, folder, bin_dir, opts.markbook)
+        test_no_color(tmux, root, folder, bin_dir, opts.markbook)
         test_too_small_at_start(tmux, root, folder, bin_dir, opts.markbook)
     finally:
         tmux.stop()

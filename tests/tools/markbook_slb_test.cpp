@@ -215,5 +215,17 @@ TEST_F(MarkbookLibrary, MenusAndMessagesSayWhatTheyAre) {
   }
 }
 
+TEST_F(MarkbookLibrary, OpeningScreenShowsTheBuiltVersionCentredInItsFrame) {
+  // Row 18 inside the frame, columns 10 to 69: the version the build was configured with.
+  const std::string line = Text(Screen(12), 18, 10, 60);
+  const std::string version = std::string("Version ") + MARKBOOK_VERSION;
+  const size_t at = line.find(version);
+  ASSERT_NE(at, std::string::npos) << line;
+  const size_t right = line.size() - at - version.size();
+  EXPECT_TRUE(at == right || at + 1 == right) << "not centred: " << line;
+  EXPECT_EQ(line.find_first_not_of(' '), at) << line;
+  EXPECT_EQ(line.find_last_not_of(' '), at + version.size() - 1) << line;
+}
+
 }  // namespace
 }  // namespace mb

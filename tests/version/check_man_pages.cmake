@@ -1,0 +1,22 @@
+# Fails unless every generated manual page names VERSION in its title line, and no page still
+# holds a placeholder where the install folders or the version belong.
+#   cmake -DMAN_DIR=DIR -DVERSION=X.Y.Z -DDATADIR=DIR -P check_man_pages.cmake
+file(GLOB pages "${MAN_DIR}/*.[1-8]")
+if(NOT pages)
+  message(FATAL_ERROR "no manual pages in ${MAN_DIR}")
+endif()
+foreach(page ${pages})
+  file(STRINGS "${page}" title LIMIT_COUNT 1)
+  if(NOT title MATCHES "^\\.TH [A-Z-]+ [1-8] \"[0-9-]+\" \"markbook ${VERSION}\" ")
+    message(FATAL_ERROR "${page}: the title line does not name markbook ${VERSION}: ${title}")
+  endif()
+  file(READ "${page}" text)
+  if(text MATCHES "PREFIX|@[A-Z_]+@")
+    message(FATAL_ERROR "${page}: a placeholder is left: ${CMAKE_MATCH_0}")
+  endif()
+endforeach()
+file(READ "${MAN_DIR}/roster.1" roster)
+string(FIND "${roster}" "${DATADIR}/markbook/markbook.slb" at)
+if(at LESS 0)
+  message(FATAL_ERROR "roster.1 does not name the installed library ${DATADIR}/markbook/markbook.slb")
+endif()
