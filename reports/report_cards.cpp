@@ -64,13 +64,16 @@ std::string PeriodAverageHtml(const StudentResult& result, int period) {
 }
 
 void AppendScores(const ReportCardStudent& card, std::string& out) {
-  out += "<h2>Scores</h2><table class=\"scores\"><thead><tr><th>Period</th><th>Note</th>"
+  out += "<h2>Scores</h2><table class=\"scores\"><colgroup><col style=\"width:8%\">"
+         "<col style=\"width:16%\"><col span=\"10\" style=\"width:6%\"><col style=\"width:16%\">"
+         "</colgroup><thead><tr><th>Period</th><th>Note</th>"
          "<th colspan=\"10\">Scores</th><th class=\"num\">Average</th></tr></thead><tbody>\n";
   for (int p = 1; p <= 4; ++p) {
     for (int row = 0; row < 2; ++row) {
       out += "<tr>";
       if (row == 0) {
-        out += "<td rowspan=\"2\"><strong>" + std::to_string(p) + "</strong></td><td rowspan=\"2\">" +
+        out += "<td class=\"period\" rowspan=\"2\"><strong>" + std::to_string(p) +
+               "</strong></td><td class=\"notes\" rowspan=\"2\">" +
                FieldHtml(card, kNoteField + p - 1) + "</td>";
       }
       const int first = kFirstScoreField + (p - 1) * 20 + row * 10;
@@ -78,7 +81,7 @@ void AppendScores(const ReportCardStudent& card, std::string& out) {
         out += "<td class=\"score\">" + FieldHtml(card, f) + "</td>";
       }
       if (row == 0) {
-        out += "<td class=\"num\" rowspan=\"2\">" + PeriodAverageHtml(card.result, p) + "</td>";
+        out += "<td class=\"num avg\" rowspan=\"2\">" + PeriodAverageHtml(card.result, p) + "</td>";
       }
       out += "</tr>\n";
     }
@@ -158,9 +161,13 @@ void AppendCard(const ReportCardsInput& input, const ReportCardStudent& card, st
     AppendCardHeader(input, card, out);
     AppendWeights(card, out);
     AppendScores(card, out);
-    AppendResult(card, out);
     AppendCutoffs(card, out);
+    // The result beside the chart keeps a card to one page on A4 and on Letter.
+    out += "<div class=\"pair\"><div>";
+    AppendResult(card, out);
+    out += "</div><div>";
     AppendComparison(input, card, out);
+    out += "</div></div>\n";
   }
   out += "</section>\n";
 }

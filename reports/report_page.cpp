@@ -16,7 +16,8 @@ body { margin: 0 auto; max-width: 190mm; color: #000; background: #fff;
   font-family: system-ui, -apple-system, "Segoe UI", Roboto, "Helvetica Neue", Arial, "DejaVu Sans", sans-serif;
   font-size: 10.5pt; line-height: 1.35; }
 h1 { font-size: 19pt; margin: 0 0 2pt 0; letter-spacing: 0.2pt; }
-h2 { font-size: 12.5pt; margin: 14pt 0 5pt 0; padding-bottom: 2pt; border-bottom: 1.5pt solid #000; }
+h2 { font-size: 12.5pt; margin: 14pt 0 5pt 0; padding-bottom: 2pt; border-bottom: 1.5pt solid #000;
+  break-after: avoid; }
 .subtitle { color: #333; margin: 0 0 6pt 0; }
 .masthead { border-bottom: 3pt double #000; padding-bottom: 6pt; margin-bottom: 8pt; }
 .counts { margin: 4pt 0 0 0; }
@@ -28,6 +29,7 @@ h2 { font-size: 12.5pt; margin: 14pt 0 5pt 0; padding-bottom: 2pt; border-bottom
 .chart { margin: 6pt 0; break-inside: avoid; }
 .chart svg { display: block; max-width: 100%; height: auto; }
 table { border-collapse: collapse; width: 100%; font-variant-numeric: tabular-nums; }
+table.students, table.scores { table-layout: fixed; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; }
 th, td { border: 0.75pt solid #555; padding: 2.5pt 4pt; text-align: left; vertical-align: top; }
@@ -41,9 +43,15 @@ tr.unreadable td { background: #f0f0f0; }
 .card { break-after: page; }
 .card:last-child { break-after: auto; }
 .card h1 { font-size: 17pt; }
+.card h2 { font-size: 11.5pt; margin: 9pt 0 4pt 0; }
+.pair { display: flex; gap: 12pt; align-items: flex-start; break-inside: avoid; }
+.pair > div { flex: 1 1 0; min-width: 0; }
+.scores th:first-child, .scores td.period { width: 12mm; text-align: center; }
+.scores td.notes { width: 24mm; }
+.scores td.avg { width: 24mm; }
 .facts td:first-child { width: 34mm; font-weight: 700; background: #f3f3f3; }
 .scores td, .scores th { padding: 1.5pt 3pt; font-size: 9.5pt; }
-.scores td.score { text-align: right; width: 7mm; }
+.scores td.score { text-align: right; }
 .cutoffs td, .cutoffs th { text-align: center; }
 .cutoffs .mine { border: 2.5pt solid #000; background: #cfcfcf; font-weight: 800; }
 .final { font-size: 14pt; font-weight: 700; }
