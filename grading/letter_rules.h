@@ -3,14 +3,15 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "grading/grade_record.h"
 
 namespace mb {
 
 // The twelve letter grades in the order of the cut-offs, fields 91 to 102.
-inline constexpr std::array<const char*, 12> kLetterGrades = {"A ", "A-", "B+", "B ", "B-", "C+",
-                                                              "C ", "C-", "D+", "D ", "D-", "F "};
+inline constexpr std::array<std::string_view, 12> kLetterGrades = {
+    "A ", "A-", "B+", "B ", "B-", "C+", "C ", "C-", "D+", "D ", "D-", "F "};
 
 // The adjusted final average F' (F plus field 90, rounded half to even, saturated).
 int16_t AdjustedAverage(int16_t final_average, const GradeRecord& record);

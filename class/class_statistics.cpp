@@ -1,0 +1,112 @@
+#include "class/class_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mb {
+namespace {
+
+void CountStatus(ResultStatus status, ClassStatistics& stats) {
+  switch (status) {
+    case ResultStatus::kGraded:
+      ++stats.graded;
+      break;
+    case ResultStatus::kWeightsRejected:
+      ++stats.weights_rejected;
+      break;
+    case ResultStatus::kNoScores:
+      ++stats.no_scores;
+      break;
+    case ResultStatus::kUnreadable:
+      ++stats.unreadable;
+      break;
+    case ResultStatus::kCutoffsUnusable:
+      ++stats.cutoffs_unusable;
+      break;
+  }
+}
+
+void AddToHistogram(int average, Histogram& histogram) {
+  if (const std::optional<int> bin = HistogramBin(average)) {
+    ++histogram.bins[static_cast<size_t>(*bin)];
+  } else if (average < 0) {
+    ++histogram.below_zero;
+  } else {
+    ++histogram.above_hundred;
+  }
+}
+
+// Mean, median, extremes and spread of the sorted averages.
+void Summarise(std::vector<int16_t>& averages, ClassStatistics& stats) {
+  if (averages.empty()) {
+    return;
+  }
+  std::sort(averages.begin(), averages.end());
+  const size_t n = averages.size();
+  double sum = 0;
+  for (const int16_t a : averages) {
+    sum += a;
+  }
+  const double mean = sum / static_cast<double>(n);
+  double squares = 0;
+  for (const int16_t a : averages) {
+    squares += (a - mean) * (a - mean);
+  }
+  stats.mean = mean;
+  stats.standard_deviation = std::sqrt(squares / static_cast<double>(n));
+  const double upper = averages[n / 2];
+  stats.median = n % 2 == 1 ? upper : (averages[n / 2 - 1] + upper) / 2.0;
+  stats.minimum = averages.front();
+  stats.maximum = averages.back();
+}
+
+}  // namespace
+
+std::optional<int> HistogramBin(int average) {
+  if (average < 0 || average > 100) {
+    return std::nullopt;
+  }
+  return std::min(average / kHistogramBinWidth, kHistogramBins - 1);
+}
+
+int BinLow(int bin) { return bin * kHistogramBinWidth; }
+
+int BinHigh(int bin) {
+  return bin == kHistogramBins - 1 ? 100 : BinLow(bin) + kHistogramBinWidth - 1;
+}
+
+ClassStatistics ComputeClassStatistics(const std::vector<StudentResult>& students) {
+  ClassStatistics stats;
+  stats.students = static_cast<int>(students.size());
+  std::vector<int16_t> averages;
+  averages.reserve(students.size());
+  std::array<double, 4> period_sums{};
+  for (const StudentResult& student : students) {
+    CountStatus(student.status, stats);
+    if (student.status != ResultStatus::kGraded) {
+      continue;
+    }
+    averages.push_back(student.final_average);
+    AddToHistogram(student.final_average, stats.histogram);
+    if (const std::optional<int> index = LetterIndex(student.letter)) {
+      ++stats.letter_counts[static_cast<size_t>(*index)];
+    } else {
+      ++stats.no_letter;
+    }
+    for (size_t p = 0; p < 4; ++p) {
+      if (student.period_averages[p]) {
+        period_sums[p] += *student.period_averages[p];
+        ++stats.period_averages[p].students;
+      }
+    }
+  }
+  Summarise(averages, stats);
+  for (size_t p = 0; p < 4; ++p) {
+    if (stats.period_averages[p].students > 0) {
+      stats.period_averages[p].mean = period_sums[p] / stats.period_averages[p].students;
+    }
+  }
+  return stats;
+}
+
+}  // namespace mb

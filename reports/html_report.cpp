@@ -1,0 +1,199 @@
+#include "reports/html_report.h"
+
+#include "class/class_statistics.h"
+#include "reports/html_escape.h"
+#include "reports/report_page.h"
+#include "reports/svg_charts.h"
+
+namespace mb {
+namespace {
+
+// How many columns from `period` on (0-based) share its pooled average.
+int PoolWidth(PeriodLayout layout, size_t period) {
+  int width = 1;
+  const int start = PoolStart(layout, static_cast<int>(period) + 1);
+  for (int next = static_cast<int>(period) + 2; next <= 4; ++next) {
+    if (PoolStart(layout, next) != start) {
+      break;
+    }
+    ++width;
+  }
+  return width;
+}
+
+void Cell(std::string_view klass, std::string_view text, std::string& out) {
+  out += "<td class=\"";
+  out += klass;
+  out += "\">";
+  out += text;
+  out += "</td>";
+}
+
+void AppendNotGradedCounts(const ClassStatistics& stats, std::string& out) {
+  const std::pair<const char*, int> reasons[] = {
+      {"weights rejected", stats.weights_rejected},
+      {"no scores", stats.no_scores},
+      {"unreadable", stats.unreadable},
+      {"cut-offs unusable", stats.cutoffs_unusable}};
+  std::string list;
+  for (const auto& [reason, count] : reasons) {
+    if (count > 0) {
+      list += list.empty() ? "" : ", ";
+      list += std::to_string(count) + " " + reason;
+    }
+  }
+  if (!list.empty()) {
+    out += " (" + list + ")";
+  }
+}
+
+void AppendHeader(const ClassReportInput& input, const ClassStatistics& stats, std::string& out) {
+  out += "<header class=\"masthead\"><h1>Class report: ";
+  out += EscapeHtml(input.class_name);
+  out += "</h1><p class=\"subtitle\">";
+  out += EscapeHtml(input.date);
+  if (!input.order.empty()) {
+    out += " &middot; listed " + EscapeHtml(input.order);
+  }
+  out += "</p><p class=\"counts\"><strong>" + std::to_string(stats.students) +
+         "</strong> students: <strong>" + std::to_string(stats.graded) +
+         "</strong> graded, <strong>" + std::to_string(NotGraded(stats)) +
+         "</strong> not graded";
+  AppendNotGradedCounts(stats, out);
+  out += ".</p></header>\n";
+}
+
+void Figure(std::string_view name, const std::string& value, std::string& out) {
+  out += "<div class=\"figure\"><div class=\"name\">";
+  out += name;
+  out += "</div><div class=\"value\">" + value + "</div></div>";
+}
+
+std::string WholeNumber(const std::optional<int16_t>& value) {
+  return value ? std::to_string(*value) : "-";
+}
+
+void AppendStatistics(const ClassStatistics& stats, std::string& out) {
+  out += "<section><h2>Final averages of the graded students</h2><div class=\"figures\">";
+  Figure("Mean", OneDecimal(stats.mean), out);
+  Figure("Median", OneDecimal(stats.median), out);
+  Figure("Minimum", WholeNumber(stats.minimum), out);
+  Figure("Maximum", WholeNumber(stats.maximum), out);
+  Figure(kStandardDeviationLabel, OneDecimal(stats.standard_deviation), out);
+  out += "</div>\n<table class=\"periods\"><thead><tr><th>Class average</th>";
+  for (int p = 1; p <= 4; ++p) {
+    out += "<th class=\"num\">Period " + std::to_string(p) + "</th>";
+  }
+  out += "</tr></thead><tbody><tr><td>Average (students)</td>";
+  for (const PeriodClassAverage& period : stats.period_averages) {
+    Cell("num",
+         OneDecimal(period.mean) + " <span class=\"group\">(" + std::to_string(period.students) +
+             ")</span>",
+         out);
+  }
+  out += "</tr></tbody></table><p class=\"note\">A pooled average counts for each period of "
+         "its pool. Standard deviation over the whole class (population).</p></section>\n";
+}
+
+void AppendCharts(const ClassStatistics& stats, std::string& out) {
+  out += "<section><h2>Charts</h2><figure class=\"chart\">";
+  out += LetterChartSvg(stats);
+  out += "</figure><figure class=\"chart\">";
+  out += HistogramSvg(stats.histogram);
+  out += "</figure></section>\n";
+}
+
+void AppendStudentRow(size_t number, const StudentResult& student, std::string& out) {
+  const bool unreadable = student.status == ResultStatus::kUnreadable;
+  out += unreadable ? "<tr class=\"unreadable\">"
+         : student.status == ResultStatus::kGraded ? "<tr>"
+                                                   : "<tr class=\"notgraded\">";
+  Cell("num", std::to_string(number), out);
+  out += "<td>";
+  AppendCp437Html(student.student_name, out);
+  out += "</td><td>" + EscapeHtml(student.record_name) + "</td>";
+  if (unreadable) {
+    out += "<td colspan=\"4\">could not be read: " + EscapeHtml(student.status_detail) + "</td>";
+  } else {
+    AppendPeriodCells(student, out);
+  }
+  Cell("num", FinalAverageText(student), out);
+  Cell("", LetterText(student), out);
+  Cell(student.status == ResultStatus::kGraded ? "" : "status-bad", StatusText(student.status),
+       out);
+  out += "</tr>\n";
+}
+
+void AppendClassTable(const std::vector<StudentResult>& students, std::string& out) {
+  out += "<section><h2>Students</h2><table class=\"students\"><colgroup><col style=\"width:5%\">"
+         "<col style=\"width:20%\"><col style=\"width:10%\"><col span=\"4\" style=\"width:8.5%\">"
+         "<col style=\"width:7%\"><col style=\"width:7%\"><col style=\"width:17%\"></colgroup><thead><tr><th class=\"num\">#</th>"
+         "<th>Student</th><th>Record</th><th class=\"num\">P1</th><th class=\"num\">P2</th>"
+         "<th class=\"num\">P3</th><th class=\"num\">P4</th><th class=\"num\">Final</th>"
+         "<th>Letter</th><th>Status</th></tr></thead>\n<tbody>\n";
+  for (size_t i = 0; i < students.size(); ++i) {
+    AppendStudentRow(i + 1, students[i], out);
+  }
+  out += "</tbody></table><p class=\"note\">P1 to P4: each period's average as the student's "
+         "layout computes it; a pooled average spans the periods it stands for. Final: the "
+         "adjusted final average.</p></section>\n";
+}
+
+}  // namespace
+
+void AppendPeriodCells(const StudentResult& student, std::string& out) {
+  if (student.layout == PeriodLayout::kUnweighted) {
+    out += "<td colspan=\"4\" class=\"pool\"><span class=\"group\">no weights: plain average of "
+           "all scores</span></td>";
+    return;
+  }
+  for (size_t p = 0; p < 4;) {
+    const int width = PoolWidth(student.layout, p);
+    std::string text;
+    if (student.layout == PeriodLayout::kCustom && p == 3) {
+      text = "R1 " + WholeNumber(student.row_averages[0]) + " / R2 " +
+             WholeNumber(student.row_averages[1]);
+    } else {
+      text = WholeNumber(student.period_averages[p]);
+    }
+    if (width > 1) {
+      out += "<td class=\"pool\" colspan=\"" + std::to_string(width) + "\">" + text +
+             " <span class=\"group\">(periods " +
+             PeriodGroupLabel(student.layout, static_cast<int>(p) + 1) + ")</span></td>";
+    } else {
+      Cell("num", text, out);
+    }
+    p += static_cast<size_t>(width);
+  }
+}
+
+std::string FinalAverageText(const StudentResult& student) {
+  if (student.status == ResultStatus::kGraded ||
+      student.status == ResultStatus::kCutoffsUnusable) {
+    return std::to_string(student.final_average);
+  }
+  return "-";
+}
+
+std::string LetterText(const StudentResult& student) {
+  if (student.status != ResultStatus::kGraded) {
+    return "-";
+  }
+  const std::string_view letter = TrimmedLetter(student.letter);
+  return letter.empty() ? "none" : std::string(letter);
+}
+
+std::string FormatClassReport(const ClassReportInput& input) {
+  const ClassStatistics stats = ComputeClassStatistics(input.students);
+  std::string out;
+  out.reserve(8192 + input.students.size() * 420);
+  OpenReportDocument("Class report: " + input.class_name, out);
+  AppendHeader(input, stats, out);
+  AppendStatistics(stats, out);
+  AppendCharts(stats, out);
+  AppendClassTable(input.students, out);
+  CloseReportDocument(out);
+  return out;
+}
+
+}  // namespace mb

@@ -1,0 +1,187 @@
+#include "reports/report_cards.h"
+
+#include "reports/html_escape.h"
+#include "reports/html_report.h"
+#include "reports/report_page.h"
+#include "reports/svg_charts.h"
+
+namespace mb {
+namespace {
+
+constexpr int kWeightField = 2;
+constexpr int kFirstScoreField = 6;
+constexpr int kNoteField = 86;
+constexpr int kAdjustmentField = 90;
+constexpr int kFirstCutoffField = 91;
+
+std::string FieldHtml(const ReportCardStudent& card, int field) {
+  return Cp437ToHtml(card.values[static_cast<size_t>(field)]);
+}
+
+std::string ShownOrDash(const std::string& html) { return html.empty() ? "-" : html; }
+
+void AppendCardHeader(const ReportCardsInput& input, const ReportCardStudent& card,
+                      std::string& out) {
+  out += "<header class=\"masthead\"><h1>";
+  const std::string name = Cp437ToHtml(card.result.student_name);
+  out += name.empty() ? "(no name)" : name;
+  out += "</h1><p class=\"subtitle\">Report card &middot; class " + EscapeHtml(input.class_name) +
+         " &middot; record " + EscapeHtml(card.result.record_name) + " &middot; " +
+         EscapeHtml(input.date) + "</p></header>\n";
+}
+
+void AppendWeights(const ReportCardStudent& card, std::string& out) {
+  out += "<h2>Weights</h2><table class=\"facts\"><tbody><tr><td>Weights</td><td>";
+  for (int p = 0; p < 4; ++p) {
+    out += "Period " + std::to_string(p + 1) + ": <strong>" +
+           ShownOrDash(FieldHtml(card, kWeightField + p)) + "</strong>";
+    out += p < 3 ? " &nbsp; " : "";
+  }
+  out += "</td></tr><tr><td>Layout</td><td>";
+  out += LayoutDescription(card.result.layout);
+  out += "</td></tr></tbody></table>\n";
+}
+
+// The average a period shows on the card, with the pool it stands for.
+std::string PeriodAverageHtml(const StudentResult& result, int period) {
+  if (result.layout == PeriodLayout::kUnweighted) {
+    return "-";
+  }
+  if (result.layout == PeriodLayout::kCustom && period == 4) {
+    const auto show = [](const std::optional<int16_t>& v) {
+      return v ? std::to_string(*v) : std::string("-");
+    };
+    return "row 1: " + show(result.row_averages[0]) + "<br>row 2: " +
+           show(result.row_averages[1]);
+  }
+  const std::optional<int16_t>& value = result.period_averages[static_cast<size_t>(period - 1)];
+  std::string html = value ? "<strong>" + std::to_string(*value) + "</strong>" : "-";
+  const std::string group = PeriodGroupLabel(result.layout, period);
+  if (group.size() > 1) {
+    html += "<br><span class=\"group\">periods " + group + " pooled</span>";
+  }
+  return html;
+}
+
+void AppendScores(const ReportCardStudent& card, std::string& out) {
+  out += "<h2>Scores</h2><table class=\"scores\"><colgroup><col style=\"width:8%\">"
+         "<col style=\"width:16%\"><col span=\"10\" style=\"width:6%\"><col style=\"width:16%\">"
+         "</colgroup><thead><tr><th>Period</th><th>Note</th>"
+         "<th colspan=\"10\">Scores</th><th class=\"num\">Average</th></tr></thead><tbody>\n";
+  for (int p = 1; p <= 4; ++p) {
+    for (int row = 0; row < 2; ++row) {
+      out += "<tr>";
+      if (row == 0) {
+        out += "<td class=\"period\" rowspan=\"2\"><strong>" + std::to_string(p) +
+               "</strong></td><td class=\"notes\" rowspan=\"2\">" +
+               FieldHtml(card, kNoteField + p - 1) + "</td>";
+      }
+      const int first = kFirstScoreField + (p - 1) * 20 + row * 10;
+      for (int f = first; f < first + 10; ++f) {
+        out += "<td class=\"score\">" + FieldHtml(card, f) + "</td>";
+      }
+      if (row == 0) {
+        out += "<td class=\"num avg\" rowspan=\"2\">" + PeriodAverageHtml(card.result, p) + "</td>";
+      }
+      out += "</tr>\n";
+    }
+  }
+  out += "</tbody></table>\n";
+}
+
+void AppendResult(const ReportCardStudent& card, std::string& out) {
+  const StudentResult& result = card.result;
+  out += "<h2>Result</h2><table class=\"facts\"><tbody>";
+  out += "<tr><td>Status</td><td>" + std::string(StatusText(result.status)) + "</td></tr>";
+  const bool averaged = result.status == ResultStatus::kGraded ||
+                        result.status == ResultStatus::kCutoffsUnusable;
+  if (averaged) {
+    out += "<tr><td>Computed average</td><td>" + std::to_string(result.computed_average) +
+           "</td></tr>";
+  }
+  out += "<tr><td>Adjustment</td><td>" + ShownOrDash(FieldHtml(card, kAdjustmentField)) +
+         "</td></tr>";
+  out += "<tr><td>Final average</td><td class=\"final\">" + FinalAverageText(result) +
+         "</td></tr><tr><td>Letter grade</td><td class=\"final\">" + LetterText(result) +
+         "</td></tr></tbody></table>\n";
+}
+
+void AppendCutoffs(const ReportCardStudent& card, std::string& out) {
+  const std::optional<int> mine = card.result.status == ResultStatus::kGraded
+                                      ? LetterIndex(card.result.letter)
+                                      : std::nullopt;
+  out += "<h2>Cut-offs</h2><table class=\"cutoffs\"><thead><tr><th>Letter</th>";
+  for (size_t i = 0; i < kLetterGrades.size(); ++i) {
+    out += mine && *mine == static_cast<int>(i) ? "<th class=\"mine\">" : "<th>";
+    out += std::string(TrimmedLetter(kLetterGrades[i])) + "</th>";
+  }
+  out += "</tr></thead><tbody><tr><td>From</td>";
+  for (size_t i = 0; i < kLetterGrades.size(); ++i) {
+    out += mine && *mine == static_cast<int>(i) ? "<td class=\"mine\">" : "<td>";
+    out += ShownOrDash(FieldHtml(card, kFirstCutoffField + static_cast<int>(i))) + "</td>";
+  }
+  out += "</tr></tbody></table><p class=\"note\">";
+  out += mine ? "The student's letter is framed." : "No letter is marked for this student.";
+  out += "</p>\n";
+}
+
+void AppendComparison(const ReportCardsInput& input, const ReportCardStudent& card,
+                      std::string& out) {
+  PeriodComparison comparison;
+  for (size_t p = 0; p < 4; ++p) {
+    if (card.result.period_averages[p]) {
+      comparison.student[p] = *card.result.period_averages[p];
+    }
+    comparison.whole_class[p] = input.class_statistics.period_averages[p].mean;
+  }
+  if (card.result.status == ResultStatus::kGraded) {
+    comparison.student_final = card.result.final_average;
+  }
+  comparison.class_final = input.class_statistics.mean;
+  out += "<h2>Against the class</h2><figure class=\"chart\">";
+  out += PeriodChartSvg(comparison);
+  out += "</figure>\n";
+}
+
+void AppendUnreadableCard(const ReportCardsInput& input, const ReportCardStudent& card,
+                          std::string& out) {
+  out += "<header class=\"masthead\"><h1>Record " + EscapeHtml(card.result.record_name) +
+         "</h1><p class=\"subtitle\">Report card &middot; class " + EscapeHtml(input.class_name) +
+         " &middot; " + EscapeHtml(input.date) + "</p></header>\n";
+  out += "<h2>Unreadable record</h2><p>This student's record could not be read, so no card "
+         "can be printed for it: " +
+         EscapeHtml(card.result.status_detail) + "</p>\n";
+}
+
+void AppendCard(const ReportCardsInput& input, const ReportCardStudent& card, std::string& out) {
+  out += "<section class=\"card\">\n";
+  if (card.result.status == ResultStatus::kUnreadable) {
+    AppendUnreadableCard(input, card, out);
+  } else {
+    AppendCardHeader(input, card, out);
+    AppendWeights(card, out);
+    AppendScores(card, out);
+    AppendCutoffs(card, out);
+    // The result beside the chart keeps a card to one page on A4 and on Letter.
+    out += "<div class=\"pair\"><div>";
+    AppendResult(card, out);
+    out += "</div><div>";
+    AppendComparison(input, card, out);
+    out += "</div></div>\n";
+  }
+  out += "</section>\n";
+}
+
+}  // namespace
+
+std::string FormatReportCards(const ReportCardsInput& input) {
+  std::string out;
+  OpenReportDocument("Report cards: " + input.class_name, out);
+  for (const ReportCardStudent& card : input.students) {
+    AppendCard(input, card, out);
+  }
+  CloseReportDocument(out);
+  return out;
+}
+
+}  // namespace mb
