@@ -63,12 +63,11 @@ FileStatus FindInstalledLibrary(const LibrarySearch& search, std::string& librar
   const std::string beside = InFolder(search.executable_dir, "../share/markbook/markbook.slb");
   if (!search.datadir_override.empty()) {
     library_path = InFolder(search.datadir_override, kLibraryFileName);
-  } else if (!search.executable_dir.empty() && PathExists(beside)) {
+  } else if (search.installed_path.empty() ||
+             (!search.executable_dir.empty() && PathExists(beside))) {
     library_path = beside;
-  } else if (!search.installed_path.empty()) {
-    library_path = search.installed_path;
   } else {
-    library_path = beside;
+    library_path = search.installed_path;
   }
   PathKind kind = PathKind::kOther;
   const FileError found = FindPathKind(library_path, kind);

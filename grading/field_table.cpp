@@ -41,7 +41,7 @@ constexpr std::array<FieldDef, kFieldCount + 1> BuildFieldTable() {
 const std::array<FieldDef, kFieldCount + 1> FieldTable = BuildFieldTable();
 
 const FieldColumns& FieldTableColumns() {
-  static const FieldColumns columns = [] {
+  static const FieldColumns kColumns = [] {
     FieldColumns c;
     for (int field = 0; field <= kFieldCount; ++field) {
       c.rows[field] = FieldTable[field].row;
@@ -50,7 +50,7 @@ const FieldColumns& FieldTableColumns() {
     }
     return c;
   }();
-  return columns;
+  return kColumns;
 }
 
 }  // namespace mb

@@ -104,7 +104,7 @@ void SetTextColours(int foreground, int background) {
 
 void WriteText(std::string_view text) {
   ConsoleState& state = Globals().state;
-  const uint8_t attribute = static_cast<uint8_t>((state.background << 4) | state.foreground);
+  const auto attribute = static_cast<uint8_t>((state.background << 4) | state.foreground);
   // The cursor stops one past the last column, where every further byte is dropped.
   const int room = kScreenCols + 1 - state.cursor_col;
   const int written = static_cast<int>(std::min(text.size(), static_cast<size_t>(room)));

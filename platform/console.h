@@ -12,7 +12,7 @@ namespace mb {
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenCols = 80;
 // Page 0 of text-mode video memory: 80 columns, 2 bytes a cell (character, then attribute).
-inline constexpr size_t kVideoPageBytes = kScreenRows * kScreenCols * 2;
+inline constexpr size_t kVideoPageBytes = size_t{kScreenRows} * kScreenCols * 2;
 // The start-up attribute of every cell: light grey on black.
 inline constexpr uint8_t kDefaultAttribute = 0x07;
 // Bits 4 and 5 of the equipment byte on a colour adapter (80 x 25 colour).

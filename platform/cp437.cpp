@@ -51,14 +51,14 @@ struct ReverseTable {
 }  // namespace
 
 std::string_view Cp437GlyphUtf8(uint8_t code) {
-  static const std::array<std::string, 256> table = [] {
+  static const std::array<std::string, 256> kTable = [] {
     std::array<std::string, 256> bytes;
     for (int c = 0; c < 256; ++c) {
       bytes[c] = EncodeUtf8(kGlyphs[c]);
     }
     return bytes;
   }();
-  return table[code];
+  return kTable[code];
 }
 
 char32_t Cp437Glyph(uint8_t code) {
@@ -66,10 +66,10 @@ char32_t Cp437Glyph(uint8_t code) {
 }
 
 std::optional<uint8_t> Cp437FromUnicode(char32_t glyph) {
-  static const ReverseTable table;
-  auto it = std::lower_bound(table.entries.begin(), table.entries.end(),
+  static const ReverseTable kTable;
+  auto it = std::lower_bound(kTable.entries.begin(), kTable.entries.end(),
                              std::pair<char32_t, uint8_t>{glyph, 0});
-  if (it == table.entries.end() || it->first != glyph) {
+  if (it == kTable.entries.end() || it->first != glyph) {
     return std::nullopt;
   }
   return it->second;

@@ -15,7 +15,7 @@ struct FileError {
   FileStep step = FileStep::kNone;
   int error_number = 0;
 
-  bool ok() const { return step == FileStep::kNone; }
+  [[nodiscard]] bool ok() const { return step == FileStep::kNone; }
 };
 
 // The longest file ReadWholeFile accepts; anything longer fails with EFBIG.

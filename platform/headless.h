@@ -60,7 +60,7 @@ class HeadlessRun {
   void FeedText(std::string_view text);
   // Ends the run: requests a stop if the program still waits, joins it and returns its result.
   int Finish();
-  bool Ended() const;
+  [[nodiscard]] bool Ended() const;
 
  private:
   struct Shared;

@@ -17,7 +17,9 @@ inline KeyString ExtendedKey(uint8_t scan_code) {
 
 // One ordinary key of the given CP437 code.
 inline KeyString CharKey(uint8_t code) {
-  return KeyString(1, static_cast<char>(code));
+  // Not a braced list: {1, code} would make a string of two characters.
+  KeyString key(1, static_cast<char>(code));
+  return key;
 }
 
 // True when the key is a zero byte followed by a scan code.

@@ -1,9 +1,10 @@
 #include "platform/system_calls.h"
 
 #include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace mb {
 namespace {

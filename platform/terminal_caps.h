@@ -24,7 +24,7 @@ struct Caps {
   const char* rmam = nullptr;
   const char* smam = nullptr;
   const char* bel = nullptr;
-  const char* flash = nullptr;  // visible bell
+  const char* flash = nullptr;     // visible bell
   const char* ss = nullptr;        // DECSCUSR (terminfo Ss)
   bool last_cell_scrolls = false;  // auto margins without the xenl glitch, and no way out
 };

@@ -1,9 +1,10 @@
 #include "platform/terminal_conventions.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <strings.h>
 
 namespace mb {
 
@@ -88,8 +89,9 @@ std::vector<PaddedPiece> SplitPadding(std::string_view capability) {
   while (at < capability.size()) {
     const size_t mark = capability.find("$<", at);
     const size_t close = mark == std::string_view::npos ? mark : capability.find('>', mark);
-    const int ms =
-        close == std::string_view::npos ? -1 : PaddingMs(capability.substr(mark + 2, close - mark - 2));
+    const int ms = close == std::string_view::npos
+                       ? -1
+                       : PaddingMs(capability.substr(mark + 2, close - mark - 2));
     if (ms < 0) {
       // No padding mark (or not a well-formed one) from here on: the rest is text.
       const size_t end = mark == std::string_view::npos ? capability.size() : mark + 2;

@@ -14,7 +14,8 @@ enum class BellStyle { kAudible, kVisible, kBoth };
 // What the user asked of every terminal program through the environment.
 struct TerminalConventions {
   bool monochrome = false;  // NO_COLOR: draw with attributes only
-  int escape_wait_ms = kEscapeWaitMs;  // ESCDELAY: how long a lone Esc waits for the rest of a sequence
+  int escape_wait_ms =
+      kEscapeWaitMs;  // ESCDELAY: how long a lone Esc waits for the rest of a sequence
   BellStyle bell_style = BellStyle::kAudible;  // MARKBOOK_BELL
 };
 

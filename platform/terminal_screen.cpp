@@ -1,7 +1,6 @@
 #include "platform/terminal_screen.h"
 
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/colour_map.h"
 #include "platform/cp437.h"
@@ -259,7 +259,7 @@ void PresentGrid(TerminalScreen& screen, const ConsoleState& state) {
   if (!screen.shown_valid) {
     ClearAll(screen);
   }
-  constexpr size_t kRowBytes = kScreenCols * 2;
+  constexpr size_t kRowBytes = size_t{kScreenCols} * 2;
   for (int row = 0; row < kScreenRows; ++row) {
     const size_t row_offset = static_cast<size_t>(row) * kRowBytes;
     if (screen.shown_valid &&

@@ -53,8 +53,8 @@ int AxisTop(int maximum) {
 
 void Text(std::string& out, double x, double y, const std::string& text, const char* anchor,
           const char* extra = "") {
-  out += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\"" +
-         extra + ">" + EscapeHtml(text) + "</text>";
+  out += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\"" + extra +
+         ">" + EscapeHtml(text) + "</text>";
 }
 
 void Line(std::string& out, double x1, double y1, double x2, double y2, const char* stroke,
@@ -64,8 +64,8 @@ void Line(std::string& out, double x1, double y1, double x2, double y2, const ch
 }
 
 void Rect(std::string& out, double x, double y, double width, double height, const char* fill) {
-  out += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(width) +
-         "\" height=\"" + Num(height) + "\" fill=\"" + fill + "\" stroke=\"#000\"/>";
+  out += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(width) + "\" height=\"" +
+         Num(height) + "\" fill=\"" + fill + "\" stroke=\"#000\"/>";
 }
 
 void OpenSvg(std::string& out, double width, double height, const std::string& title) {
@@ -76,8 +76,7 @@ void OpenSvg(std::string& out, double width, double height, const std::string& t
 }
 
 // Lays out `counts` as bars across the plot, `gap` of each slot left empty between bars.
-std::vector<ChartBar> LayOut(const std::vector<std::pair<std::string, int>>& counts,
-                             double gap) {
+std::vector<ChartBar> LayOut(const std::vector<std::pair<std::string, int>>& counts, double gap) {
   std::vector<ChartBar> bars;
   int maximum = 0;
   for (const auto& [label, count] : counts) {
@@ -113,8 +112,9 @@ void CountAxis(std::string& out, int maximum, const std::string& title) {
     Text(out, kPlotLeft - 7, y + 4, std::to_string(tick), "end");
   }
   const double middle = (kPlotTop + kPlotBottom) / 2;
-  out += "<text x=\"14\" y=\"" + Num(middle) + "\" text-anchor=\"middle\" transform=\"rotate(-90 14 " +
-         Num(middle) + ")\">" + EscapeHtml(title) + "</text>";
+  out += "<text x=\"14\" y=\"" + Num(middle) +
+         "\" text-anchor=\"middle\" transform=\"rotate(-90 14 " + Num(middle) + ")\">" +
+         EscapeHtml(title) + "</text>";
 }
 
 void Bars(std::string& out, const std::vector<ChartBar>& bars, bool count_labels) {
@@ -261,9 +261,8 @@ std::string PeriodChartSvg(const PeriodComparison& comparison) {
   for (size_t group = 0; group < 5; ++group) {
     const double y = kTop + kGroupHeight * static_cast<double>(group);
     const bool final_row = group == 4;
-    Text(out, kLabelWidth - 6, y + 17,
-         final_row ? "Final" : "Period " + std::to_string(group + 1), "end",
-         final_row ? " font-weight=\"600\"" : "");
+    Text(out, kLabelWidth - 6, y + 17, final_row ? "Final" : "Period " + std::to_string(group + 1),
+         "end", final_row ? " font-weight=\"600\"" : "");
     bar(y + 1, final_row ? comparison.student_final : comparison.student[group], kStudentFill);
     bar(y + 15, final_row ? comparison.class_final : comparison.whole_class[group], kClassFill);
   }

@@ -19,8 +19,8 @@ AdapterInfo DetectAdapter(uint8_t equipment_byte, int columns) {
 }
 
 const AdapterInfo& CurrentAdapter() {
-  static const AdapterInfo info = DetectAdapter(ReadEquipmentByte(), VideoColumns());
-  return info;
+  static const AdapterInfo kInfo = DetectAdapter(ReadEquipmentByte(), VideoColumns());
+  return kInfo;
 }
 
 }  // namespace mb

@@ -15,7 +15,7 @@ struct DirectoryWindow {
   size_t end = 0;    // one past the last byte read
   bool failed = false;
 
-  size_t Unread() const { return end - start; }
+  [[nodiscard]] size_t Unread() const { return end - start; }
 
   // Moves the unread bytes to the start of the buffer and reads up to 4,000 more behind them.
   void TopUp() {
@@ -41,7 +41,7 @@ struct DirectoryWindow {
     return !failed && Unread() >= count;
   }
 
-  const uint8_t* Next() const { return library.buffer.data() + start; }
+  [[nodiscard]] const uint8_t* Next() const { return library.buffer.data() + start; }
 };
 
 }  // namespace

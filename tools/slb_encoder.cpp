@@ -81,9 +81,9 @@ std::optional<uint8_t> AbsentByte(std::span<const uint8_t> plane) {
 // escape word would mean a one-byte escape) and low not equal to high (else a literal low byte
 // followed by a run would read as the pair).
 std::optional<std::array<uint8_t, 2>> AbsentPair(std::span<const uint8_t> plane) {
-  std::vector<bool> seen(256 * 256, false);
+  std::vector<bool> seen(size_t{256} * 256, false);
   for (size_t i = 0; i + 1 < plane.size(); ++i) {
-    seen[plane[i] * 256 + plane[i + 1]] = true;
+    seen[size_t{plane[i]} * 256 + plane[i + 1]] = true;
   }
   for (int high = 1; high < 256; ++high) {
     for (int low = 0; low < 256; ++low) {

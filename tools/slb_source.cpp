@@ -330,7 +330,7 @@ struct SourceParser {
       return true;
     }
     if (keyword == "attrs") {
-      return Fail("\"attrs\" before \"chars\"");
+      return Fail(R"("attrs" before "chars")");
     }
     return Fail("unknown keyword \"" + std::string(keyword) + "\"");
   }

@@ -75,7 +75,7 @@ bool FormatScreenSource(const ScreenImage& screen, std::string& text, std::strin
       text += "legend " + EncodeUtf8(kKeys[key_of[a]]) + " " + HexText(a) + "\n";
     }
   }
-  const size_t width = static_cast<size_t>(screen.width);
+  const auto width = static_cast<size_t>(screen.width);
   text += "chars\n";
   for (size_t r = 0; r < static_cast<size_t>(screen.height); ++r) {
     text += "|";

@@ -114,7 +114,11 @@ TEST_F(SystemCallFaults, EachFileOperationReportsTheCallThatFailed) {
       {"replace, rename refused", "rename", EXDEV, "", replace, "write EXDEV"},
       // Only the superuser may give a file away; anyone else keeps it and the save goes on.
       {"replace, owner kept", "fchown", EPERM, "",
-       [&] { return Show(ReplaceFile(old_file, "new")) + " " + test::ReadBytes(old_file); },
+       [&] {
+         // Replace first, then read: the operands of + have no order of their own.
+         const std::string status = Show(ReplaceFile(old_file, "new"));
+         return status + " " + test::ReadBytes(old_file);
+       },
        "ok new"},
       {"create, refused", "open", EACCES, "new.txt", [&] { return create(false); },
        "create EACCES"},

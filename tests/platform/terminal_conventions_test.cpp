@@ -28,10 +28,14 @@ TEST(TerminalConventions, EscapeWaitTakesPlainMillisecondsOnly) {
     int wait_ms;
   };
   const std::vector<Case> cases = {
-      {nullptr, kDefault}, {"", kDefault},      {"100", 100},       {"0", 0},
-      {"007", 7},          {"10000", 10000},    {"10001", kDefault}, {"99999999999999999999", kDefault},
-      {"-5", kDefault},    {"+5", kDefault},    {"5ms", kDefault},   {" 5", kDefault},
-      {"5 ", kDefault},    {"2.5", kDefault},   {"abc", kDefault},
+      {nullptr, kDefault}, {"", kDefault},
+      {"100", 100},        {"0", 0},
+      {"007", 7},          {"10000", 10000},
+      {"10001", kDefault}, {"99999999999999999999", kDefault},
+      {"-5", kDefault},    {"+5", kDefault},
+      {"5ms", kDefault},   {" 5", kDefault},
+      {"5 ", kDefault},    {"2.5", kDefault},
+      {"abc", kDefault},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EscapeWaitFromEnvironment(c.value, kDefault), c.wait_ms)
@@ -45,10 +49,10 @@ TEST(TerminalConventions, BellStyleNamesAreTakenInAnyCase) {
     BellStyle style;
   };
   const std::vector<Case> cases = {
-      {nullptr, BellStyle::kAudible},  {"", BellStyle::kAudible},
-      {"audible", BellStyle::kAudible}, {"visible", BellStyle::kVisible},
-      {"VISIBLE", BellStyle::kVisible}, {"both", BellStyle::kBoth},
-      {"Both", BellStyle::kBoth},       {"flash", BellStyle::kAudible},
+      {nullptr, BellStyle::kAudible},    {"", BellStyle::kAudible},
+      {"audible", BellStyle::kAudible},  {"visible", BellStyle::kVisible},
+      {"VISIBLE", BellStyle::kVisible},  {"both", BellStyle::kBoth},
+      {"Both", BellStyle::kBoth},        {"flash", BellStyle::kAudible},
       {"visible ", BellStyle::kAudible},
   };
   for (const Case& c : cases) {
@@ -88,13 +92,13 @@ TEST(TerminalConventions, FlashPaddingBecomesPausesBetweenItsParts) {
     const char* pieces;
   };
   const std::vector<Case> cases = {
-      {"\x1bg", "\x1bg|0|"},                                             // tmux: no padding
-      {"\x1b[?5h$<100/>\x1b[?5l", "\x1b[?5h|100|\x1b[?5l|0|"},            // xterm
-      {"\x1b[?5h$<200/>\x1b[?5l", "\x1b[?5h|200|\x1b[?5l|0|"},            // the Linux console
-      {"a$<5*>b$<2.5>", "a|5|b|3|"},                                      // proportional, fraction
-      {"a$<1>$<2>b", "a|1||2|b|0|"},                                      // two marks in a row
-      {"a$<x>b", "a$<x>b|0|"},                                            // not a padding mark
-      {"a$<12", "a$<12|0|"},                                              // unclosed
+      {"\x1bg", "\x1bg|0|"},                                    // tmux: no padding
+      {"\x1b[?5h$<100/>\x1b[?5l", "\x1b[?5h|100|\x1b[?5l|0|"},  // xterm
+      {"\x1b[?5h$<200/>\x1b[?5l", "\x1b[?5h|200|\x1b[?5l|0|"},  // the Linux console
+      {"a$<5*>b$<2.5>", "a|5|b|3|"},                            // proportional, fraction
+      {"a$<1>$<2>b", "a|1||2|b|0|"},                            // two marks in a row
+      {"a$<x>b", "a$<x>b|0|"},                                  // not a padding mark
+      {"a$<12", "a$<12|0|"},                                    // unclosed
       {"", "|0|"},
   };
   for (const Case& c : cases) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "class/class_statistics.h"
-#include "reports/browser/fixture_class.h"
 #include "platform/cp437.h"
+#include "reports/browser/fixture_class.h"
 #include "reports/html_report.h"
 #include "reports/report_cards.h"
 
@@ -25,7 +25,7 @@ std::string ExpectedRows(const std::vector<mb::StudentResult>& students) {
   std::string out;
   for (const mb::StudentResult& s : students) {
     std::string cells;
-    if (s.status != mb::ResultStatus::kUnreadable && s.layout != mb::PeriodLayout::kUnweighted) {
+    if (s.status != mb::ResultStatus::kUnreadable && s.layout != mb::WeightLayout::kUnweighted) {
       for (size_t p = 0; p < 4; ++p) {
         if (mb::PoolStart(s.layout, static_cast<int>(p) + 1) == static_cast<int>(p) + 1 &&
             s.period_averages[p]) {
