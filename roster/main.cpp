@@ -16,6 +16,7 @@
 #include "platform/hand_over.h"
 #include "platform/terminal.h"
 #include "reports/class_csv.h"
+#include "roster/list_place.h"
 #include "roster/roster_run.h"
 
 namespace {
@@ -108,8 +109,13 @@ int main(int argc, char** argv) {
     return mb::FinishStandardOutput(kProgram, PrintCsv());
   }
   mb::RosterOptions options;
+  // Taken in any case, so that the place is used once and reaches no later program.
+  const mb::ListPlace place = mb::TakeListPlace();
   if (!line.operands.empty()) {
     options.select = line.operands[0];
+  } else {
+    options.select = place.record_name;
+    options.view_state = place.view_state;
   }
 
   if (const char* datadir = std::getenv("MARKBOOK_DATADIR")) {
@@ -119,7 +125,7 @@ int main(int argc, char** argv) {
   options.library.executable_dir = mb::ExecutableFolder();
 
   std::string error;
-  if (!mb::StartTerminalConsole(error)) {
+  if (!mb::StartTerminalConsole("roster", error)) {
     mb::StopTerminalConsole();
     return Fail(error);
   }
@@ -141,6 +147,7 @@ int main(int argc, char** argv) {
     case mb::RosterEndKind::kFatal:
       return Fail(end.message);
     case mb::RosterEndKind::kEdit: {
+      mb::HandOverListPlace({end.record_name, end.view_state});
       const int error_number = mb::ExecProgram("markbook", {end.record_name});
       mb::ReleaseHandOverScreen();
       Fail(std::string("cannot start markbook: ") + std::strerror(error_number));
