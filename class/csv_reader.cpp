@@ -8,10 +8,10 @@ struct CsvCursor {
   size_t at = 0;
   int line = 1;
 
-  bool AtEnd() const { return at >= text.size(); }
-  char Peek() const { return text[at]; }
+  [[nodiscard]] bool AtEnd() const { return at >= text.size(); }
+  [[nodiscard]] char Peek() const { return text[at]; }
   // True at LF or CRLF, the end of a record.
-  bool AtLineEnd() const {
+  [[nodiscard]] bool AtLineEnd() const {
     return !AtEnd() &&
            (text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'));
   }

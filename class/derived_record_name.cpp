@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 0x26> kFoldedLetters = {
 
 // The plain lower-case letters or digit a CP437 code stands for, or empty for any other code.
 std::string_view FoldedLetters(uint8_t code) {
-  static const std::array<std::string, 128> ascii = [] {
+  static const std::array<std::string, 128> kAsciiLetters = [] {
     std::array<std::string, 128> table;
     for (int c = 0; c < 128; ++c) {
       if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
@@ -31,7 +31,7 @@ std::string_view FoldedLetters(uint8_t code) {
     return table;
   }();
   if (code < 0x80) {
-    return ascii[code];
+    return kAsciiLetters[code];
   }
   if (code < 0x80 + kFoldedLetters.size()) {
     return kFoldedLetters[code - 0x80];

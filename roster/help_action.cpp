@@ -46,7 +46,7 @@ void DrawHelpPage(const std::vector<KeyHelpLine>& lines, int page, int page_coun
   const int rows = PageRows(at);
   const int first = page * rows;
   for (int i = 0; i < rows && first + i < static_cast<int>(lines.size()); ++i) {
-    const KeyHelpLine& line = lines[static_cast<size_t>(first + i)];
+    const KeyHelpLine& line = lines[static_cast<size_t>(first) + static_cast<size_t>(i)];
     SetTextColours(kHeadColour, kBackColour);
     WriteTextAt(kFirstLineRow + i, 4, Padded(line.key_name, name_width + 3));
     SetTextColours(kTextColour, kBackColour);
