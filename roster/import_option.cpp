@@ -11,6 +11,7 @@
 #include "class/new_student.h"
 #include "grading/record_file.h"
 #include "platform/files.h"
+#include "reports/class_csv.h"
 
 namespace mb {
 namespace {
@@ -20,8 +21,10 @@ int Unusable(const std::string& message) {
   return 1;
 }
 
+// The reason may quote a student's name, which is CP437 by now and goes out as UTF-8 again.
 void SayRefused(const std::string& csv_path, const RefusedRow& row) {
-  std::fprintf(stderr, "roster: %s:%d: %s\n", csv_path.c_str(), row.line, row.reason.c_str());
+  std::fprintf(stderr, "roster: %s:%d: %s\n", csv_path.c_str(), row.line,
+               Cp437ToUtf8(row.reason).c_str());
 }
 
 std::string Counted(size_t count, const char* one, const char* many) {
