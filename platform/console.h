@@ -27,7 +27,7 @@ struct ConsoleState {
   int cols = kScreenCols;
   std::vector<uint8_t> video = std::vector<uint8_t>(kVideoPageBytes);
   int cursor_row = 1;
-  int cursor_col = 1;  // may be 81 after a write that reached column 80
+  int cursor_col = 1;  // one past the last column after a write that reached it
   bool cursor_visible = false;
   int cursor_start_line = 0;  // scan lines of the cursor shape
   int cursor_stop_line = 7;
