@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   }
   const std::string record_name = line.operands.empty() ? std::string() : line.operands[0];
   std::string error;
-  if (!mb::StartTerminalConsole(error)) {
+  if (!mb::StartTerminalConsole("markbook", error)) {
     std::fprintf(stderr, "markbook: %s\n", error.c_str());
     return 1;
   }

@@ -14,6 +14,7 @@ struct ConsoleGlobals {
   ConsoleState state;
   ConsoleBackend backend;
   SpeakerState speaker;
+  bool follow_window = false;
 };
 
 void ResetState(ConsoleState& state);
@@ -36,20 +37,64 @@ std::atomic<int> g_stop_exit_status{kNoStop};
 
 constexpr uint8_t kBlank = ' ';
 
-void ResetState(ConsoleState& state) {
-  state = ConsoleState{};
-  for (size_t i = 0; i < kVideoPageBytes; i += 2) {
+void BlankGrid(ConsoleState& state, int rows, int cols) {
+  state.rows = rows;
+  state.cols = cols;
+  state.video.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols) * 2);
+  for (size_t i = 0; i < state.video.size(); i += 2) {
     state.video[i] = kBlank;
     state.video[i + 1] = kDefaultAttribute;
   }
 }
 
-size_t CellOffset(int row, int col) {
-  return (static_cast<size_t>(row - 1) * kScreenCols + static_cast<size_t>(col - 1)) * 2;
+void ResetState(ConsoleState& state) {
+  state = ConsoleState{};
+  BlankGrid(state, kScreenRows, kScreenCols);
 }
 
-bool InsideScreen(int row, int col) {
-  return row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols;
+size_t CellOffset(const ConsoleState& state, int row, int col) {
+  return (static_cast<size_t>(row - 1) * static_cast<size_t>(state.cols) +
+          static_cast<size_t>(col - 1)) *
+         2;
+}
+
+bool InsideScreen(const ConsoleState& state, int row, int col) {
+  return row >= 1 && row <= state.rows && col >= 1 && col <= state.cols;
+}
+
+// Gives the grid the window's size (never below 80 x 25), keeping the cells that still fit, so
+// that a wait deep inside the program shows its screen until the program draws it again.
+void FitGridToWindow(ConsoleGlobals& globals) {
+  if (globals.backend.window_size == nullptr) {
+    return;
+  }
+  int rows = 0;
+  int cols = 0;
+  globals.backend.window_size(globals.backend.context, rows, cols);
+  ConsoleState& state = globals.state;
+  const ConsoleState old = state;
+  BlankGrid(state, std::max(rows, kScreenRows), std::max(cols, kScreenCols));
+  const int kept_rows = std::min(old.rows, state.rows);
+  const size_t kept_bytes = static_cast<size_t>(std::min(old.cols, state.cols)) * 2;
+  for (int row = 1; row <= kept_rows; ++row) {
+    std::copy_n(old.video.begin() + static_cast<ptrdiff_t>(CellOffset(old, row, 1)), kept_bytes,
+                state.video.begin() + static_cast<ptrdiff_t>(CellOffset(state, row, 1)));
+  }
+  state.cursor_row = std::clamp(state.cursor_row, 1, state.rows);
+  state.cursor_col = std::clamp(state.cursor_col, 1, state.cols);
+}
+
+// A resize reaches only a program that follows the window; for it the grid is resized first.
+// False when the key is to be dropped.
+bool AcceptKey(ConsoleGlobals& globals, const KeyString& key) {
+  if (key != kResizeKey) {
+    return true;
+  }
+  if (!globals.follow_window) {
+    return false;
+  }
+  FitGridToWindow(globals);
+  return true;
 }
 
 }  // namespace
@@ -59,7 +104,22 @@ void InstallConsole(const ConsoleBackend& backend) {
   ResetState(globals.state);
   ResetSpeaker(globals.speaker);
   globals.backend = backend;
+  globals.follow_window = false;
   g_stop_exit_status.store(kNoStop);
+}
+
+void FollowWindowSize() {
+  ConsoleGlobals& globals = Globals();
+  globals.follow_window = true;
+  FitGridToWindow(globals);
+}
+
+int ConsoleRows() {
+  return Globals().state.rows;
+}
+
+int ConsoleCols() {
+  return Globals().state.cols;
 }
 
 const ConsoleState& Console() {
@@ -76,8 +136,8 @@ uint8_t ReadEquipmentByte() {
 
 void SetCursorPosition(int row, int col) {
   ConsoleState& state = Globals().state;
-  state.cursor_row = std::clamp(row, 1, kScreenRows);
-  state.cursor_col = std::clamp(col, 1, kScreenCols);
+  state.cursor_row = std::clamp(row, 1, state.rows);
+  state.cursor_col = std::clamp(col, 1, state.cols);
 }
 
 CursorPosition GetCursorPosition() {
@@ -106,9 +166,9 @@ void WriteText(std::string_view text) {
   ConsoleState& state = Globals().state;
   const auto attribute = static_cast<uint8_t>((state.background << 4) | state.foreground);
   // The cursor stops one past the last column, where every further byte is dropped.
-  const int room = kScreenCols + 1 - state.cursor_col;
+  const int room = state.cols + 1 - state.cursor_col;
   const int written = static_cast<int>(std::min(text.size(), static_cast<size_t>(room)));
-  size_t offset = CellOffset(state.cursor_row, state.cursor_col);
+  size_t offset = CellOffset(state, state.cursor_row, state.cursor_col);
   for (int i = 0; i < written; ++i) {
     state.video[offset] = static_cast<uint8_t>(text[i]);
     state.video[offset + 1] = attribute;
@@ -123,19 +183,22 @@ void WriteTextAt(int row, int col, std::string_view text) {
 }
 
 void StoreVideoBytes(size_t offset_bytes, const uint8_t* bytes, size_t count) {
-  if (offset_bytes >= kVideoPageBytes || bytes == nullptr) {
+  std::vector<uint8_t>& video = Globals().state.video;
+  if (offset_bytes >= video.size() || bytes == nullptr) {
     return;
   }
-  const size_t stored = std::min(count, kVideoPageBytes - offset_bytes);
-  std::copy_n(bytes, stored, Globals().state.video.begin() + static_cast<ptrdiff_t>(offset_bytes));
+  const size_t stored = std::min(count, video.size() - offset_bytes);
+  std::copy_n(bytes, stored, video.begin() + static_cast<ptrdiff_t>(offset_bytes));
 }
 
 uint8_t CellCharacter(int row, int col) {
-  return InsideScreen(row, col) ? Globals().state.video[CellOffset(row, col)] : 0;
+  const ConsoleState& state = Globals().state;
+  return InsideScreen(state, row, col) ? state.video[CellOffset(state, row, col)] : 0;
 }
 
 uint8_t CellAttribute(int row, int col) {
-  return InsideScreen(row, col) ? Globals().state.video[CellOffset(row, col) + 1] : 0;
+  const ConsoleState& state = Globals().state;
+  return InsideScreen(state, row, col) ? state.video[CellOffset(state, row, col) + 1] : 0;
 }
 
 void PresentConsole() {
@@ -151,7 +214,7 @@ KeyString PollKey() {
   if (StopRequested() || globals.backend.next_key == nullptr) {
     return key;
   }
-  if (!globals.backend.next_key(globals.backend.context, false, key)) {
+  if (!globals.backend.next_key(globals.backend.context, false, key) || !AcceptKey(globals, key)) {
     key.clear();
   }
   return key;
@@ -167,7 +230,7 @@ KeyString WaitKey() {
       RequestStop(0);
       break;
     }
-    if (globals.backend.next_key(globals.backend.context, true, key)) {
+    if (globals.backend.next_key(globals.backend.context, true, key) && AcceptKey(globals, key)) {
       return key;
     }
   }

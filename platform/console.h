@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/key_string.h"
 
@@ -19,11 +20,14 @@ inline constexpr uint8_t kDefaultAttribute = 0x07;
 inline constexpr uint8_t kColourEquipmentByte = 0x20;
 
 // The virtual PC text console: the one truth of what is on screen, plus cursor, colours and the
-// equipment byte. Rows and columns are 1-based.
+// equipment byte. Rows and columns are 1-based. The grid is 25 x 80 unless the program follows
+// the window's size (FollowWindowSize); its cells go row by row, 2 bytes a cell.
 struct ConsoleState {
-  std::array<uint8_t, kVideoPageBytes> video{};
+  int rows = kScreenRows;
+  int cols = kScreenCols;
+  std::vector<uint8_t> video = std::vector<uint8_t>(kVideoPageBytes);
   int cursor_row = 1;
-  int cursor_col = 1;  // may be 81 after a write that reached column 80
+  int cursor_col = 1;  // one past the last column after a write that reached it
   bool cursor_visible = false;
   int cursor_start_line = 0;  // scan lines of the cursor shape
   int cursor_stop_line = 7;
@@ -46,7 +50,14 @@ struct ConsoleBackend {
   // Optional: wakes a next_key sleeping with `wait` set, called by RequestStop. A backend that
   // requests stops from a signal handler must keep it async-signal-safe.
   void (*wake)(void* context) = nullptr;
+  // Optional: the window's size in rows and columns. A backend that has it gives the key
+  // kResizeKey from next_key after the window changed size.
+  void (*window_size)(void* context, int& rows, int& cols) = nullptr;
 };
+
+// What a key wait gives a program that follows the window's size once the grid has taken the
+// window's new size: everything must be drawn again. No key of the keyboard gives it.
+inline const KeyString kResizeKey = ExtendedKey(scan::kResize);
 
 // Resets the console to its start-up state (all cells blank on 07h, cursor hidden at 1,1, colours
 // 7 on 0, colour equipment byte, speaker silent, no stop requested) and uses `backend` from now on.
@@ -60,7 +71,17 @@ const ConsoleState& Console();
 void SetEquipmentByte(uint8_t value);
 uint8_t ReadEquipmentByte();
 
-// Moves the text cursor; rows 1 to 25, columns 1 to 80 (values outside are clamped).
+// From now on the grid has the window's size, but never less than 80 x 25; after the window
+// changes size, the next key wait or poll resizes the grid (keeping the cells that still fit)
+// and gives kResizeKey.
+// Without it the grid stays 80 x 25 and a resize is never seen as a key.
+void FollowWindowSize();
+// The grid's size in rows and columns.
+int ConsoleRows();
+int ConsoleCols();
+
+// Moves the text cursor; rows 1 to ConsoleRows(), columns 1 to ConsoleCols() (values outside are
+// clamped).
 void SetCursorPosition(int row, int col);
 struct CursorPosition {
   int row;
@@ -76,7 +97,7 @@ void HideCursor();
 void SetTextColours(int foreground, int background);
 
 // Writes CP437 bytes at the cursor in the current colours; the cursor ends just after the text.
-// Whatever would reach past column 80 is dropped; nothing wraps or scrolls.
+// Whatever would reach past the last column is dropped; nothing wraps or scrolls.
 void WriteText(std::string_view text);
 // Moves the cursor to row and column, then writes as WriteText does.
 void WriteTextAt(int row, int col, std::string_view text);
@@ -89,7 +110,7 @@ uint8_t CellCharacter(int row, int col);
 uint8_t CellAttribute(int row, int col);
 // The number of text columns of the video mode.
 inline int VideoColumns() {
-  return kScreenCols;
+  return ConsoleCols();
 }
 
 // Sends the console to the backend. Called by every key wait, before a file is written and

@@ -20,6 +20,8 @@ struct HeadlessState {
   bool interactive = false;  // a HeadlessRun owns the program; an empty script then waits
   bool waiting = false;      // the program sleeps in a blocking key wait
   bool ended = false;        // the HeadlessRun program has returned
+  int window_rows = kScreenRows;
+  int window_cols = kScreenCols;
 };
 
 HeadlessState& State() {
@@ -83,6 +85,14 @@ void HeadlessWake(void* /*context*/) {
   state.key_arrived.notify_all();
 }
 
+void HeadlessWindowSize(void* /*context*/, int& rows, int& cols) {
+  HeadlessState& state = State();
+  std::lock_guard lock(state.mutex);
+  rows = state.window_rows;
+  cols = state.window_cols;
+}
+
+// Resets everything but the window's size, which a HeadlessRun takes from before it starts.
 template <typename Keys>
 void Install(const Keys& keys) {
   HeadlessState& state = State();
@@ -99,6 +109,7 @@ void Install(const Keys& keys) {
   backend.next_key = HeadlessNextKey;
   backend.sound = HeadlessSound;
   backend.wake = HeadlessWake;
+  backend.window_size = HeadlessWindowSize;
   InstallConsole(backend);
 }
 
@@ -113,10 +124,12 @@ void Feed(const Keys& keys) {
 }  // namespace
 
 void InstallHeadless(std::initializer_list<KeyString> keys) {
+  SetHeadlessWindowSize(kScreenRows, kScreenCols);
   Install(keys);
 }
 
 void InstallHeadless(const std::vector<KeyString>& keys) {
+  SetHeadlessWindowSize(kScreenRows, kScreenCols);
   Install(keys);
 }
 
@@ -147,17 +160,24 @@ const HeadlessLog& Headless() {
   return State().log;
 }
 
+void SetHeadlessWindowSize(int rows, int cols) {
+  HeadlessState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.window_rows = rows;
+  state.window_cols = cols;
+}
+
 std::string RowText(int row) {
-  return ScreenText(row, 1, kScreenCols);
+  return ScreenText(row, 1, ConsoleCols());
 }
 
 std::string ScreenText(int row, int col, int length) {
   std::string text;
-  if (row < 1 || row > kScreenRows) {
+  if (row < 1 || row > ConsoleRows()) {
     return text;
   }
   const int first = std::max(col, 1);
-  const int last = std::min(col + length - 1, kScreenCols);
+  const int last = std::min(col + length - 1, ConsoleCols());
   for (int c = first; c <= last; ++c) {
     text.push_back(static_cast<char>(CellCharacter(row, c)));
   }
@@ -225,6 +245,8 @@ int HeadlessRun::Finish() {
   {
     std::lock_guard lock(state.mutex);
     state.interactive = false;
+    state.window_rows = kScreenRows;
+    state.window_cols = kScreenCols;
   }
   return shared_->result;
 }

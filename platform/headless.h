@@ -39,7 +39,12 @@ void FeedText(std::string_view text);
 size_t PendingKeys();
 const HeadlessLog& Headless();
 
-// The 80 characters of one row (1-based), as CP437 bytes.
+// The window's size the backend reports: 25 x 80 after InstallHeadless and after a HeadlessRun
+// ends; a HeadlessRun keeps the size set before it. A program that follows the window sees it at
+// FollowWindowSize, or at the next kResizeKey fed as a key.
+void SetHeadlessWindowSize(int rows, int cols);
+
+// The characters of one row (1-based), as CP437 bytes: 80 unless the grid follows the window.
 std::string RowText(int row);
 // `length` characters of a row from a column (1-based).
 std::string ScreenText(int row, int col, int length);

@@ -47,6 +47,8 @@ inline constexpr uint8_t kCtrlEnd = 117;
 // Given to keys with no PC equivalent (F11, F12, Alt combinations, characters CP437 lacks): no
 // part of the program gives it a meaning, so the editor buzzes and the menus ignore it.
 inline constexpr uint8_t kUnmapped = 0xFF;
+// Never typed: the console's word that the grid changed size (kResizeKey).
+inline constexpr uint8_t kResize = 0xFE;
 }  // namespace scan
 
 inline constexpr uint8_t kEnterCode = 13;

@@ -33,6 +33,7 @@ struct Terminal {
   KeyDecoder decoder;
   timespec last_byte_time{};
   int escape_wait_ms = kEscapeWaitMs;  // ESCDELAY, read at start
+  bool resize_untold = false;          // the window changed size since the last key
   // What gives the shell its screen back after a hand-over kept the last one showing.
   std::string kept_screen_restore;
   int kept_screen_fd = -1;
@@ -101,6 +102,7 @@ void HandleEvents() {
   if (TakeResized() || resumed) {
     const WindowSize size = ReadWindowSize(STDIN_FILENO);
     ResizeTerminalScreen(screen, size.rows, size.cols, Console());
+    g_terminal.resize_untold = true;
   }
 }
 
@@ -142,6 +144,11 @@ bool NextKeyBackend(void* /*context*/, bool wait, KeyString& key) {
     HandleEvents();
     if (StopRequested()) {
       return false;
+    }
+    if (g_terminal.resize_untold) {
+      g_terminal.resize_untold = false;
+      key = kResizeKey;
+      return true;
     }
     if (TakeDecodedKey(key)) {
       return true;
@@ -187,9 +194,14 @@ void WakeBackend(void* /*context*/) {
   WakeKeyWait();
 }
 
+void WindowSizeBackend(void* /*context*/, int& rows, int& cols) {
+  rows = g_terminal.screen != nullptr ? TerminalRows(*g_terminal.screen) : kScreenRows;
+  cols = g_terminal.screen != nullptr ? TerminalCols(*g_terminal.screen) : kScreenCols;
+}
+
 }  // namespace
 
-bool StartTerminalConsole(std::string& error_message) {
+bool StartTerminalConsole(std::string_view program_name, std::string& error_message) {
   if (g_terminal.screen != nullptr) {
     return true;
   }
@@ -231,6 +243,7 @@ bool StartTerminalConsole(std::string& error_message) {
     StopTerminalConsole();
     return false;
   }
+  NameTerminalProgram(*g_terminal.screen, program_name);
   if (TerminalTooSmall(*g_terminal.screen)) {
     error_message =
         TooSmallMessage(TerminalRows(*g_terminal.screen), TerminalCols(*g_terminal.screen));
@@ -239,12 +252,14 @@ bool StartTerminalConsole(std::string& error_message) {
   }
   ClearKeyDecoder(g_terminal.decoder);
   ClearSignalEvents();
+  g_terminal.resize_untold = false;
   g_terminal.escape_wait_ms = ReadTerminalConventions().escape_wait_ms;
   ConsoleBackend backend;
   backend.present = PresentBackend;
   backend.next_key = NextKeyBackend;
   backend.sound = SoundBackend;
   backend.wake = WakeBackend;
+  backend.window_size = WindowSizeBackend;
   InstallConsole(backend);
   // Only now: a stop request needs the console installed.
   InstallSignalHandlers();

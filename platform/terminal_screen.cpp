@@ -88,7 +88,7 @@ void DrawCell(TerminalScreen& screen, int row, int col, uint8_t code, uint8_t at
   const std::string_view glyph = Cp437GlyphUtf8(screen.attribute_hidden[attribute] ? ' ' : code);
   screen.out.append(glyph);
   ++screen.cursor_col;
-  if (screen.cursor_col >= kScreenCols) {
+  if (screen.cursor_col >= screen.cols) {
     screen.cursor_row = -1;  // at the margin terminals differ: place the cursor anew
   }
 }
@@ -115,12 +115,13 @@ void ShowCursorState(TerminalScreen& screen, bool visible) {
 void ShowNotice(TerminalScreen& screen) {
   ClearAll(screen);
   ShowCursorState(screen, false);
-  char line[96];
-  std::snprintf(line, sizeof line, "This terminal is %d x %d.", screen.cols, screen.rows);
-  const char* notice[] = {line, "MARKBOOK needs at least 80 x 25:", "please make it larger."};
+  char size_line[96];
+  std::snprintf(size_line, sizeof size_line, "This terminal is %d x %d.", screen.cols, screen.rows);
+  const std::string notice[] = {
+      size_line, screen.program_name + " needs at least 80 x 25:", "please make it larger."};
   for (int i = 0; i < 3 && i < screen.rows; ++i) {
     Put(screen, tiparm(screen.caps.cup, i, 0));
-    screen.out.append(notice[i], std::min<size_t>(std::strlen(notice[i]), screen.cols));
+    screen.out.append(notice[i], 0, static_cast<size_t>(std::max(screen.cols, 0)));
   }
   screen.cursor_row = -1;
   Flush(screen);
@@ -240,6 +241,10 @@ void CloseTerminalScreen(TerminalScreen* screen, ScreenOnClose on_close,
   delete screen;
 }
 
+void NameTerminalProgram(TerminalScreen& screen, std::string_view program_name) {
+  screen.program_name = std::string(program_name);
+}
+
 int TerminalRows(const TerminalScreen& screen) {
   return screen.rows;
 }
@@ -256,17 +261,23 @@ void PresentGrid(TerminalScreen& screen, const ConsoleState& state) {
   if (screen.too_small) {
     return;  // the notice stays; the grid comes back whole once the terminal is large enough
   }
+  // A grid of another shape has nothing in common with what the terminal shows.
+  if (screen.shown_cols != state.cols || screen.shown.size() != state.video.size()) {
+    screen.shown_valid = false;
+  }
   if (!screen.shown_valid) {
     ClearAll(screen);
   }
-  constexpr size_t kRowBytes = size_t{kScreenCols} * 2;
-  for (int row = 0; row < kScreenRows; ++row) {
-    const size_t row_offset = static_cast<size_t>(row) * kRowBytes;
+  const size_t row_bytes = static_cast<size_t>(state.cols) * 2;
+  const int rows = std::min(state.rows, screen.rows);
+  const int cols = std::min(state.cols, screen.cols);
+  for (int row = 0; row < rows; ++row) {
+    const size_t row_offset = static_cast<size_t>(row) * row_bytes;
     if (screen.shown_valid &&
-        std::memcmp(&state.video[row_offset], &screen.shown[row_offset], kRowBytes) == 0) {
+        std::memcmp(&state.video[row_offset], &screen.shown[row_offset], row_bytes) == 0) {
       continue;  // most presents change a row or two
     }
-    for (int col = 0; col < kScreenCols; ++col) {
+    for (int col = 0; col < cols; ++col) {
       const size_t offset = row_offset + static_cast<size_t>(col) * 2;
       const uint8_t code = state.video[offset];
       const uint8_t attribute = state.video[offset + 1];
@@ -278,10 +289,11 @@ void PresentGrid(TerminalScreen& screen, const ConsoleState& state) {
     }
   }
   screen.shown = state.video;
+  screen.shown_cols = state.cols;
   screen.shown_valid = true;
   if (state.cursor_visible) {
-    MoveTo(screen, std::clamp(state.cursor_row, 1, kScreenRows) - 1,
-           std::clamp(state.cursor_col, 1, kScreenCols) - 1);
+    MoveTo(screen, std::clamp(state.cursor_row, 1, rows) - 1,
+           std::clamp(state.cursor_col, 1, cols) - 1);
   }
   ShowCursorState(screen, state.cursor_visible);
   if (state.cursor_visible) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -15,6 +16,9 @@ struct TerminalScreen;
 // (nullptr: $TERM). Returns nullptr with a one-line reason when the type is unknown.
 TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
                                    std::string& error_message);
+
+// The program's name as the too-small notice gives it ("roster needs at least 80 x 25").
+void NameTerminalProgram(TerminalScreen& screen, std::string_view program_name);
 
 // What closing does with the screen the program drew.
 enum class ScreenOnClose {
@@ -32,8 +36,9 @@ void CloseTerminalScreen(TerminalScreen* screen, ScreenOnClose on_close = Screen
 int TerminalRows(const TerminalScreen& screen);
 int TerminalCols(const TerminalScreen& screen);
 
-// Sends what changed since the last present: cells, cursor place, visibility and shape. While
-// the terminal is too small only the notice shows.
+// Sends what changed since the last present: cells, cursor place, visibility and shape. Only the
+// part of the grid the terminal has room for is drawn. While the terminal is too small only the
+// notice shows.
 void PresentGrid(TerminalScreen& screen, const ConsoleState& state);
 
 // The terminal now has this size: shows the too-small notice below 80 x 25, otherwise draws

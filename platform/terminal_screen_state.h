@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/colour_map.h"
 #include "platform/console.h"
@@ -36,7 +37,8 @@ struct TerminalScreen {
   int rows = 0;
   int cols = 0;
   bool too_small = false;
-  std::string out;  // what goes to the terminal in one write
+  std::string program_name = "MARKBOOK";  // as the too-small notice names it
+  std::string out;                        // what goes to the terminal in one write
   // setaf and setab for every colour number, worked out once: they are sent for most cells.
   std::array<std::string, 256> foreground_sequence;
   std::array<std::string, 256> background_sequence;
@@ -45,7 +47,8 @@ struct TerminalScreen {
   std::array<bool, 256> attribute_hidden{};
   bool ansi_cup = false;  // cup is the common "CSI row ; col H", formatted without terminfo
   // What the terminal shows now, to send only what changed.
-  std::array<uint8_t, kVideoPageBytes> shown{};
+  std::vector<uint8_t> shown;
+  int shown_cols = 0;
   bool shown_valid = false;
   Pen pen;
   bool pen_known = false;

@@ -18,7 +18,7 @@ bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8
   text.clear();
   for (;;) {
     DrawStatusLine(std::string(label) + text);
-    SetCursorPosition(kStatusRow, static_cast<int>(label.size() + text.size()) + 1);
+    SetCursorPosition(StatusRow(), static_cast<int>(label.size() + text.size()) + 1);
     ShowCursor(kCursorStartLine, kCursorStopLine);
     const KeyString key = WaitKey();
     if (key.empty() || StopRequested()) {

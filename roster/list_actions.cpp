@@ -11,7 +11,7 @@ ActionResult EditSelected(Roster& roster) {
     roster.message = "Cannot edit: " + entry->error;
     return std::nullopt;
   }
-  return RosterEnd{RosterEndKind::kEdit, entry->record_name, {}};
+  return RosterEnd{RosterEndKind::kEdit, entry->record_name, {}, roster.view_state};
 }
 
 ActionResult Quit(Roster& /*roster*/) {

@@ -10,6 +10,9 @@ ActionResult EditSelected(Roster& roster);
 // "n": asks for a record name and the student's name and creates the record.
 ActionResult AddStudent(Roster& roster);
 
+// F1 and "?": shows every key of the list, page by page.
+ActionResult ShowHelp(Roster& roster);
+
 // "q": ends the run.
 ActionResult Quit(Roster& roster);
 

@@ -1,10 +1,13 @@
 #include "roster/list_view.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/key_string.h"
+#include "roster/key_help.h"
+#include "roster/list_geometry.h"
 
 namespace mb {
 namespace {
@@ -19,8 +22,6 @@ constexpr char kDoubleVertical = '\xBA';
 constexpr char kTeeLeft = '\xC7';
 constexpr char kTeeRight = '\xB6';
 constexpr char kSingleHorizontal = '\xC4';
-constexpr char kArrowUp = '\x18';
-constexpr char kArrowDown = '\x19';
 
 // Colours: the frame and text white on blue, heads yellow, the selection and status line as a bar.
 constexpr int kTextColour = 15;
@@ -28,16 +29,6 @@ constexpr int kBackColour = 1;
 constexpr int kHeadColour = 14;
 constexpr int kBarText = 0;
 constexpr int kBarBack = 7;
-
-// Columns of the list; the frame stands in columns 1 and 80.
-constexpr int kRecordCol = 3;
-constexpr int kRecordWidth = 20;
-constexpr int kStudentCol = 24;
-constexpr int kStudentWidth = 25;
-constexpr int kAverageCol = 51;
-constexpr int kAverageWidth = 7;
-constexpr int kGradeCol = 60;
-constexpr int kGradeWidth = 19;
 
 std::string Fit(std::string_view text, int width) {
   std::string out(text.substr(0, static_cast<size_t>(width)));
@@ -64,8 +55,8 @@ std::string RightAligned(std::string_view text, int width) {
   return std::string(static_cast<size_t>(width) - text.size(), ' ') + std::string(text);
 }
 
-std::string FrameLine(char left, char fill, char right) {
-  std::string line(kScreenCols, fill);
+std::string FrameLine(int width, char left, char fill, char right) {
+  std::string line(static_cast<size_t>(width), fill);
   line.front() = left;
   line.back() = right;
   return line;
@@ -77,38 +68,79 @@ void Label(int row, int col, std::string_view text) {
   WriteTextAt(row, col, text);
 }
 
-void DrawEntry(int row, const RosterEntry& entry, bool selected) {
+void DrawEntry(const ListGeometry& at, int row, const RosterEntry& entry, bool selected) {
   if (selected) {
     SetTextColours(kBarText, kBarBack);
   } else {
     SetTextColours(kTextColour, kBackColour);
   }
-  std::string line(kScreenCols - 2, ' ');
+  std::string line(static_cast<size_t>(at.cols - 2), ' ');
   const auto put = [&line](int col, std::string_view text) {
     line.replace(static_cast<size_t>(col - 2), text.size(), text);
   };
   std::string record = AsciiOnly(entry.record_name);
-  if (static_cast<int>(record.size()) > kRecordWidth) {
-    record = record.substr(0, kRecordWidth - 1) + "\xAF";  // >> marks a cut name
+  if (static_cast<int>(record.size()) > at.record_width) {
+    record = record.substr(0, static_cast<size_t>(at.record_width) - 1) + "\xAF";  // >> marks a cut
   }
-  put(kRecordCol, Fit(record, kRecordWidth));
-  put(kStudentCol, Fit(entry.student_name, kStudentWidth));
+  put(at.record_col, Fit(record, at.record_width));
+  put(at.student_col, Fit(entry.student_name, at.student_width));
   if (entry.standing == StudentStanding::kGraded) {
-    put(kAverageCol, RightAligned(std::to_string(entry.final_average), kAverageWidth));
+    put(at.average_col, RightAligned(std::to_string(entry.final_average), at.average_width));
   }
-  put(kGradeCol, Fit(StandingText(entry), kGradeWidth));
+  put(at.grade_col, Fit(StandingText(entry), at.grade_width));
   WriteTextAt(row, 2, line);
 }
 
+void MoveUp(ListView& view, int /*entry_count*/) {
+  --view.selected;
+}
+
+void MoveDown(ListView& view, int /*entry_count*/) {
+  ++view.selected;
+}
+
+// A page keeps the selection on the same screen row where the list allows it.
+void PageUp(ListView& view, int /*entry_count*/) {
+  view.selected -= view.rows;
+  view.top -= view.rows;
+}
+
+void PageDown(ListView& view, int /*entry_count*/) {
+  view.selected += view.rows;
+  view.top += view.rows;
+}
+
+void MoveFirst(ListView& view, int /*entry_count*/) {
+  view.selected = 0;
+}
+
+void MoveLast(ListView& view, int entry_count) {
+  view.selected = entry_count - 1;
+}
+
+constexpr std::array kMoves = {
+    ListMove{scan::kUp, "Up", "select the student above", MoveUp},
+    ListMove{scan::kDown, "Down", "select the student below", MoveDown},
+    ListMove{scan::kPgUp, "PgUp", "a page up", PageUp},
+    ListMove{scan::kPgDn, "PgDn", "a page down", PageDown},
+    ListMove{scan::kHome, "Home", "the first student", MoveFirst},
+    ListMove{scan::kEnd, "End", "the last student", MoveLast},
+};
+
 }  // namespace
 
+std::span<const ListMove> ListMoves() {
+  return kMoves;
+}
+
 void RevealSelection(ListView& view, int entry_count) {
+  const int rows = std::max(view.rows, 1);
   view.selected = std::clamp(view.selected, 0, std::max(0, entry_count - 1));
-  view.top = std::clamp(view.top, 0, std::max(0, entry_count - kListRows));
+  view.top = std::clamp(view.top, 0, std::max(0, entry_count - rows));
   if (view.selected < view.top) {
     view.top = view.selected;
-  } else if (view.selected >= view.top + kListRows) {
-    view.top = view.selected - kListRows + 1;
+  } else if (view.selected >= view.top + rows) {
+    view.top = view.selected - rows + 1;
   }
 }
 
@@ -116,81 +148,68 @@ bool MoveSelection(std::string_view key, int entry_count, ListView& view) {
   if (!IsExtendedKey(key)) {
     return false;
   }
-  switch (static_cast<uint8_t>(key[1])) {
-    case scan::kUp:
-      --view.selected;
-      break;
-    case scan::kDown:
-      ++view.selected;
-      break;
-    case scan::kPgUp:
-      // A page keeps the selection on the same screen row where the list allows it.
-      view.selected -= kListRows;
-      view.top -= kListRows;
-      break;
-    case scan::kPgDn:
-      view.selected += kListRows;
-      view.top += kListRows;
-      break;
-    case scan::kHome:
-      view.selected = 0;
-      break;
-    case scan::kEnd:
-      view.selected = entry_count - 1;
-      break;
-    default:
-      return false;
+  for (const ListMove& move : kMoves) {
+    if (static_cast<uint8_t>(key[1]) == move.scan_code) {
+      move.move(view, entry_count);
+      RevealSelection(view, entry_count);
+      return true;
+    }
   }
-  RevealSelection(view, entry_count);
-  return true;
+  return false;
+}
+
+int StatusRow() {
+  return ConsoleRows();
 }
 
 void DrawStatusLine(std::string_view text) {
   SetTextColours(kBarText, kBarBack);
-  WriteTextAt(kStatusRow, 1, Fit(text, kScreenCols));
+  WriteTextAt(StatusRow(), 1, Fit(text, ConsoleCols()));
 }
 
 void DrawRoster(const ClassListing& listing, const ListView& view, std::string_view status) {
+  const ListGeometry at = CurrentListGeometry();
   const int count = static_cast<int>(listing.entries.size());
   SetTextColours(kTextColour, kBackColour);
-  WriteTextAt(1, 1, FrameLine(kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
-  for (int row = 2; row <= 22; ++row) {
-    WriteTextAt(row, 1, FrameLine(kDoubleVertical, ' ', kDoubleVertical));
+  WriteTextAt(1, 1, FrameLine(at.cols, kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
+  for (int row = 2; row < at.bottom_frame_row; ++row) {
+    WriteTextAt(row, 1, FrameLine(at.cols, kDoubleVertical, ' ', kDoubleVertical));
   }
-  WriteTextAt(3, 1, FrameLine(kTeeLeft, kSingleHorizontal, kTeeRight));
-  WriteTextAt(23, 1, FrameLine(kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
-  WriteTextAt(24, 1, std::string(kScreenCols, ' '));
+  WriteTextAt(3, 1, FrameLine(at.cols, kTeeLeft, kSingleHorizontal, kTeeRight));
+  WriteTextAt(at.bottom_frame_row, 1,
+              FrameLine(at.cols, kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
 
   Label(1, 3, " Class roster ");
   const std::string students =
       " " + std::to_string(count) + (count == 1 ? " student " : " students ");
-  Label(1, kScreenCols - 1 - static_cast<int>(students.size()), students);
-  Label(2, kRecordCol, "Record");
-  Label(2, kStudentCol, "Student");
-  Label(2, kAverageCol, "Average");
-  Label(2, kGradeCol, "Grade");
+  Label(1, at.cols - 1 - static_cast<int>(students.size()), students);
+  Label(2, at.record_col, "Record");
+  Label(2, at.student_col, "Student");
+  Label(2, at.average_col, "Average");
+  Label(2, at.grade_col, "Grade");
 
   if (!listing.status.ok) {
     SetTextColours(kTextColour, kBackColour);
-    WriteTextAt(kListTopRow + 1, kRecordCol, listing.status.message.substr(0, kScreenCols - 4));
+    WriteTextAt(at.list_top + 1, at.record_col,
+                listing.status.message.substr(0, static_cast<size_t>(at.cols - 4)));
   } else if (count == 0) {
     SetTextColours(kTextColour, kBackColour);
-    WriteTextAt(kListTopRow + 1, kRecordCol, "No students yet: press N to add one.");
+    WriteTextAt(at.list_top + 1, at.record_col, "No students yet: press N to add one.");
   }
-  for (int i = 0; i < kListRows && view.top + i < count; ++i) {
+  for (int i = 0; i < at.list_rows && view.top + i < count; ++i) {
     const int index = view.top + i;
-    DrawEntry(kListTopRow + i, listing.entries[static_cast<size_t>(index)], index == view.selected);
+    DrawEntry(at, at.list_top + i, listing.entries[static_cast<size_t>(index)],
+              index == view.selected);
   }
-  if (count > kListRows) {
-    const int last = std::min(count, view.top + kListRows);
+  if (count > at.list_rows) {
+    const int last = std::min(count, view.top + at.list_rows);
     const std::string range = " " + std::to_string(view.top + 1) + "-" + std::to_string(last) +
                               " of " + std::to_string(count) + " ";
-    Label(23, kScreenCols - 1 - static_cast<int>(range.size()), range);
+    Label(at.bottom_frame_row, at.cols - 1 - static_cast<int>(range.size()), range);
   }
 
   SetTextColours(kTextColour, kBackColour);
-  WriteTextAt(24, 2, std::string(" ") + kArrowUp + kArrowDown + " PgUp PgDn Home End move");
-  WriteTextAt(24, 38, "Enter edit   N new student   Q quit");
+  WriteTextAt(at.key_row, 1, Fit(" " + KeyLine(at.cols - 2), at.cols));
   DrawStatusLine(status);
 }
 

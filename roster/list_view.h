@@ -1,22 +1,34 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "class/class_listing.h"
 
 namespace mb {
 
-// Screen rows of the list itself (rows 4 to 22).
+// The first screen row of the list itself, at any size.
 inline constexpr int kListTopRow = 4;
-inline constexpr int kListRows = 19;
-// The status line at the foot of the screen: messages and the new-student prompt.
-inline constexpr int kStatusRow = 25;
 
-// Which entry is chosen and which one stands on the first list row.
+// Which entry is chosen, which one stands on the first list row, and how many rows the list
+// shows (the page PgUp and PgDn turn).
 struct ListView {
   int selected = 0;
   int top = 0;
+  int rows = 19;
 };
+
+// One key that moves the selection, and how the help names it.
+struct ListMove {
+  uint8_t scan_code;
+  const char* key_name;
+  const char* help;
+  void (*move)(ListView& view, int entry_count);
+};
+
+// Every move of the list, in the order the help names them.
+std::span<const ListMove> ListMoves();
 
 // Clamps the selection to the entries and scrolls the least needed to keep it on screen.
 void RevealSelection(ListView& view, int entry_count);
@@ -25,9 +37,12 @@ void RevealSelection(ListView& view, int entry_count);
 // other key.
 bool MoveSelection(std::string_view key, int entry_count, ListView& view);
 
-// Paints the whole roster screen: frame, column heads, the visible entries with the selection
-// highlighted, the key help and `status` on the status line.
+// Paints the whole roster screen over the console's grid: frame, column heads, the visible
+// entries with the selection highlighted, the main keys and `status` on the status line.
 void DrawRoster(const ClassListing& listing, const ListView& view, std::string_view status);
+
+// The bottom row of the grid, where messages and prompts go.
+int StatusRow();
 
 // Paints `text` on the status line, padded to the full width.
 void DrawStatusLine(std::string_view text);

@@ -16,6 +16,8 @@
 #include "platform/hand_over.h"
 #include "platform/terminal.h"
 #include "reports/class_csv.h"
+#include "roster/import_option.h"
+#include "roster/list_place.h"
 #include "roster/roster_run.h"
 
 namespace {
@@ -27,19 +29,22 @@ constexpr const char* kUsage =
     "List the students of the class folder in the current directory and start\n"
     "markbook on the one chosen (RECORDNAME is chosen first when it is listed).\n"
     "\n"
-    "      --csv      print the class as CSV on standard output and exit\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "      --csv          print the class as CSV on standard output and exit\n"
+    "      --import=FILE  add a student for each row of the CSV class list FILE;\n"
+    "                     nothing already in the class is changed\n"
+    "  -h, --help         show this help and exit\n"
+    "  -V, --version      show the version and exit\n"
     "\n"
     "Keys: Up, Down, PgUp, PgDn, Home, End move; Enter edits; N adds a student;\n"
-    "Q quits.\n";
+    "F1 or ? shows every key; Q quits.\n";
 
-enum OptionId { kHelp = 1, kVersion, kCsv };
+enum OptionId { kHelp = 1, kVersion, kCsv, kImport };
 
-constexpr std::array<mb::OptionSpec, 3> kOptions = {{
+constexpr std::array<mb::OptionSpec, 4> kOptions = {{
     {"help", 'h', false, kHelp},
     {"version", 'V', false, kVersion},
     {"csv", '\0', false, kCsv},
+    {"import", '\0', true, kImport},
 }};
 
 int Fail(const std::string& message) {
@@ -85,6 +90,8 @@ int main(int argc, char** argv) {
     return UsageError(line.error);
   }
   bool csv = false;
+  bool import = false;
+  std::string import_path;
   for (const mb::ParsedOption& option : line.options) {
     switch (option.id) {
       case kHelp:
@@ -96,10 +103,20 @@ int main(int argc, char** argv) {
       case kCsv:
         csv = true;
         break;
+      case kImport:
+        import = true;
+        import_path = option.argument;
+        break;
     }
   }
   if (line.operands.size() > 1) {
     return UsageError("extra operand '" + line.operands[1] + "'");
+  }
+  if (import) {
+    if (csv || !line.operands.empty()) {
+      return UsageError("--import takes no other option or record name");
+    }
+    return mb::FinishStandardOutput(kProgram, mb::ImportClassList(import_path));
   }
   if (csv) {
     if (!line.operands.empty()) {
@@ -108,8 +125,13 @@ int main(int argc, char** argv) {
     return mb::FinishStandardOutput(kProgram, PrintCsv());
   }
   mb::RosterOptions options;
+  // Taken in any case, so that the place is used once and reaches no later program.
+  const mb::ListPlace place = mb::TakeListPlace();
   if (!line.operands.empty()) {
     options.select = line.operands[0];
+  } else {
+    options.select = place.record_name;
+    options.view_state = place.view_state;
   }
 
   if (const char* datadir = std::getenv("MARKBOOK_DATADIR")) {
@@ -119,7 +141,7 @@ int main(int argc, char** argv) {
   options.library.executable_dir = mb::ExecutableFolder();
 
   std::string error;
-  if (!mb::StartTerminalConsole(error)) {
+  if (!mb::StartTerminalConsole("roster", error)) {
     mb::StopTerminalConsole();
     return Fail(error);
   }
@@ -141,6 +163,7 @@ int main(int argc, char** argv) {
     case mb::RosterEndKind::kFatal:
       return Fail(end.message);
     case mb::RosterEndKind::kEdit: {
+      mb::HandOverListPlace({end.record_name, end.view_state});
       const int error_number = mb::ExecProgram("markbook", {end.record_name});
       mb::ReleaseHandOverScreen();
       Fail(std::string("cannot start markbook: ") + std::strerror(error_number));

@@ -9,13 +9,18 @@ namespace mb {
 namespace {
 
 constexpr char kEnterKey[] = {static_cast<char>(kEnterCode), '\0'};
+constexpr char kF1Key[] = {'\0', static_cast<char>(scan::kF1)};
 
 // A table, so that a new key is one row and one small action in a file of its own.
 constexpr std::array kKeyActions = {
-    KeyAction{
-        {std::string_view(kEnterKey, 1)}, EditSelected, "Enter", "edit the student in markbook"},
-    KeyAction{{"n", "N"}, AddStudent, "N", "add a student"},
-    KeyAction{{"q", "Q"}, Quit, "Q", "quit"},
+    KeyAction{{std::string_view(kEnterKey, 1)},
+              EditSelected,
+              "Enter",
+              "edit the student in markbook",
+              "edit"},
+    KeyAction{{"n", "N"}, AddStudent, "N", "add a student", "new student"},
+    KeyAction{{"q", "Q"}, Quit, "Q", "quit", "quit"},
+    KeyAction{{std::string_view(kF1Key, 2), "?"}, ShowHelp, "F1 ?", "show every key", "help"},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "grading/record_file.h"
 #include "platform/console.h"
 #include "platform/key_string.h"
+#include "roster/list_geometry.h"
 #include "roster/list_view.h"
 #include "roster/roster_keys.h"
 #include "roster/roster_state.h"
@@ -35,11 +36,17 @@ ActionResult EnsureClassFolder(const RosterOptions& options) {
     case SetupOutcome::kDeclined:
       return QuitEnd();
     case SetupOutcome::kFailed:
-      return RosterEnd{RosterEndKind::kFatal, {}, failure};
+      return RosterEnd{RosterEndKind::kFatal, {}, failure, {}};
     case SetupOutcome::kStopped:
       return StoppedEnd();
   }
   return StoppedEnd();
+}
+
+// The list shows as many rows as the grid leaves it, the selection kept in sight.
+void FitListToConsole(Roster& roster) {
+  roster.view.rows = CurrentListGeometry().list_rows;
+  RevealSelection(roster.view, static_cast<int>(roster.listing.entries.size()));
 }
 
 }  // namespace
@@ -63,15 +70,19 @@ const RosterEntry* SelectedEntry(const Roster& roster) {
 }
 
 RosterEnd RunRoster(const RosterOptions& options) {
+  // The list is the one screen of the suite that uses a window larger than 80 x 25.
+  FollowWindowSize();
   if (ActionResult end = EnsureClassFolder(options)) {
     return *end;
   }
   Roster roster;
   const FileStatus read = ReadDataPath(roster.data_path);
   if (!read.ok) {
-    return {RosterEndKind::kFatal, {}, read.message};
+    return {RosterEndKind::kFatal, {}, read.message, {}};
   }
+  roster.view_state = options.view_state;
   roster.listing = ListClass(roster.data_path);
+  FitListToConsole(roster);
   SelectRecord(roster, options.select);
   for (;;) {
     DrawRoster(roster.listing, roster.view, StatusFor(roster));
@@ -79,6 +90,10 @@ RosterEnd RunRoster(const RosterOptions& options) {
     const KeyString key = WaitKey();
     if (key.empty() || StopRequested()) {
       return StoppedEnd();
+    }
+    if (key == kResizeKey) {
+      FitListToConsole(roster);
+      continue;
     }
     if (MoveSelection(key, static_cast<int>(roster.listing.entries.size()), roster.view)) {
       continue;

@@ -18,11 +18,13 @@ struct RosterEnd {
   RosterEndKind kind = RosterEndKind::kStopped;
   std::string record_name;
   std::string message;
+  std::string view_state{};  // with kEdit: the list's view, for the roster markbook starts again
 };
 
 struct RosterOptions {
-  std::string select;     // the RecordName to choose first, if it is listed
-  LibrarySearch library;  // where a new class folder's screen library comes from
+  std::string select;      // the RecordName to choose first, if it is listed
+  std::string view_state;  // the view a previous roster handed over (Roster::view_state)
+  LibrarySearch library;   // where a new class folder's screen library comes from
 };
 
 // One whole run of roster on the installed console; the current directory is the class folder

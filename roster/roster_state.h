@@ -16,6 +16,9 @@ struct Roster {
   ClassListing listing;
   ListView view;
   std::string message;  // shown once on the status line
+  // How the list is viewed beyond the selection (such as the order in force), as a string that
+  // survives a run of markbook; the keys that change the view keep it up to date.
+  std::string view_state;
 };
 
 // The result of one key's action: nothing to stay in the list, or how the run ends.
@@ -23,10 +26,10 @@ using ActionResult = std::optional<RosterEnd>;
 
 // The ends of a run that actions give.
 inline RosterEnd QuitEnd() {
-  return {RosterEndKind::kQuit, {}, {}};
+  return {RosterEndKind::kQuit, {}, {}, {}};
 }
 inline RosterEnd StoppedEnd() {
-  return {RosterEndKind::kStopped, {}, {}};
+  return {RosterEndKind::kStopped, {}, {}, {}};
 }
 
 // Chooses the entry of `record_name`, if it is listed, and scrolls to it.

@@ -14,8 +14,8 @@ constexpr int kBackColour = 1;
 
 void DrawOffer() {
   SetTextColours(kTextColour, kBackColour);
-  for (int row = 1; row <= kScreenRows; ++row) {
-    WriteTextAt(row, 1, std::string(kScreenCols, ' '));
+  for (int row = 1; row <= ConsoleRows(); ++row) {
+    WriteTextAt(row, 1, std::string(static_cast<size_t>(ConsoleCols()), ' '));
   }
   std::string top(60, '\xCD');
   std::string bottom = top;

@@ -32,7 +32,7 @@ int RunShow(const std::string& library_path, int number, std::ostream& err) {
         << " screens, no screen " << number << "\n";
     return 1;
   }
-  if (!StartTerminalConsole(error)) {
+  if (!StartTerminalConsole("slbtool", error)) {
     err << "slbtool: " << error << "\n";
     return 1;
   }

@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int16_t status = 0;
   mb::OpenScreenLibrary(LibraryPath() + '\0', status);
   for (const Attempt& attempt : kAttempts) {
-    const std::array<uint8_t, mb::kVideoPageBytes> before = mb::Console().video;
+    const std::vector<uint8_t> before = mb::Console().video;
     mb::DisplayScreen(attempt.row, attempt.col, attempt.n, status);
     if (status != 0) {
       if (std::memcmp(before.data(), mb::Console().video.data(), before.size()) != 0) {

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "platform/key_string.h"
+#include "roster/list_geometry.h"
 #include "roster/list_view.h"
 #include "support/key_script.h"
 #include "support/roster_fixture.h"
@@ -23,7 +24,7 @@ using namespace test::keys;
 
 // The first screen row showing `text`, or 0.
 int RowOf(std::string_view text) {
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= ConsoleRows(); ++row) {
     if (RowText(row).find(text) != std::string::npos) {
       return row;
     }
@@ -121,7 +122,8 @@ TEST_F(RosterRunTest, StartsOnTheStudentItWasGivenAndScrolls) {
     WriteRecord("records/", name, Named("Student " + name));
   }
   Run({}, "s25");
-  EXPECT_EQ(ScreenText(kListTopRow + kListRows - 1, 3, 3), "s25");
+  EXPECT_EQ(ScreenText(kListTopRow + ListGeometryFor(kScreenRows, kScreenCols).list_rows - 1, 3, 3),
+            "s25");
   EXPECT_NE(RowText(23).find("8-26 of 30"), std::string::npos) << RowText(23);
 
   const RosterEnd end = Run({kEnd, kEnter});
@@ -158,8 +160,8 @@ TEST_F(RosterRunTest, NewStudentPromptRefusesWhatItMust) {
   };
   for (const Case& c : cases) {
     Run(c.keys);
-    EXPECT_NE(RowText(kStatusRow).find(c.message), std::string::npos)
-        << c.what << ": " << RowText(kStatusRow);
+    EXPECT_NE(RowText(StatusRow()).find(c.message), std::string::npos)
+        << c.what << ": " << RowText(StatusRow());
     EXPECT_EQ(ReadFile("records/ann.scr"), marks) << c.what;
     EXPECT_FALSE(RecordFileExists("records/", "zed")) << c.what;
     EXPECT_FALSE(RecordFileExists("records/", "-x")) << c.what;
@@ -174,7 +176,7 @@ TEST_F(RosterRunTest, AnUnreadableRecordIsShownAndNotEdited) {
   const RosterEnd end = Run({kEnter, CharKey('q')});
   EXPECT_EQ(end.kind, RosterEndKind::kQuit);
   EXPECT_EQ(ScreenText(kListTopRow, 60, 10), "unreadable");
-  EXPECT_NE(RowText(kStatusRow).find("Cannot edit"), std::string::npos) << RowText(kStatusRow);
+  EXPECT_NE(RowText(StatusRow()).find("Cannot edit"), std::string::npos) << RowText(StatusRow());
 }
 
 TEST_F(RosterRunTest, ShowsWhyTheFolderHasNoStudents) {
@@ -213,6 +215,61 @@ TEST_F(RosterSetupTest, AMissingLibraryIsFatalAndChangesNothing) {
   EXPECT_EQ(end.kind, RosterEndKind::kFatal);
   EXPECT_NE(end.message.find("nowhere/markbook.slb"), std::string::npos) << end.message;
   EXPECT_FALSE(fs::exists("drive.bas"));
+}
+
+}  // namespace
+}  // namespace mb
+
+namespace mb {
+namespace {
+
+// Thirty students, more than 80 x 25 shows.
+class RosterWindowTest : public test::InClassFolder {
+ protected:
+  void SetUp() override {
+    InClassFolder::SetUp();
+    WriteFile("drive.bas", "\"records/\"\r\n");
+    for (int i = 0; i < 30; ++i) {
+      const std::string name = "s" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+      WriteRecord("records/", name, Named("Student " + name));
+    }
+  }
+};
+
+TEST_F(RosterWindowTest, FillsALargerWindowAndFollowsItsResize) {
+  SetHeadlessWindowSize(50, 100);
+  HeadlessRun run([] { return static_cast<int>(RunRoster({}).kind); });
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(ConsoleRows(), 50);
+  EXPECT_EQ(ConsoleCols(), 100);
+  // All thirty fit: no range in the bottom frame, the frame at the window's edges.
+  EXPECT_EQ(ScreenText(kListTopRow + 29, 3, 3), "s29");
+  EXPECT_EQ(RowText(48).find(" of 30"), std::string::npos) << RowText(48);
+  EXPECT_EQ(ScreenText(1, 100, 1), "\xBB");
+  EXPECT_EQ(ScreenText(48, 1, 1), "\xC8");
+  EXPECT_NE(RowText(49).find("help"), std::string::npos) << RowText(49);
+
+  // Back to 80 x 25: the list pages again and keeps the selection in sight.
+  run.Feed({kEnd});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  SetHeadlessWindowSize(25, 80);
+  run.Feed({kResizeKey});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(ConsoleRows(), 25);
+  EXPECT_EQ(ScreenText(kListTopRow + 18, 3, 3), "s29");
+  EXPECT_NE(RowText(23).find("12-30 of 30"), std::string::npos) << RowText(23);
+  run.Finish();
+}
+
+TEST_F(RosterWindowTest, HandsTheViewStateOnWithTheStudentItEdits) {
+  InstallHeadless({kDown, kEnter});
+  RosterOptions options;
+  options.select = "s04";
+  options.view_state = "order=name";
+  const RosterEnd end = RunRoster(options);
+  EXPECT_EQ(end.kind, RosterEndKind::kEdit);
+  EXPECT_EQ(end.record_name, "s05");
+  EXPECT_EQ(end.view_state, "order=name");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace mb::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Video = std::array<uint8_t, kVideoPageBytes>;
+using Video = std::vector<uint8_t>;
 
 // A 10 x 2 screen at row 2, column 3 whose cells are all different.
 TestScreen NumberedScreen() {

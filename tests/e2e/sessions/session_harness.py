@@ -92,12 +92,12 @@ class Session:
         self.type(command)
         self.keys("Enter")
 
-    def rows(self):
-        """The 25 rows of the pane as text, 80 characters each."""
+    def rows(self, height=25, width=80):
+        """The first `height` rows of the pane as text, `width` characters each."""
         text = self.pane.capture()
-        rows = text.split("\n")[:25]
-        rows += [""] * (25 - len(rows))
-        return [row.ljust(80) for row in rows]
+        rows = text.split("\n")[:height]
+        rows += [""] * (height - len(rows))
+        return [row.ljust(width) for row in rows]
 
     def screen_text(self):
         return "\n".join(self.rows())

@@ -239,6 +239,73 @@ def resize(s):
     quit_roster(s)
 
 
+def keeps_place(s):
+    names = [b"Adams, Al", b"Brown, Bea", b"Clark, Cy", b"Davis, Di", b"Evans, Ed"]
+    for record, name in zip("abcde", names):
+        s.write_record(record, student(name))
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.wait_at(LIST_ROW, STUDENT_COL, "Adams, Al")
+    s.keys("Down", "Down", "Down", "Enter")
+    s.wait_text(OPENING)
+    s.keys("Space")
+    s.wait_text(MAIN_MENU)
+    s.keys("q")  # markbook paints its farewell and starts roster with no argument
+    s.wait_text(ROSTER)
+    s.wait_text("help")
+    s.keys("Enter")  # the 4th student is still the one selected
+    open_form(s)
+    s.wait_at(3, 15, "Davis, Di")
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("q")
+    s.wait_text(ROSTER)
+    s.keys("Up", "Enter")
+    open_form(s)
+    s.wait_at(3, 15, "Clark, Cy")
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("q")
+    quit_roster(s)
+    # The place was used up: a roster started afresh is at the top.
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.keys("Enter")
+    open_form(s)
+    s.wait_at(3, 15, "Adams, Al")
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("q")
+    quit_roster(s)
+
+
+def full_window(s):
+    for i in range(30):
+        s.write_record("s%02d" % i, student(b"Student %02d" % i))
+    s.resize(100, 50)
+    s.wait_for(lambda: s.display("#{window_width}x#{window_height}") == "100x50", "100 x 50")
+    s.start("roster")
+    s.wait_text(ROSTER)
+    # All thirty on the list, the frame at the window's edges, the keys and status at its foot.
+    s.wait_for(lambda: s.rows(50, 100)[LIST_ROW + 29 - 1][2:5] == "s29", "s29 on row 33")
+    rows = s.rows(50, 100)
+    check(rows[0].rstrip().endswith("\u2557") and len(rows[0].rstrip()) == 100,
+          "the top frame spans 100 columns: %r" % rows[0])
+    check(rows[47].startswith("\u255a") and "of 30" not in rows[47], "no range: %r" % rows[47])
+    check("help" in rows[48], "the keys on row 49: %r" % rows[48])
+    s.resize(80, 25)
+    s.wait_for(lambda: "1-19 of 30" in s.rows()[22], "the list paged again at 80 x 25")
+    s.keys("End")
+    s.wait_for(lambda: s.rows()[LIST_ROW + 18 - 1][2:5] == "s29", "s29 at the foot")
+    s.resize(60, 20)
+    s.wait_text("roster needs at least 80 x 25", "the notice naming roster")
+    s.resize(120, 40)
+    s.wait_for(lambda: s.rows(40, 120)[LIST_ROW + 29 - 1][2:5] == "s29", "all thirty at 120 x 40")
+    check(s.rows(40, 120)[LIST_ROW - 1][2:5] == "s00", "from the first")
+    s.resize(80, 25)
+    quit_roster(s)
+
+
 def sighup(s):
     s.write_record("ann", student(b"Lee, Ann", scores={6: b"50"}))
     original = s.read("records/ann.scr")
@@ -306,7 +373,8 @@ def fatal_error(s):
 
 
 SESSIONS = {f.__name__: f for f in (typical_edit, rejected_weight, help_menus, save_reopen,
-                                     suspend_resume, resize, sighup, control_bytes, fatal_error)}
+                                     suspend_resume, resize, sighup, control_bytes, fatal_error,
+                                     keeps_place, full_window)}
 
 
 def main():

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mb {
+
+// One record of a CSV file: its fields as bytes, the line it starts on (1-based), and what is
+// wrong with it when it could not be read (its fields are then incomplete).
+struct CsvRecord {
+  int line = 0;
+  std::vector<std::string> fields;
+  std::string problem;
+};
+
+// Splits comma-separated text into records as RFC 4180 writes them: fields in double quotes may
+// hold commas, line breaks and doubled quotes; records end in CRLF or LF; a final line break adds
+// no record. A quote inside an unquoted field, text after a closing quote, or a quote left open
+// makes that record's problem; reading goes on at the next line.
+std::vector<CsvRecord> ReadCsv(std::string_view text);
+
+}  // namespace mb

@@ -1,0 +1,93 @@
+#include "roster/import_option.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "class/class_folder.h"
+#include "class/class_import.h"
+#include "class/class_listing.h"
+#include "class/new_student.h"
+#include "grading/record_file.h"
+#include "platform/files.h"
+#include "reports/class_csv.h"
+
+namespace mb {
+namespace {
+
+int Unusable(const std::string& message) {
+  std::fprintf(stderr, "roster: %s\n", message.c_str());
+  return 1;
+}
+
+// The reason may quote a student's name, which is CP437 by now and goes out as UTF-8 again.
+void SayRefused(const std::string& csv_path, const RefusedRow& row) {
+  std::fprintf(stderr, "roster: %s:%d: %s\n", csv_path.c_str(), row.line,
+               Cp437ToUtf8(row.reason).c_str());
+}
+
+std::string Counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+int ImportClassList(const std::string& csv_path) {
+  if (!IsClassFolder(".")) {
+    return Unusable("no drive.bas here: this is not a class folder");
+  }
+  std::string data_path;
+  const FileStatus read_path = ReadDataPath(data_path);
+  if (!read_path.ok) {
+    return Unusable(read_path.message);
+  }
+  std::string csv;
+  const FileError read = ReadWholeFile(csv_path, csv);
+  if (!read.ok()) {
+    return Unusable("cannot read \"" + csv_path + "\": " + std::strerror(read.error_number));
+  }
+  const ClassListing listing = ListClass(data_path);
+  if (!listing.status.ok) {
+    return Unusable(listing.status.message);
+  }
+  std::vector<ExistingStudent> existing;
+  existing.reserve(listing.entries.size());
+  for (const RosterEntry& entry : listing.entries) {
+    existing.push_back({entry.record_name, entry.student_name});
+  }
+  const ImportPlan plan = PlanImport(csv, existing);
+  if (!plan.problem.empty()) {
+    return Unusable(csv_path + ": " + plan.problem);
+  }
+  // The refusals come out in file order, those of the plan and of the writing alike.
+  size_t refused = 0;
+  size_t added = 0;
+  auto next_refusal = plan.refused.begin();
+  const auto refuse_up_to = [&](int line) {
+    for (; next_refusal != plan.refused.end() && next_refusal->line < line; ++next_refusal) {
+      SayRefused(csv_path, *next_refusal);
+      ++refused;
+    }
+  };
+  for (const PlannedStudent& student : plan.students) {
+    refuse_up_to(student.line);
+    const FileStatus created =
+        CreateStudentRecord(data_path, student.record_name, student.student_name);
+    if (created.ok) {
+      ++added;
+    } else {
+      SayRefused(csv_path, {student.line, created.message});
+      ++refused;
+    }
+  }
+  refuse_up_to(1 << 30);
+  std::string summary = "added " + Counted(added, "student", "students");
+  if (refused > 0) {
+    summary += ", " + Counted(refused, "row", "rows") + " refused";
+  }
+  std::printf("%s\n", summary.c_str());
+  return refused == 0 ? 0 : 1;
+}
+
+}  // namespace mb

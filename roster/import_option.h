@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace mb {
+
+// roster --import FILE: adds a student for every row of the CSV class list FILE to the class
+// folder in the current directory, changing nothing already there. Says on standard error which
+// rows were refused and why, one line each, and on standard output what was added. Returns the
+// exit status: 0 when every row was added, 1 when a row was refused or the file is unusable.
+int ImportClassList(const std::string& csv_path);
+
+}  // namespace mb

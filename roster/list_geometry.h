@@ -1,0 +1,36 @@
+#pragma once
+
+namespace mb {
+
+// Where the parts of the roster screen stand on a grid of `rows` x `cols` (at least 25 x 80): the
+// frame spans the whole grid, the list takes every row the frame, heads and foot leave, and width
+// beyond 80 columns widens the student's name column up to a sensible limit.
+struct ListGeometry {
+  int rows = 25;
+  int cols = 80;
+  int list_top = 4;  // first row of the list itself (kListTopRow)
+  int list_rows = 19;
+  int bottom_frame_row = 23;
+  int key_row = 24;     // the keys named at the foot
+  int status_row = 25;  // messages and prompts
+  int record_col = 3;
+  int record_width = 20;
+  int student_col = 24;
+  int student_width = 25;
+  int average_col = 51;
+  int average_width = 7;
+  int grade_col = 60;
+  int grade_width = 19;
+};
+
+// The widest the student's name column grows: values written elsewhere may pass field 1's 25
+// characters, but wider would only part the name from its average.
+inline constexpr int kMaxStudentWidth = 40;
+
+// The layout for a grid of `rows` x `cols`; smaller sizes are taken as 25 x 80.
+ListGeometry ListGeometryFor(int rows, int cols);
+
+// The layout for the console's grid as it stands.
+ListGeometry CurrentListGeometry();
+
+}  // namespace mb

@@ -1,0 +1,90 @@
+#include "roster/import_option.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "grading/record_file.h"
+#include "support/roster_fixture.h"
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImportOptionTest : public test::InClassFolder {
+ protected:
+  void SetUp() override {
+    InClassFolder::SetUp();
+    WriteFile("drive.bas", "\"records/\"\r\n");
+    WriteRecord("records/", "lee_ann", Named("Lee, Ann"));
+  }
+
+  // Runs the import of `csv`; what it printed goes to `out` and `err`.
+  int Import(const std::string& csv, std::string& out, std::string& err) {
+    WriteFile("class.csv", csv);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = ImportClassList("class.csv");
+    out = testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  static std::string StudentName(const std::string& record_name) {
+    GradeRecord record;
+    EXPECT_TRUE(LoadRecord("records/", record_name, record).ok) << record_name;
+    return record.value[1];
+  }
+};
+
+TEST_F(ImportOptionTest, AddsEveryGoodRowAndSaysWhichWereRefused) {
+  const std::string before = ReadFile("records/lee_ann.scr");
+  std::string out;
+  std::string err;
+  EXPECT_EQ(
+      Import("Name,Record\n\"Lee, Ann\",\n\"Bell, Bob\",\n\xC3\x89mile Zola,ez\n,x\n", out, err),
+      1);
+  EXPECT_EQ(out, "added 2 students, 2 rows refused\n");
+  EXPECT_EQ(err,
+            "roster: class.csv:2: \"Lee, Ann\" is already in the class (record lee_ann)\n"
+            "roster: class.csv:5: no student's name\n");
+  EXPECT_EQ(StudentName("bell_bob"), "Bell, Bob");
+  EXPECT_EQ(StudentName("ez"), "\x90mile Zola");
+  EXPECT_EQ(ReadFile("records/lee_ann.scr"), before);
+}
+
+TEST_F(ImportOptionTest, EndsWithZeroWhenEveryRowWasAddedAndOneForAnUnusableFile) {
+  std::string out;
+  std::string err;
+  EXPECT_EQ(Import("student\n\"Cruz, Eva\"\n", out, err), 0);
+  EXPECT_EQ(out, "added 1 student\n");
+  EXPECT_EQ(err, "");
+  EXPECT_TRUE(fs::exists("records/cruz_eva.scr"));
+
+  EXPECT_EQ(Import("grade\nA\n", out, err), 1);
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("roster: class.csv: line 1: the header names no student column"),
+            std::string::npos)
+      << err;
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ImportClassList("missing.csv"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "roster: cannot read \"missing.csv\": No such file or directory\n");
+}
+
+TEST_F(ImportOptionTest, ARecordThatCannotBeCreatedIsARefusedRow) {
+  // A file in the way that the listing does not count as a student.
+  fs::create_directory("records/bob.scr");
+  std::string out;
+  std::string err;
+  EXPECT_EQ(Import("name,id\nBell Bob,bob\nCruz Eva,eva\n", out, err), 1);
+  EXPECT_EQ(out, "added 1 student, 1 row refused\n");
+  EXPECT_EQ(err.rfind("roster: class.csv:2: ", 0), 0u) << err;
+  EXPECT_TRUE(fs::exists("records/eva.scr"));
+}
+
+}  // namespace
+}  // namespace mb
