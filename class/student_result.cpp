@@ -2,26 +2,26 @@
 
 namespace mb {
 
-int PoolStart(PeriodLayout layout, int period) {
+int PoolStart(WeightLayout layout, int period) {
   switch (layout) {
-    case PeriodLayout::kPooled12:
+    case WeightLayout::kPooled12:
       return period <= 2 ? 1 : period;
-    case PeriodLayout::kPooled123:
-    case PeriodLayout::kCustom:
+    case WeightLayout::kPooled123:
+    case WeightLayout::kCustom:
       return period <= 3 ? 1 : period;
-    case PeriodLayout::kUnweighted:
-    case PeriodLayout::kFourPeriods:
+    case WeightLayout::kUnweighted:
+    case WeightLayout::kFourPeriods:
       return period;
   }
   return period;
 }
 
-std::string PeriodGroupLabel(PeriodLayout layout, int period) {
+std::string PeriodGroupLabel(WeightLayout layout, int period) {
   const int first = PoolStart(layout, period);
   int last = period;
-  if (layout == PeriodLayout::kPooled12 && period <= 2) {
+  if (layout == WeightLayout::kPooled12 && period <= 2) {
     last = 2;
-  } else if ((layout == PeriodLayout::kPooled123 || layout == PeriodLayout::kCustom) &&
+  } else if ((layout == WeightLayout::kPooled123 || layout == WeightLayout::kCustom) &&
              period <= 3) {
     last = 3;
   }
@@ -31,17 +31,17 @@ std::string PeriodGroupLabel(PeriodLayout layout, int period) {
   return std::to_string(first) + "-" + std::to_string(last);
 }
 
-std::string_view LayoutDescription(PeriodLayout layout) {
+std::string_view LayoutDescription(WeightLayout layout) {
   switch (layout) {
-    case PeriodLayout::kCustom:
+    case WeightLayout::kCustom:
       return "Custom: periods 1 to 3 pooled, period 4 counted by its two score rows";
-    case PeriodLayout::kPooled12:
+    case WeightLayout::kPooled12:
       return "Periods 1 and 2 pooled, periods 3 and 4 on their own";
-    case PeriodLayout::kPooled123:
+    case WeightLayout::kPooled123:
       return "Periods 1 to 3 pooled, period 4 on its own";
-    case PeriodLayout::kUnweighted:
+    case WeightLayout::kUnweighted:
       return "No weights: the plain average of every score";
-    case PeriodLayout::kFourPeriods:
+    case WeightLayout::kFourPeriods:
       return "Four periods, each with its own weight";
   }
   return "";

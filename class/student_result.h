@@ -7,15 +7,12 @@
 #include <string_view>
 
 #include "grading/letter_rules.h"
+#include "grading/weight_layout.h"
 
 namespace mb {
 
 // Where a student stands for the class's numbers: graded, or the reason no grade can be shown.
 enum class ResultStatus { kGraded, kWeightsRejected, kNoScores, kUnreadable, kCutoffsUnusable };
-
-// The layout the student's weights give, in the order (and with the meaning) of the grade code's
-// weight layout, so one converts to the other by position.
-enum class PeriodLayout { kCustom, kPooled12, kPooled123, kUnweighted, kFourPeriods };
 
 // One student as the class report sees them, filled from the grade code's results.
 struct StudentResult {
@@ -23,7 +20,7 @@ struct StudentResult {
   std::string student_name;  // field 1, CP437 bytes
   ResultStatus status = ResultStatus::kNoScores;
   std::string status_detail;  // why, when unreadable (the read error); otherwise empty
-  PeriodLayout layout = PeriodLayout::kFourPeriods;
+  WeightLayout layout = WeightLayout::kFourPeriods;
   // Per period, the average it counts with under the layout: a pooled average is repeated for
   // each period of its pool (Pooled12: P12 for periods 1 and 2; Pooled123 and Custom: P123 for
   // 1 to 3); none where the layout computes none (Unweighted, Custom's period 4).
@@ -36,13 +33,13 @@ struct StudentResult {
 };
 
 // The periods an average of `period` (1 to 4) stands for under `layout`: "1", "1-2" or "1-3".
-std::string PeriodGroupLabel(PeriodLayout layout, int period);
+std::string PeriodGroupLabel(WeightLayout layout, int period);
 
 // The first period of the pool `period` (1 to 4) belongs to; the period itself when not pooled.
-int PoolStart(PeriodLayout layout, int period);
+int PoolStart(WeightLayout layout, int period);
 
 // What the layout does with the weights, in a teacher's words.
-std::string_view LayoutDescription(PeriodLayout layout);
+std::string_view LayoutDescription(WeightLayout layout);
 
 // The status as a report's status column words it ("graded", "weights rejected", ...).
 std::string_view StatusText(ResultStatus status);

@@ -9,7 +9,7 @@ namespace mb {
 namespace {
 
 // How many columns from `period` on (0-based) share its pooled average.
-int PoolWidth(PeriodLayout layout, size_t period) {
+int PoolWidth(WeightLayout layout, size_t period) {
   int width = 1;
   const int start = PoolStart(layout, static_cast<int>(period) + 1);
   for (int next = static_cast<int>(period) + 2; next <= 4; ++next) {
@@ -30,18 +30,7 @@ void Cell(std::string_view klass, std::string_view text, std::string& out) {
 }
 
 void AppendNotGradedCounts(const ClassStatistics& stats, std::string& out) {
-  const std::pair<const char*, int> reasons[] = {
-      {"weights rejected", stats.weights_rejected},
-      {"no scores", stats.no_scores},
-      {"unreadable", stats.unreadable},
-      {"cut-offs unusable", stats.cutoffs_unusable}};
-  std::string list;
-  for (const auto& [reason, count] : reasons) {
-    if (count > 0) {
-      list += list.empty() ? "" : ", ";
-      list += std::to_string(count) + " " + reason;
-    }
-  }
+  const std::string list = NotGradedReasons(stats);
   if (!list.empty()) {
     out += " (" + list + ")";
   }
@@ -57,8 +46,7 @@ void AppendHeader(const ClassReportInput& input, const ClassStatistics& stats, s
   }
   out += "</p><p class=\"counts\"><strong>" + std::to_string(stats.students) +
          "</strong> students: <strong>" + std::to_string(stats.graded) +
-         "</strong> graded, <strong>" + std::to_string(NotGraded(stats)) +
-         "</strong> not graded";
+         "</strong> graded, <strong>" + std::to_string(NotGraded(stats)) + "</strong> not graded";
   AppendNotGradedCounts(stats, out);
   out += ".</p></header>\n";
 }
@@ -91,8 +79,9 @@ void AppendStatistics(const ClassStatistics& stats, std::string& out) {
              ")</span>",
          out);
   }
-  out += "</tr></tbody></table><p class=\"note\">A pooled average counts for each period of "
-         "its pool. Standard deviation over the whole class (population).</p></section>\n";
+  out +=
+      "</tr></tbody></table><p class=\"note\">A pooled average counts for each period of "
+      "its pool. Standard deviation over the whole class (population).</p></section>\n";
 }
 
 void AppendCharts(const ClassStatistics& stats, std::string& out) {
@@ -105,7 +94,7 @@ void AppendCharts(const ClassStatistics& stats, std::string& out) {
 
 void AppendStudentRow(size_t number, const StudentResult& student, std::string& out) {
   const bool unreadable = student.status == ResultStatus::kUnreadable;
-  out += unreadable ? "<tr class=\"unreadable\">"
+  out += unreadable                                ? "<tr class=\"unreadable\">"
          : student.status == ResultStatus::kGraded ? "<tr>"
                                                    : "<tr class=\"notgraded\">";
   Cell("num", std::to_string(number), out);
@@ -125,32 +114,36 @@ void AppendStudentRow(size_t number, const StudentResult& student, std::string& 
 }
 
 void AppendClassTable(const std::vector<StudentResult>& students, std::string& out) {
-  out += "<section><h2>Students</h2><table class=\"students\"><colgroup><col style=\"width:5%\">"
-         "<col style=\"width:20%\"><col style=\"width:10%\"><col span=\"4\" style=\"width:8.5%\">"
-         "<col style=\"width:7%\"><col style=\"width:7%\"><col style=\"width:17%\"></colgroup><thead><tr><th class=\"num\">#</th>"
-         "<th>Student</th><th>Record</th><th class=\"num\">P1</th><th class=\"num\">P2</th>"
-         "<th class=\"num\">P3</th><th class=\"num\">P4</th><th class=\"num\">Final</th>"
-         "<th>Letter</th><th>Status</th></tr></thead>\n<tbody>\n";
+  out +=
+      "<section><h2>Students</h2><table class=\"students\"><colgroup><col style=\"width:5%\">"
+      "<col style=\"width:20%\"><col style=\"width:10%\"><col span=\"4\" style=\"width:8.5%\">"
+      "<col style=\"width:7%\"><col style=\"width:7%\"><col "
+      "style=\"width:17%\"></colgroup><thead><tr><th class=\"num\">#</th>"
+      "<th>Student</th><th>Record</th><th class=\"num\">P1</th><th class=\"num\">P2</th>"
+      "<th class=\"num\">P3</th><th class=\"num\">P4</th><th class=\"num\">Final</th>"
+      "<th>Letter</th><th>Status</th></tr></thead>\n<tbody>\n";
   for (size_t i = 0; i < students.size(); ++i) {
     AppendStudentRow(i + 1, students[i], out);
   }
-  out += "</tbody></table><p class=\"note\">P1 to P4: each period's average as the student's "
-         "layout computes it; a pooled average spans the periods it stands for. Final: the "
-         "adjusted final average.</p></section>\n";
+  out +=
+      "</tbody></table><p class=\"note\">P1 to P4: each period's average as the student's "
+      "layout computes it; a pooled average spans the periods it stands for. Final: the "
+      "adjusted final average.</p></section>\n";
 }
 
 }  // namespace
 
 void AppendPeriodCells(const StudentResult& student, std::string& out) {
-  if (student.layout == PeriodLayout::kUnweighted) {
-    out += "<td colspan=\"4\" class=\"pool\"><span class=\"group\">no weights: plain average of "
-           "all scores</span></td>";
+  if (student.layout == WeightLayout::kUnweighted) {
+    out +=
+        "<td colspan=\"4\" class=\"pool\"><span class=\"group\">no weights: plain average of "
+        "all scores</span></td>";
     return;
   }
   for (size_t p = 0; p < 4;) {
     const int width = PoolWidth(student.layout, p);
     std::string text;
-    if (student.layout == PeriodLayout::kCustom && p == 3) {
+    if (student.layout == WeightLayout::kCustom && p == 3) {
       text = "R1 " + WholeNumber(student.row_averages[0]) + " / R2 " +
              WholeNumber(student.row_averages[1]);
     } else {
@@ -168,8 +161,7 @@ void AppendPeriodCells(const StudentResult& student, std::string& out) {
 }
 
 std::string FinalAverageText(const StudentResult& student) {
-  if (student.status == ResultStatus::kGraded ||
-      student.status == ResultStatus::kCutoffsUnusable) {
+  if (student.status == ResultStatus::kGraded || student.status == ResultStatus::kCutoffsUnusable) {
     return std::to_string(student.final_average);
   }
   return "-";

@@ -18,7 +18,9 @@ std::string FieldHtml(const ReportCardStudent& card, int field) {
   return Cp437ToHtml(card.values[static_cast<size_t>(field)]);
 }
 
-std::string ShownOrDash(const std::string& html) { return html.empty() ? "-" : html; }
+std::string ShownOrDash(const std::string& html) {
+  return html.empty() ? "-" : html;
+}
 
 void AppendCardHeader(const ReportCardsInput& input, const ReportCardStudent& card,
                       std::string& out) {
@@ -44,15 +46,14 @@ void AppendWeights(const ReportCardStudent& card, std::string& out) {
 
 // The average a period shows on the card, with the pool it stands for.
 std::string PeriodAverageHtml(const StudentResult& result, int period) {
-  if (result.layout == PeriodLayout::kUnweighted) {
+  if (result.layout == WeightLayout::kUnweighted) {
     return "-";
   }
-  if (result.layout == PeriodLayout::kCustom && period == 4) {
+  if (result.layout == WeightLayout::kCustom && period == 4) {
     const auto show = [](const std::optional<int16_t>& v) {
       return v ? std::to_string(*v) : std::string("-");
     };
-    return "row 1: " + show(result.row_averages[0]) + "<br>row 2: " +
-           show(result.row_averages[1]);
+    return "row 1: " + show(result.row_averages[0]) + "<br>row 2: " + show(result.row_averages[1]);
   }
   const std::optional<int16_t>& value = result.period_averages[static_cast<size_t>(period - 1)];
   std::string html = value ? "<strong>" + std::to_string(*value) + "</strong>" : "-";
@@ -64,10 +65,11 @@ std::string PeriodAverageHtml(const StudentResult& result, int period) {
 }
 
 void AppendScores(const ReportCardStudent& card, std::string& out) {
-  out += "<h2>Scores</h2><table class=\"scores\"><colgroup><col style=\"width:8%\">"
-         "<col style=\"width:16%\"><col span=\"10\" style=\"width:6%\"><col style=\"width:16%\">"
-         "</colgroup><thead><tr><th>Period</th><th>Note</th>"
-         "<th colspan=\"10\">Scores</th><th class=\"num\">Average</th></tr></thead><tbody>\n";
+  out +=
+      "<h2>Scores</h2><table class=\"scores\"><colgroup><col style=\"width:8%\">"
+      "<col style=\"width:16%\"><col span=\"10\" style=\"width:6%\"><col style=\"width:16%\">"
+      "</colgroup><thead><tr><th>Period</th><th>Note</th>"
+      "<th colspan=\"10\">Scores</th><th class=\"num\">Average</th></tr></thead><tbody>\n";
   for (int p = 1; p <= 4; ++p) {
     for (int row = 0; row < 2; ++row) {
       out += "<tr>";
@@ -93,23 +95,22 @@ void AppendResult(const ReportCardStudent& card, std::string& out) {
   const StudentResult& result = card.result;
   out += "<h2>Result</h2><table class=\"facts\"><tbody>";
   out += "<tr><td>Status</td><td>" + std::string(StatusText(result.status)) + "</td></tr>";
-  const bool averaged = result.status == ResultStatus::kGraded ||
-                        result.status == ResultStatus::kCutoffsUnusable;
+  const bool averaged =
+      result.status == ResultStatus::kGraded || result.status == ResultStatus::kCutoffsUnusable;
   if (averaged) {
     out += "<tr><td>Computed average</td><td>" + std::to_string(result.computed_average) +
            "</td></tr>";
   }
-  out += "<tr><td>Adjustment</td><td>" + ShownOrDash(FieldHtml(card, kAdjustmentField)) +
-         "</td></tr>";
+  out +=
+      "<tr><td>Adjustment</td><td>" + ShownOrDash(FieldHtml(card, kAdjustmentField)) + "</td></tr>";
   out += "<tr><td>Final average</td><td class=\"final\">" + FinalAverageText(result) +
          "</td></tr><tr><td>Letter grade</td><td class=\"final\">" + LetterText(result) +
          "</td></tr></tbody></table>\n";
 }
 
 void AppendCutoffs(const ReportCardStudent& card, std::string& out) {
-  const std::optional<int> mine = card.result.status == ResultStatus::kGraded
-                                      ? LetterIndex(card.result.letter)
-                                      : std::nullopt;
+  const std::optional<int> mine =
+      card.result.status == ResultStatus::kGraded ? LetterIndex(card.result.letter) : std::nullopt;
   out += "<h2>Cut-offs</h2><table class=\"cutoffs\"><thead><tr><th>Letter</th>";
   for (size_t i = 0; i < kLetterGrades.size(); ++i) {
     out += mine && *mine == static_cast<int>(i) ? "<th class=\"mine\">" : "<th>";
@@ -148,9 +149,10 @@ void AppendUnreadableCard(const ReportCardsInput& input, const ReportCardStudent
   out += "<header class=\"masthead\"><h1>Record " + EscapeHtml(card.result.record_name) +
          "</h1><p class=\"subtitle\">Report card &middot; class " + EscapeHtml(input.class_name) +
          " &middot; " + EscapeHtml(input.date) + "</p></header>\n";
-  out += "<h2>Unreadable record</h2><p>This student's record could not be read, so no card "
-         "can be printed for it: " +
-         EscapeHtml(card.result.status_detail) + "</p>\n";
+  out +=
+      "<h2>Unreadable record</h2><p>This student's record could not be read, so no card "
+      "can be printed for it: " +
+      EscapeHtml(card.result.status_detail) + "</p>\n";
 }
 
 void AppendCard(const ReportCardsInput& input, const ReportCardStudent& card, std::string& out) {

@@ -16,7 +16,7 @@ std::vector<mb::StudentResult> SyntheticClass(int students) {
     r.record_name = "student" + std::to_string(i);
     r.student_name = "Student Surname " + std::to_string(i);
     r.status = i % 50 == 0 ? mb::ResultStatus::kWeightsRejected : mb::ResultStatus::kGraded;
-    r.layout = static_cast<mb::PeriodLayout>(i % 5);
+    r.layout = static_cast<mb::WeightLayout>(i % 5);
     for (size_t p = 0; p < 4; ++p) {
       r.period_averages[p] = static_cast<int16_t>(50 + (i * 7 + static_cast<int>(p) * 13) % 50);
     }

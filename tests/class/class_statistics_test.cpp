@@ -27,14 +27,10 @@ TEST(ClassStatisticsTest, SummarisesOnlyTheGradedAverages) {
   // squared deviations 264.0625 + 1.5625 + 14.0625 + 189.0625 = 468.75, over 4 -> 117.1875.
   // The not graded students carry averages that must not count (a rejected 5, a 99).
   const std::vector<StudentResult> students = {
-      Graded(90, "A-"),
-      WithStatus(ResultStatus::kWeightsRejected, 5),
-      Graded(70, "C "),
-      WithStatus(ResultStatus::kUnreadable),
-      Graded(100, "A "),
-      WithStatus(ResultStatus::kNoScores),
-      Graded(85, "B "),
-      WithStatus(ResultStatus::kCutoffsUnusable, 99),
+      Graded(90, "A-"),  WithStatus(ResultStatus::kWeightsRejected, 5),
+      Graded(70, "C "),  WithStatus(ResultStatus::kUnreadable),
+      Graded(100, "A "), WithStatus(ResultStatus::kNoScores),
+      Graded(85, "B "),  WithStatus(ResultStatus::kCutoffsUnusable, 99),
   };
   const ClassStatistics stats = ComputeClassStatistics(students);
   EXPECT_EQ(stats.students, 8);
@@ -93,13 +89,13 @@ TEST(ClassStatisticsTest, AClassWithNobodyGradedHasNoFigures) {
 
 TEST(ClassStatisticsTest, PeriodAveragesCountEachPooledPeriod) {
   StudentResult four = Graded(75, "C ");
-  four.layout = PeriodLayout::kFourPeriods;
+  four.layout = WeightLayout::kFourPeriods;
   four.period_averages = {80, 70, 60, 90};
   StudentResult pooled = Graded(83, "B ");
-  pooled.layout = PeriodLayout::kPooled12;
+  pooled.layout = WeightLayout::kPooled12;
   pooled.period_averages = {75, 75, 88, 92};
   StudentResult plain = Graded(50, "F ");
-  plain.layout = PeriodLayout::kUnweighted;
+  plain.layout = WeightLayout::kUnweighted;
   StudentResult rejected = WithStatus(ResultStatus::kWeightsRejected);
   rejected.period_averages = {0, 0, 0, 0};
   const ClassStatistics stats = ComputeClassStatistics({four, pooled, plain, rejected});
@@ -112,10 +108,14 @@ TEST(ClassStatisticsTest, PeriodAveragesCountEachPooledPeriod) {
 
 TEST(ClassStatisticsTest, LettersCountInCutoffOrder) {
   const std::vector<StudentResult> students = {
-      Graded(95, "A "), Graded(91, "A "), Graded(89, "A-"), Graded(86, "B+"),
+      Graded(95, "A "),
+      Graded(91, "A "),
+      Graded(89, "A-"),
+      Graded(86, "B+"),
       Graded(84, "B"),  // without the form's trailing blank, still B
-      Graded(40, "F "), Graded(30, ""),                     // below every cut-off
-      WithStatus(ResultStatus::kCutoffsUnusable, 99),       // its letter would mean nothing
+      Graded(40, "F "),
+      Graded(30, ""),                                  // below every cut-off
+      WithStatus(ResultStatus::kCutoffsUnusable, 99),  // its letter would mean nothing
   };
   const ClassStatistics stats = ComputeClassStatistics(students);
   const std::array<int, 12> want = {2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1};
@@ -128,8 +128,17 @@ TEST(HistogramTest, BinsOfFivePointsWithAClosedTopBin) {
     int average;
     std::optional<int> bin;
   };
-  const Case cases[] = {{0, 0},   {4, 0},   {5, 1},   {9, 1},   {50, 10},         {94, 18},
-                        {95, 19}, {99, 19}, {100, 19}, {-1, std::nullopt}, {101, std::nullopt}};
+  const Case cases[] = {{0, 0},
+                        {4, 0},
+                        {5, 1},
+                        {9, 1},
+                        {50, 10},
+                        {94, 18},
+                        {95, 19},
+                        {99, 19},
+                        {100, 19},
+                        {-1, std::nullopt},
+                        {101, std::nullopt}};
   for (const Case& c : cases) {
     EXPECT_EQ(HistogramBin(c.average), c.bin) << "average " << c.average;
   }
@@ -150,14 +159,14 @@ TEST(HistogramTest, AveragesOutsideZeroToHundredAreCountedApart) {
 
 TEST(StudentResultTest, PoolsFollowTheLayout) {
   struct Case {
-    PeriodLayout layout;
+    WeightLayout layout;
     std::array<const char*, 4> labels;
   };
   const Case cases[] = {
-      {PeriodLayout::kFourPeriods, {"1", "2", "3", "4"}},
-      {PeriodLayout::kPooled12, {"1-2", "1-2", "3", "4"}},
-      {PeriodLayout::kPooled123, {"1-3", "1-3", "1-3", "4"}},
-      {PeriodLayout::kCustom, {"1-3", "1-3", "1-3", "4"}},
+      {WeightLayout::kFourPeriods, {"1", "2", "3", "4"}},
+      {WeightLayout::kPooled12, {"1-2", "1-2", "3", "4"}},
+      {WeightLayout::kPooled123, {"1-3", "1-3", "1-3", "4"}},
+      {WeightLayout::kCustom, {"1-3", "1-3", "1-3", "4"}},
   };
   for (const Case& c : cases) {
     for (int p = 1; p <= 4; ++p) {

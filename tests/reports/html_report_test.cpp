@@ -20,24 +20,29 @@ size_t Count(const std::string& text, const std::string& needle) {
 
 TEST(PeriodCellsTest, APooledAverageSpansItsPeriods) {
   struct Case {
-    PeriodLayout layout;
+    WeightLayout layout;
     std::array<std::optional<int16_t>, 4> averages;
     const char* want;
   };
   const Case cases[] = {
-      {PeriodLayout::kFourPeriods, {80, 70, 90, 60},
+      {WeightLayout::kFourPeriods,
+       {80, 70, 90, 60},
        "<td class=\"num\">80</td><td class=\"num\">70</td><td class=\"num\">90</td>"
        "<td class=\"num\">60</td>"},
-      {PeriodLayout::kPooled12, {88, 88, 92, 95},
+      {WeightLayout::kPooled12,
+       {88, 88, 92, 95},
        "<td class=\"pool\" colspan=\"2\">88 <span class=\"group\">(periods 1-2)</span></td>"
        "<td class=\"num\">92</td><td class=\"num\">95</td>"},
-      {PeriodLayout::kPooled123, {84, 84, 84, 78},
+      {WeightLayout::kPooled123,
+       {84, 84, 84, 78},
        "<td class=\"pool\" colspan=\"3\">84 <span class=\"group\">(periods 1-3)</span></td>"
        "<td class=\"num\">78</td>"},
-      {PeriodLayout::kCustom, {96, 96, 96, std::nullopt},
+      {WeightLayout::kCustom,
+       {96, 96, 96, std::nullopt},
        "<td class=\"pool\" colspan=\"3\">96 <span class=\"group\">(periods 1-3)</span></td>"
        "<td class=\"num\">R1 100 / R2 90</td>"},
-      {PeriodLayout::kUnweighted, {},
+      {WeightLayout::kUnweighted,
+       {},
        "<td colspan=\"4\" class=\"pool\"><span class=\"group\">no weights: plain average of all "
        "scores</span></td>"},
   };
@@ -64,14 +69,13 @@ TEST(ClassReportTest, ListsEveryStudentInOrderWithTheirNumbers) {
             std::string::npos);
   // The rows follow the list's order.
   size_t at = 0;
-  for (const char* record : {"lee", "hostile", "dupont", "zimmer", "ortiz", "low", "weber",
-                             "broken"}) {
+  for (const char* record :
+       {"lee", "hostile", "dupont", "zimmer", "ortiz", "low", "weber", "broken"}) {
     const size_t found = html.find(std::string("<td>") + record + "</td>", at);
     ASSERT_NE(found, std::string::npos) << record << " missing or out of order";
     at = found;
   }
-  EXPECT_NE(html.find("could not be read: the file holds 40 of the 102 values"),
-            std::string::npos);
+  EXPECT_NE(html.find("could not be read: the file holds 40 of the 102 values"), std::string::npos);
   EXPECT_NE(html.find("<td class=\"num\">92</td><td class=\"\">A-</td>"), std::string::npos);
   EXPECT_NE(html.find("Ren\xC3\xA9 Dupont"), std::string::npos);
   // Mean of 73, 92, 82, 96, 74, 54 = 471 / 6.

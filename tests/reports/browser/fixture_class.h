@@ -8,7 +8,7 @@
 namespace mb {
 
 // One student of the fixture class: results and the record values that give them.
-inline ReportCardStudent FixtureStudent(const char* name, const char* record, PeriodLayout layout,
+inline ReportCardStudent FixtureStudent(const char* name, const char* record, WeightLayout layout,
                                         std::array<int, 4> weights, std::array<int, 4> period,
                                         int computed, int adjustment, const char* letter) {
   ReportCardStudent card;
@@ -39,7 +39,7 @@ inline ReportCardStudent FixtureStudent(const char* name, const char* record, Pe
   for (int p = 1; p <= 4; ++p) {
     const size_t own = static_cast<size_t>(p - 1);
     const size_t start = static_cast<size_t>(PoolStart(layout, p) - 1);
-    if (layout != PeriodLayout::kUnweighted && !(layout == PeriodLayout::kCustom && p == 4)) {
+    if (layout != WeightLayout::kUnweighted && !(layout == WeightLayout::kCustom && p == 4)) {
       r.period_averages[own] = static_cast<int16_t>(period[start]);
     }
   }
@@ -50,24 +50,24 @@ inline ReportCardStudent FixtureStudent(const char* name, const char* record, Pe
 // markup, accented CP437 names, rejected weights and a record that cannot be read.
 inline std::vector<ReportCardStudent> FixtureClass() {
   std::vector<ReportCardStudent> students;
-  students.push_back(FixtureStudent("Ann Lee", "lee", PeriodLayout::kFourPeriods, {10, 20, 30, 40},
+  students.push_back(FixtureStudent("Ann Lee", "lee", WeightLayout::kFourPeriods, {10, 20, 30, 40},
                                     {80, 70, 90, 60}, 73, 0, "C "));
-  students.push_back(FixtureStudent("<b>&\"'", "hostile", PeriodLayout::kPooled12,
-                                    {30, 30, 20, 20}, {88, 88, 92, 95}, 90, 2, "A-"));
-  students.push_back(FixtureStudent("Ren\x82 Dupont", "dupont", PeriodLayout::kPooled123,
+  students.push_back(FixtureStudent("<b>&\"'", "hostile", WeightLayout::kPooled12, {30, 30, 20, 20},
+                                    {88, 88, 92, 95}, 90, 2, "A-"));
+  students.push_back(FixtureStudent("Ren\x82 Dupont", "dupont", WeightLayout::kPooled123,
                                     {25, 25, 25, 25}, {84, 84, 84, 78}, 82, 0, "B-"));
-  ReportCardStudent custom = FixtureStudent("\x9Anal Zimmer", "zimmer", PeriodLayout::kCustom,
+  ReportCardStudent custom = FixtureStudent("\x9Anal Zimmer", "zimmer", WeightLayout::kCustom,
                                             {50, 25, 25, 0}, {96, 96, 96, -1}, 96, 0, "A ");
   custom.values[86] = "Custom";
   custom.values[66] = "100";
   custom.values[76] = "90";
   custom.result.row_averages = {100, 90};
   students.push_back(custom);
-  students.push_back(FixtureStudent("Sam Ortiz", "ortiz", PeriodLayout::kFourPeriods,
+  students.push_back(FixtureStudent("Sam Ortiz", "ortiz", WeightLayout::kFourPeriods,
                                     {40, 20, 20, 20}, {75, 71, 77, 73}, 74, 0, "C "));
-  students.push_back(FixtureStudent("Kim Low", "low", PeriodLayout::kUnweighted, {0, 0, 0, 0},
+  students.push_back(FixtureStudent("Kim Low", "low", WeightLayout::kUnweighted, {0, 0, 0, 0},
                                     {55, 57, 51, -1}, 54, 0, "F "));
-  ReportCardStudent rejected = FixtureStudent("Max Weber", "weber", PeriodLayout::kFourPeriods,
+  ReportCardStudent rejected = FixtureStudent("Max Weber", "weber", WeightLayout::kFourPeriods,
                                               {40, 30, 0, 0}, {65, 69, 0, 0}, 0, 0, "");
   rejected.result.status = ResultStatus::kWeightsRejected;
   students.push_back(rejected);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "class/class_statistics.h"
-#include "reports/browser/fixture_class.h"
 #include "platform/cp437.h"
+#include "reports/browser/fixture_class.h"
 #include "reports/html_report.h"
 #include "reports/report_cards.h"
 
@@ -25,7 +25,7 @@ std::string ExpectedRows(const std::vector<mb::StudentResult>& students) {
   std::string out;
   for (const mb::StudentResult& s : students) {
     std::string cells;
-    if (s.status != mb::ResultStatus::kUnreadable && s.layout != mb::PeriodLayout::kUnweighted) {
+    if (s.status != mb::ResultStatus::kUnreadable && s.layout != mb::WeightLayout::kUnweighted) {
       for (size_t p = 0; p < 4; ++p) {
         if (mb::PoolStart(s.layout, static_cast<int>(p) + 1) == static_cast<int>(p) + 1 &&
             s.period_averages[p]) {
@@ -42,11 +42,7 @@ std::string ExpectedRows(const std::vector<mb::StudentResult>& students) {
       cells += "\t" + letter;
     }
     cells += "\t" + std::string(mb::StatusText(s.status));
-    std::string name;
-    for (const char c : s.student_name) {
-      name += mb::Cp437GlyphUtf8(static_cast<uint8_t>(c));
-    }
-    out += name + "\t" + s.record_name + cells + "\n";
+    out += mb::Cp437ToUtf8(s.student_name) + "\t" + s.record_name + cells + "\n";
   }
   return out;
 }
