@@ -10,6 +10,12 @@ ActionResult EditSelected(Roster& roster);
 // "n": asks for a record name and the student's name and creates the record.
 ActionResult AddStudent(Roster& roster);
 
+// "s": the class statistics screen until a key is pressed.
+ActionResult ShowStatistics(Roster& roster);
+
+// "p": writes the class report into the class folder and says where it went.
+ActionResult WriteClassReportHere(Roster& roster);
+
 // "q": ends the run.
 ActionResult Quit(Roster& roster);
 

@@ -1,5 +1,5 @@
 // roster: the class list of the suite; lists the students of a class folder, starts markbook on
-// one of them, adds new students and prints the class as CSV.
+// one of them, adds new students, prints the class as CSV and writes its printable reports.
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "platform/hand_over.h"
 #include "platform/terminal.h"
 #include "reports/class_csv.h"
+#include "roster/report_commands.h"
 #include "roster/roster_run.h"
 
 namespace {
@@ -28,18 +29,25 @@ constexpr const char* kUsage =
     "markbook on the one chosen (RECORDNAME is chosen first when it is listed).\n"
     "\n"
     "      --csv      print the class as CSV on standard output and exit\n"
+    "      --report=FILE  write the printable class report (HTML) to FILE and exit\n"
+    "      --report-cards=FILE [RECORDNAME]...\n"
+    "                 write one printable report card per student (HTML) to FILE\n"
+    "                 and exit: the students named, or all of them\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
     "Keys: Up, Down, PgUp, PgDn, Home, End move; Enter edits; N adds a student;\n"
+    "S shows the class statistics; P writes the class report into the class folder;\n"
     "Q quits.\n";
 
-enum OptionId { kHelp = 1, kVersion, kCsv };
+enum OptionId { kHelp = 1, kVersion, kCsv, kReport, kReportCards };
 
-constexpr std::array<mb::OptionSpec, 3> kOptions = {{
+constexpr std::array<mb::OptionSpec, 5> kOptions = {{
     {"help", 'h', false, kHelp},
     {"version", 'V', false, kVersion},
     {"csv", '\0', false, kCsv},
+    {"report", '\0', true, kReport},
+    {"report-cards", '\0', true, kReportCards},
 }};
 
 int Fail(const std::string& message) {
@@ -85,6 +93,7 @@ int main(int argc, char** argv) {
     return UsageError(line.error);
   }
   bool csv = false;
+  const mb::ParsedOption* report = nullptr;
   for (const mb::ParsedOption& option : line.options) {
     switch (option.id) {
       case kHelp:
@@ -96,7 +105,21 @@ int main(int argc, char** argv) {
       case kCsv:
         csv = true;
         break;
+      case kReport:
+      case kReportCards:
+        report = &option;
+        break;
     }
+  }
+  if (report != nullptr && report->id == kReportCards) {
+    return mb::FinishStandardOutput(kProgram,
+                                    mb::WriteReportCardsCommand(report->argument, line.operands));
+  }
+  if (report != nullptr) {
+    if (!line.operands.empty()) {
+      return UsageError("--report takes no record name");
+    }
+    return mb::FinishStandardOutput(kProgram, mb::WriteReportCommand(report->argument));
   }
   if (line.operands.size() > 1) {
     return UsageError("extra operand '" + line.operands[1] + "'");

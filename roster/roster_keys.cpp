@@ -15,6 +15,9 @@ constexpr std::array kKeyActions = {
     KeyAction{
         {std::string_view(kEnterKey, 1)}, EditSelected, "Enter", "edit the student in markbook"},
     KeyAction{{"n", "N"}, AddStudent, "N", "add a student"},
+    KeyAction{{"s", "S"}, ShowStatistics, "S", "class statistics"},
+    KeyAction{
+        {"p", "P"}, WriteClassReportHere, "P", "write the class report into the class folder"},
     KeyAction{{"q", "Q"}, Quit, "Q", "quit"},
 };
 
