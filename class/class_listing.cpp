@@ -26,7 +26,7 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
   entry.letter.clear();
   entry.error.clear();
   const GradeEvaluation evaluation = EvaluateGrades(record);
-  entry.periods = PeriodResultsOf(evaluation);
+  entry.periods = PeriodResultsOf(evaluation, record);
   if (evaluation.scored_fields == 0) {
     entry.standing = StudentStanding::kNoScores;
     return;

@@ -42,6 +42,9 @@ TEST(StudentResultOfTest, TakesEachAverageFromWhereTheFormShowsIt) {
   GradeRecord custom =
       Record({"50", "25", "25", ""}, {{6, "90"}, {26, "80"}, {66, "100"}, {67, "90"}, {76, "70"}});
   custom.value[86] = "Custom";
+  GradeRecord custom_one_row = custom;
+  custom_one_row.value[67].clear();
+  custom_one_row.value[76].clear();
   struct Case {
     const char* what;
     GradeRecord record;
@@ -54,14 +57,14 @@ TEST(StudentResultOfTest, TakesEachAverageFromWhereTheFormShowsIt) {
     const char* letter;
   };
   const Case cases[] = {
-      // A1 = 170/2 = 85, A2 = 70, A3 = 0 (no scores), A4 = 121/2 = 60.5 -> 60; F = (850 + 1400 +
-      // 0 + 2400)/100 = 46.5 -> 46, plus 5.
+      // A1 = 170/2 = 85, A2 = 70, A3 = 0 (no score: none shown), A4 = 121/2 = 60.5 -> 60;
+      // F = (850 + 1400 + 0 + 2400)/100 = 46.5 -> 46, plus 5.
       {"four periods",
        Record({"10", "20", "30", "40"}, {{6, "80"}, {16, "90"}, {26, "70"}, {66, "60"}, {76, "61"}},
               "5"),
        ResultStatus::kGraded,
        WeightLayout::kFourPeriods,
-       {85, 70, 0, 60},
+       {85, 70, kNone, 60},
        {kNone, kNone},
        46,
        51,
@@ -97,6 +100,27 @@ TEST(StudentResultOfTest, TakesEachAverageFromWhereTheFormShowsIt) {
        84,
        84,
        "B "},
+      // A pool is shown when one of its periods holds a score; P12 = 80, A3 = 90, and the
+      // unscored period 4 shows none; F = (60*80 + 40*90)/100 = 84.
+      {"a pool with one period scored",
+       Record({"30", "30", "40", ""}, {{6, "80"}, {46, "90"}}),
+       ResultStatus::kGraded,
+       WeightLayout::kPooled12,
+       {80, 80, 90, kNone},
+       {kNone, kNone},
+       84,
+       84,
+       "B "},
+      // R1 = 100, R2 has no score (its 0 still counts); F = (4250 + 2500 + 0)/100 = 67.5 -> 68.
+      {"custom with one row scored",
+       custom_one_row,
+       ResultStatus::kGraded,
+       WeightLayout::kCustom,
+       {85, 85, 85, kNone},
+       {100, kNone},
+       68,
+       68,
+       "D+"},
       // No weights: the plain average (80 + 91)/2 = 85.5 -> 86, and no period average.
       {"unweighted",
        Record({"", "", "", ""}, {{6, "80"}, {46, "91"}}),
@@ -112,7 +136,7 @@ TEST(StudentResultOfTest, TakesEachAverageFromWhereTheFormShowsIt) {
        Record({"40", "30", "", ""}, {{6, "80"}, {26, "60"}}),
        ResultStatus::kWeightsRejected,
        WeightLayout::kFourPeriods,
-       {80, 60, 0, 0},
+       {80, 60, kNone, kNone},
        {kNone, kNone},
        0,
        0,

@@ -40,8 +40,9 @@ TEST(FormatRosterCsvTest, WritesHeaderAndOneQuotedLinePerStudentInOrder) {
   rejected.record_name = "kim";
   rejected.student_name = "Kim \"KK\" Ono";
   rejected.standing = StudentStanding::kWeightsRejected;
-  rejected.final_average = 55;                        // not shown: there is no average
-  rejected.periods.period_averages = {60, 70, 0, 0};  // the form shows them before it refuses
+  rejected.final_average = 55;  // not shown: there is no average
+  rejected.periods.period_averages = {60, 70, std::nullopt,
+                                      std::nullopt};  // the form shows them before it refuses
   RosterEntry none;
   none.record_name = "new";
   none.standing = StudentStanding::kNoScores;
@@ -67,7 +68,7 @@ TEST(FormatRosterCsvTest, WritesHeaderAndOneQuotedLinePerStudentInOrder) {
             "Record name,Student name,Final average,Letter grade,Period 1 average,"
             "Period 2 average,Period 3 average,Period 4 average,Status\r\n"
             "rene,\"Dupr\xC3\xA9, Ren\xC3\xA9\",87,A,88,88,85,90,graded\r\n"
-            "kim,\"Kim \"\"KK\"\" Ono\",,,60,70,0,0,weights rejected\r\n"
+            "kim,\"Kim \"\"KK\"\" Ono\",,,60,70,,,weights rejected\r\n"
             "new,,,,,,,,no scores\r\n"
             "bad,,,,,,,,unreadable\r\n"
             "low,Low,-3,B-,-3,-3,-3,,graded\r\n"
