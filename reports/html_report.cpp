@@ -116,9 +116,9 @@ void AppendStudentRow(size_t number, const StudentResult& student, std::string& 
 void AppendClassTable(const std::vector<StudentResult>& students, std::string& out) {
   out +=
       "<section><h2>Students</h2><table class=\"students\"><colgroup><col style=\"width:5%\">"
-      "<col style=\"width:20%\"><col style=\"width:10%\"><col span=\"4\" style=\"width:8.5%\">"
-      "<col style=\"width:7%\"><col style=\"width:7%\"><col "
-      "style=\"width:17%\"></colgroup><thead><tr><th class=\"num\">#</th>"
+      "<col style=\"width:20%\"><col style=\"width:17%\"><col span=\"4\" style=\"width:7.5%\">"
+      "<col style=\"width:7%\"><col style=\"width:8%\"><col "
+      "style=\"width:13%\"></colgroup><thead><tr><th class=\"num\">#</th>"
       "<th>Student</th><th>Record</th><th class=\"num\">P1</th><th class=\"num\">P2</th>"
       "<th class=\"num\">P3</th><th class=\"num\">P4</th><th class=\"num\">Final</th>"
       "<th>Letter</th><th>Status</th></tr></thead>\n<tbody>\n";
