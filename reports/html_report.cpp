@@ -52,7 +52,7 @@ void AppendHeader(const ClassReportInput& input, const ClassStatistics& stats, s
 }
 
 void Figure(std::string_view name, const std::string& value, std::string& out) {
-  out += "<div class=\"figure\"><div class=\"name\">";
+  out += R"(<div class="figure"><div class="name">)";
   out += name;
   out += "</div><div class=\"value\">" + value + "</div></div>";
 }
@@ -150,7 +150,7 @@ void AppendPeriodCells(const StudentResult& student, std::string& out) {
       text = WholeNumber(student.period_averages[p]);
     }
     if (width > 1) {
-      out += "<td class=\"pool\" colspan=\"" + std::to_string(width) + "\">" + text +
+      out += R"(<td class="pool" colspan=")" + std::to_string(width) + "\">" + text +
              " <span class=\"group\">(periods " +
              PeriodGroupLabel(student.layout, static_cast<int>(p) + 1) + ")</span></td>";
     } else {

@@ -69,7 +69,9 @@ void OpenReportDocument(std::string_view title, std::string& out) {
   out += "</style>\n</head>\n<body>\n";
 }
 
-void CloseReportDocument(std::string& out) { out += "</body>\n</html>\n"; }
+void CloseReportDocument(std::string& out) {
+  out += "</body>\n</html>\n";
+}
 
 std::string OneDecimal(const std::optional<double>& value) {
   if (!value) {

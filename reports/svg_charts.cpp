@@ -53,8 +53,8 @@ int AxisTop(int maximum) {
 
 void Text(std::string& out, double x, double y, const std::string& text, const char* anchor,
           const char* extra = "") {
-  out += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\"" +
-         extra + ">" + EscapeHtml(text) + "</text>";
+  out += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\"" + extra +
+         ">" + EscapeHtml(text) + "</text>";
 }
 
 void Line(std::string& out, double x1, double y1, double x2, double y2, const char* stroke,
@@ -64,20 +64,19 @@ void Line(std::string& out, double x1, double y1, double x2, double y2, const ch
 }
 
 void Rect(std::string& out, double x, double y, double width, double height, const char* fill) {
-  out += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(width) +
-         "\" height=\"" + Num(height) + "\" fill=\"" + fill + "\" stroke=\"#000\"/>";
+  out += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(width) + "\" height=\"" +
+         Num(height) + "\" fill=\"" + fill + R"(" stroke="#000"/>)";
 }
 
 void OpenSvg(std::string& out, double width, double height, const std::string& title) {
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Num(width) + " " +
+  out += R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )" + Num(width) + " " +
          Num(height) + "\" width=\"" + Num(width) + "\" height=\"" + Num(height) +
-         "\" role=\"img\" font-family=\"" + kFontFamily + "\" font-size=\"12\"><title>" +
+         R"(" role="img" font-family=")" + kFontFamily + R"(" font-size="12"><title>)" +
          EscapeHtml(title) + "</title>";
 }
 
 // Lays out `counts` as bars across the plot, `gap` of each slot left empty between bars.
-std::vector<ChartBar> LayOut(const std::vector<std::pair<std::string, int>>& counts,
-                             double gap) {
+std::vector<ChartBar> LayOut(const std::vector<std::pair<std::string, int>>& counts, double gap) {
   std::vector<ChartBar> bars;
   int maximum = 0;
   for (const auto& [label, count] : counts) {
@@ -113,8 +112,9 @@ void CountAxis(std::string& out, int maximum, const std::string& title) {
     Text(out, kPlotLeft - 7, y + 4, std::to_string(tick), "end");
   }
   const double middle = (kPlotTop + kPlotBottom) / 2;
-  out += "<text x=\"14\" y=\"" + Num(middle) + "\" text-anchor=\"middle\" transform=\"rotate(-90 14 " +
-         Num(middle) + ")\">" + EscapeHtml(title) + "</text>";
+  out += R"(<text x="14" y=")" + Num(middle) +
+         R"(" text-anchor="middle" transform="rotate(-90 14 )" + Num(middle) + ")\">" +
+         EscapeHtml(title) + "</text>";
 }
 
 void Bars(std::string& out, const std::vector<ChartBar>& bars, bool count_labels) {
@@ -170,12 +170,12 @@ std::string LetterChartSvg(const ClassStatistics& stats) {
   std::string out;
   OpenSvg(out, kChartWidth, kChartHeight, "Letter distribution");
   Text(out, kChartWidth / 2, 16, "Students per letter grade", "middle",
-       " font-size=\"14\" font-weight=\"600\"");
+       R"( font-size="14" font-weight="600")");
   CountAxis(out, MaximumCount(bars), "Students");
   Bars(out, bars, true);
   for (const ChartBar& bar : bars) {
     Text(out, bar.x + bar.width / 2, kPlotBottom + 17, bar.label, "middle",
-         " font-size=\"13\" font-weight=\"600\"");
+         R"( font-size="13" font-weight="600")");
   }
   Line(out, kPlotLeft, kPlotBottom, kPlotRight, kPlotBottom, "#000", 1.2);
   Line(out, kPlotLeft, kPlotTop - 6, kPlotLeft, kPlotBottom, "#000", 1.2);
@@ -189,14 +189,14 @@ std::string HistogramSvg(const Histogram& histogram) {
   std::string out;
   OpenSvg(out, kChartWidth, kChartHeight, "Histogram of final averages");
   Text(out, kChartWidth / 2, 16, "Final averages in bins of 5 points", "middle",
-       " font-size=\"14\" font-weight=\"600\"");
+       R"( font-size="14" font-weight="600")");
   CountAxis(out, MaximumCount(bars), "Students");
   Bars(out, bars, false);
   // Counts over the bars that hold any; an empty bin stays unlabelled to keep the chart quiet.
   for (const ChartBar& bar : bars) {
     if (bar.count > 0) {
       Text(out, bar.x + bar.width / 2, bar.y - 5, std::to_string(bar.count), "middle",
-           " font-size=\"11\" font-weight=\"600\"");
+           R"( font-size="11" font-weight="600")");
     }
   }
   // Bin edges every 10 points; an out-of-range bar is named under itself.
@@ -261,9 +261,8 @@ std::string PeriodChartSvg(const PeriodComparison& comparison) {
   for (size_t group = 0; group < 5; ++group) {
     const double y = kTop + kGroupHeight * static_cast<double>(group);
     const bool final_row = group == 4;
-    Text(out, kLabelWidth - 6, y + 17,
-         final_row ? "Final" : "Period " + std::to_string(group + 1), "end",
-         final_row ? " font-weight=\"600\"" : "");
+    Text(out, kLabelWidth - 6, y + 17, final_row ? "Final" : "Period " + std::to_string(group + 1),
+         "end", final_row ? " font-weight=\"600\"" : "");
     bar(y + 1, final_row ? comparison.student_final : comparison.student[group], kStudentFill);
     bar(y + 15, final_row ? comparison.class_final : comparison.whole_class[group], kClassFill);
   }

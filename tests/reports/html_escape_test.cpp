@@ -33,9 +33,11 @@ TEST(Cp437ToHtmlTest, RecordBytesShowAsTheirGlyphsAndAddNoMarkup) {
   };
   const Case cases[] = {
       {"<b>&\"'", "&lt;b&gt;&amp;&quot;&#39;"},
-      {"Ren\x82 <i>", "Ren\xC3\xA9 &lt;i&gt;"},            // e acute beside markup
-      {"\x9A" "nal", "\xC3\x9Cnal"},                        // U umlaut
-      {std::string("a\0b", 3), "a b"},                      // NUL shows as a blank
+      {"Ren\x82 <i>", "Ren\xC3\xA9 &lt;i&gt;"},  // e acute beside markup
+      {"\x9A"
+       "nal",
+       "\xC3\x9Cnal"},                                           // U umlaut
+      {std::string("a\0b", 3), "a b"},                           // NUL shows as a blank
       {"\x01\x0D\x0A", "\xE2\x98\xBA\xE2\x99\xAA\xE2\x97\x99"},  // controls as their glyphs
       {"\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
   };
