@@ -11,6 +11,10 @@ namespace mb {
 constexpr const char* kClassReportFile = "class-report.html";
 
 ActionResult WriteClassReportHere(Roster& roster) {
+  if (!roster.listing.status.ok) {
+    roster.message = "No report: " + roster.listing.status.message;
+    return std::nullopt;
+  }
   const std::string folder = CurrentFolderName();
   const std::string html =
       FormatClassReport(ClassReportOf(roster.listing, folder, LocalDateText()));

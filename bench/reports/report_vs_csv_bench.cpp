@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "class/class_listing.h"
+#include "class/class_statistics.h"
+#include "class/student_results.h"
 #include "grading/record_file.h"
 #include "reports/class_csv.h"
 #include "reports/class_report_file.h"
@@ -103,5 +105,15 @@ void BM_RosterReport(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RosterReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the S key computes from the list already loaded: no file is read.
+void BM_ClassStatisticsOfListing(benchmark::State& state) {
+  const mb::ClassListing listing = mb::ListClass(Class().data_path);
+  for (auto _ : state) {
+    const mb::ClassStatistics stats = mb::ComputeClassStatistics(mb::StudentResults(listing));
+    benchmark::DoNotOptimize(stats.mean);
+  }
+}
+BENCHMARK(BM_ClassStatisticsOfListing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
