@@ -26,6 +26,7 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
   entry.letter.clear();
   entry.error.clear();
   const GradeEvaluation evaluation = EvaluateGrades(record);
+  entry.periods = PeriodResultsOf(evaluation, record);
   if (evaluation.scored_fields == 0) {
     entry.standing = StudentStanding::kNoScores;
     return;
@@ -67,7 +68,7 @@ FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>&
   return {};
 }
 
-ClassListing ListClass(std::string_view data_path) {
+ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded) {
   ClassListing listing;
   std::vector<std::string> names;
   listing.status = FindRecordNames(data_path, names);
@@ -79,6 +80,9 @@ ClassListing ListClass(std::string_view data_path) {
     const FileStatus loaded = LoadRecord(data_path, entry.record_name, record);
     if (loaded.ok) {
       GradeStudent(record, entry);
+      if (on_loaded) {
+        on_loaded(entry.record_name, record);
+      }
     } else {
       entry.standing = StudentStanding::kUnreadable;
       entry.error = loaded.message;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "class/period_results.h"
 #include "grading/grade_record.h"
 #include "grading/record_file.h"
 
@@ -21,6 +23,7 @@ struct RosterEntry {
   int16_t final_average = 0;  // the adjusted final average, when graded
   std::string letter;         // two characters ("A ", "B+"), empty when no cut-off holds
   std::string error;          // when unreadable: what failed and why
+  PeriodResults periods;      // the averages the form shows, for statistics and reports
 };
 
 // The students of one class folder, in list order.
@@ -37,9 +40,12 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry);
 // names begin with its last part and end in ".scr", in no particular order.
 FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>& record_names);
 
+// Called with each record as it is loaded, for a caller that needs more of it than the list keeps.
+using LoadedRecordHook = std::function<void(const std::string& record_name, const GradeRecord&)>;
+
 // Loads and grades every record file under `data_path`, sorted for the list. A record that cannot
 // be read becomes an unreadable entry; only a folder that cannot be listed fails the whole.
-ClassListing ListClass(std::string_view data_path);
+ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded = {});
 
 // What the grade column shows beside the average: the letter, "weights rejected", "no scores"
 // or "unreadable".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mb {
 namespace {
@@ -75,6 +76,21 @@ int BinLow(int bin) {
 
 int BinHigh(int bin) {
   return bin == kHistogramBins - 1 ? 100 : BinLow(bin) + kHistogramBinWidth - 1;
+}
+
+std::string NotGradedReasons(const ClassStatistics& stats) {
+  const std::pair<const char*, int> reasons[] = {{"weights rejected", stats.weights_rejected},
+                                                 {"no scores", stats.no_scores},
+                                                 {"unreadable", stats.unreadable},
+                                                 {"cut-offs unusable", stats.cutoffs_unusable}};
+  std::string list;
+  for (const auto& [reason, count] : reasons) {
+    if (count > 0) {
+      list += list.empty() ? "" : ", ";
+      list += std::to_string(count) + " " + reason;
+    }
+  }
+  return list;
 }
 
 ClassStatistics ComputeClassStatistics(const std::vector<StudentResult>& students) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "class/student_result.h"
@@ -61,6 +62,10 @@ inline constexpr const char* kStandardDeviationLabel = "Standard deviation (popu
 
 // The class's numbers from its students, in any order.
 ClassStatistics ComputeClassStatistics(const std::vector<StudentResult>& students);
+
+// Why the students not graded are not, counted by reason ("1 weights rejected, 2 no scores"), or
+// empty when every student is graded.
+std::string NotGradedReasons(const ClassStatistics& stats);
 
 // The number of students not graded, for any reason.
 inline int NotGraded(const ClassStatistics& stats) {

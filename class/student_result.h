@@ -7,15 +7,12 @@
 #include <string_view>
 
 #include "grading/letter_rules.h"
+#include "grading/weight_layout.h"
 
 namespace mb {
 
 // Where a student stands for the class's numbers: graded, or the reason no grade can be shown.
 enum class ResultStatus { kGraded, kWeightsRejected, kNoScores, kUnreadable, kCutoffsUnusable };
-
-// The layout the student's weights give, in the order (and with the meaning) of the grade code's
-// weight layout, so one converts to the other by position.
-enum class WeightLayout { kCustom, kPooled12, kPooled123, kUnweighted, kFourPeriods };
 
 // One student as the class report sees them, filled from the grade code's results.
 struct StudentResult {

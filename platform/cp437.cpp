@@ -61,6 +61,15 @@ std::string_view Cp437GlyphUtf8(uint8_t code) {
   return kTable[code];
 }
 
+std::string Cp437ToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char c : cp437) {
+    out += Cp437GlyphUtf8(static_cast<uint8_t>(c));
+  }
+  return out;
+}
+
 char32_t Cp437Glyph(uint8_t code) {
   return kGlyphs[code];
 }

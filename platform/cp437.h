@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace mb {
@@ -15,5 +16,9 @@ std::optional<uint8_t> Cp437FromUnicode(char32_t glyph);
 
 // The UTF-8 bytes of a code's glyph, encoded once: what the terminal and the reports send.
 std::string_view Cp437GlyphUtf8(uint8_t code);
+
+// The UTF-8 text of CP437 bytes, each byte by its glyph: a record's text as files and reports
+// outside the console need it.
+std::string Cp437ToUtf8(std::string_view cp437);
 
 }  // namespace mb

@@ -1,29 +1,27 @@
 #include "reports/class_csv.h"
 
+#include "class/student_results.h"
 #include "platform/cp437.h"
 
 namespace mb {
 namespace {
 
-// A letter grade carries a trailing blank on the form ("A "); a report has no use for it.
-std::string GradeColumn(const RosterEntry& entry) {
-  std::string text = StandingText(entry);
-  while (!text.empty() && text.back() == ' ') {
-    text.pop_back();
+// Only a graded student has a letter; why another has none is the status column's to say.
+std::string_view LetterColumn(const StudentResult& student) {
+  return student.status == ResultStatus::kGraded ? TrimmedLetter(student.letter)
+                                                 : std::string_view();
+}
+
+void AppendPeriodColumns(const StudentResult& student, std::string& out) {
+  for (const std::optional<int16_t>& average : student.period_averages) {
+    out += ',';
+    if (average) {
+      out += std::to_string(*average);
+    }
   }
-  return text;
 }
 
 }  // namespace
-
-std::string Cp437ToUtf8(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (const char c : cp437) {
-    out += Cp437GlyphUtf8(static_cast<uint8_t>(c));
-  }
-  return out;
-}
 
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -41,18 +39,24 @@ std::string CsvField(std::string_view text) {
 }
 
 std::string FormatRosterCsv(const std::vector<RosterEntry>& entries) {
-  std::string out = "Record name,Student name,Final average,Letter grade\r\n";
+  std::string out =
+      "Record name,Student name,Final average,Letter grade,Period 1 average,Period 2 average,"
+      "Period 3 average,Period 4 average,Status\r\n";
   for (const RosterEntry& entry : entries) {
+    const StudentResult student = StudentResultOf(entry);
     // A RecordName is part of a file name, already in the system's own encoding.
-    out += CsvField(entry.record_name);
+    out += CsvField(student.record_name);
     out += ',';
-    out += CsvField(Cp437ToUtf8(entry.student_name));
+    out += CsvField(Cp437ToUtf8(student.student_name));
     out += ',';
-    if (entry.standing == StudentStanding::kGraded) {
-      out += std::to_string(entry.final_average);
+    if (student.status == ResultStatus::kGraded) {
+      out += std::to_string(student.final_average);
     }
     out += ',';
-    out += CsvField(GradeColumn(entry));
+    out += LetterColumn(student);
+    AppendPeriodColumns(student, out);
+    out += ',';
+    out += StatusText(student.status);
     out += "\r\n";
   }
   return out;

@@ -30,17 +30,7 @@ void Cell(std::string_view klass, std::string_view text, std::string& out) {
 }
 
 void AppendNotGradedCounts(const ClassStatistics& stats, std::string& out) {
-  const std::pair<const char*, int> reasons[] = {{"weights rejected", stats.weights_rejected},
-                                                 {"no scores", stats.no_scores},
-                                                 {"unreadable", stats.unreadable},
-                                                 {"cut-offs unusable", stats.cutoffs_unusable}};
-  std::string list;
-  for (const auto& [reason, count] : reasons) {
-    if (count > 0) {
-      list += list.empty() ? "" : ", ";
-      list += std::to_string(count) + " " + reason;
-    }
-  }
+  const std::string list = NotGradedReasons(stats);
   if (!list.empty()) {
     out += " (" + list + ")";
   }
@@ -62,7 +52,7 @@ void AppendHeader(const ClassReportInput& input, const ClassStatistics& stats, s
 }
 
 void Figure(std::string_view name, const std::string& value, std::string& out) {
-  out += "<div class=\"figure\"><div class=\"name\">";
+  out += R"(<div class="figure"><div class="name">)";
   out += name;
   out += "</div><div class=\"value\">" + value + "</div></div>";
 }
@@ -126,9 +116,9 @@ void AppendStudentRow(size_t number, const StudentResult& student, std::string& 
 void AppendClassTable(const std::vector<StudentResult>& students, std::string& out) {
   out +=
       "<section><h2>Students</h2><table class=\"students\"><colgroup><col style=\"width:5%\">"
-      "<col style=\"width:20%\"><col style=\"width:10%\"><col span=\"4\" style=\"width:8.5%\">"
-      "<col style=\"width:7%\"><col style=\"width:7%\"><col "
-      "style=\"width:17%\"></colgroup><thead><tr><th class=\"num\">#</th>"
+      "<col style=\"width:20%\"><col style=\"width:17%\"><col span=\"4\" style=\"width:7.5%\">"
+      "<col style=\"width:7%\"><col style=\"width:8%\"><col "
+      "style=\"width:13%\"></colgroup><thead><tr><th class=\"num\">#</th>"
       "<th>Student</th><th>Record</th><th class=\"num\">P1</th><th class=\"num\">P2</th>"
       "<th class=\"num\">P3</th><th class=\"num\">P4</th><th class=\"num\">Final</th>"
       "<th>Letter</th><th>Status</th></tr></thead>\n<tbody>\n";
@@ -160,7 +150,7 @@ void AppendPeriodCells(const StudentResult& student, std::string& out) {
       text = WholeNumber(student.period_averages[p]);
     }
     if (width > 1) {
-      out += "<td class=\"pool\" colspan=\"" + std::to_string(width) + "\">" + text +
+      out += R"(<td class="pool" colspan=")" + std::to_string(width) + "\">" + text +
              " <span class=\"group\">(periods " +
              PeriodGroupLabel(student.layout, static_cast<int>(p) + 1) + ")</span></td>";
     } else {

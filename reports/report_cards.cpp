@@ -74,8 +74,8 @@ void AppendScores(const ReportCardStudent& card, std::string& out) {
     for (int row = 0; row < 2; ++row) {
       out += "<tr>";
       if (row == 0) {
-        out += "<td class=\"period\" rowspan=\"2\"><strong>" + std::to_string(p) +
-               "</strong></td><td class=\"notes\" rowspan=\"2\">" +
+        out += R"(<td class="period" rowspan="2"><strong>)" + std::to_string(p) +
+               R"(</strong></td><td class="notes" rowspan="2">)" +
                FieldHtml(card, kNoteField + p - 1) + "</td>";
       }
       const int first = kFirstScoreField + (p - 1) * 20 + row * 10;
@@ -83,7 +83,7 @@ void AppendScores(const ReportCardStudent& card, std::string& out) {
         out += "<td class=\"score\">" + FieldHtml(card, f) + "</td>";
       }
       if (row == 0) {
-        out += "<td class=\"num avg\" rowspan=\"2\">" + PeriodAverageHtml(card.result, p) + "</td>";
+        out += R"(<td class="num avg" rowspan="2">)" + PeriodAverageHtml(card.result, p) + "</td>";
       }
       out += "</tr>\n";
     }

@@ -30,6 +30,7 @@ h2 { font-size: 12.5pt; margin: 14pt 0 5pt 0; padding-bottom: 2pt; border-bottom
 .chart svg { display: block; max-width: 100%; height: auto; }
 table { border-collapse: collapse; width: 100%; font-variant-numeric: tabular-nums; }
 table.students, table.scores { table-layout: fixed; }
+table.students th, table.students td { font-size: 9pt; overflow-wrap: break-word; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; }
 th, td { border: 0.75pt solid #555; padding: 2.5pt 4pt; text-align: left; vertical-align: top; }

@@ -65,13 +65,13 @@ void Line(std::string& out, double x1, double y1, double x2, double y2, const ch
 
 void Rect(std::string& out, double x, double y, double width, double height, const char* fill) {
   out += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"" + Num(width) + "\" height=\"" +
-         Num(height) + "\" fill=\"" + fill + "\" stroke=\"#000\"/>";
+         Num(height) + "\" fill=\"" + fill + R"(" stroke="#000"/>)";
 }
 
 void OpenSvg(std::string& out, double width, double height, const std::string& title) {
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Num(width) + " " +
+  out += R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )" + Num(width) + " " +
          Num(height) + "\" width=\"" + Num(width) + "\" height=\"" + Num(height) +
-         "\" role=\"img\" font-family=\"" + kFontFamily + "\" font-size=\"12\"><title>" +
+         R"(" role="img" font-family=")" + kFontFamily + R"(" font-size="12"><title>)" +
          EscapeHtml(title) + "</title>";
 }
 
@@ -112,8 +112,8 @@ void CountAxis(std::string& out, int maximum, const std::string& title) {
     Text(out, kPlotLeft - 7, y + 4, std::to_string(tick), "end");
   }
   const double middle = (kPlotTop + kPlotBottom) / 2;
-  out += "<text x=\"14\" y=\"" + Num(middle) +
-         "\" text-anchor=\"middle\" transform=\"rotate(-90 14 " + Num(middle) + ")\">" +
+  out += R"(<text x="14" y=")" + Num(middle) +
+         R"(" text-anchor="middle" transform="rotate(-90 14 )" + Num(middle) + ")\">" +
          EscapeHtml(title) + "</text>";
 }
 
@@ -170,12 +170,12 @@ std::string LetterChartSvg(const ClassStatistics& stats) {
   std::string out;
   OpenSvg(out, kChartWidth, kChartHeight, "Letter distribution");
   Text(out, kChartWidth / 2, 16, "Students per letter grade", "middle",
-       " font-size=\"14\" font-weight=\"600\"");
+       R"( font-size="14" font-weight="600")");
   CountAxis(out, MaximumCount(bars), "Students");
   Bars(out, bars, true);
   for (const ChartBar& bar : bars) {
     Text(out, bar.x + bar.width / 2, kPlotBottom + 17, bar.label, "middle",
-         " font-size=\"13\" font-weight=\"600\"");
+         R"( font-size="13" font-weight="600")");
   }
   Line(out, kPlotLeft, kPlotBottom, kPlotRight, kPlotBottom, "#000", 1.2);
   Line(out, kPlotLeft, kPlotTop - 6, kPlotLeft, kPlotBottom, "#000", 1.2);
@@ -189,14 +189,14 @@ std::string HistogramSvg(const Histogram& histogram) {
   std::string out;
   OpenSvg(out, kChartWidth, kChartHeight, "Histogram of final averages");
   Text(out, kChartWidth / 2, 16, "Final averages in bins of 5 points", "middle",
-       " font-size=\"14\" font-weight=\"600\"");
+       R"( font-size="14" font-weight="600")");
   CountAxis(out, MaximumCount(bars), "Students");
   Bars(out, bars, false);
   // Counts over the bars that hold any; an empty bin stays unlabelled to keep the chart quiet.
   for (const ChartBar& bar : bars) {
     if (bar.count > 0) {
       Text(out, bar.x + bar.width / 2, bar.y - 5, std::to_string(bar.count), "middle",
-           " font-size=\"11\" font-weight=\"600\"");
+           R"( font-size="11" font-weight="600")");
     }
   }
   // Bin edges every 10 points; an out-of-range bar is named under itself.

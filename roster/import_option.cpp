@@ -10,6 +10,7 @@
 #include "class/class_listing.h"
 #include "class/new_student.h"
 #include "grading/record_file.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "reports/class_csv.h"
 

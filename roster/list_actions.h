@@ -13,6 +13,12 @@ ActionResult AddStudent(Roster& roster);
 // F1 and "?": shows every key of the list, page by page.
 ActionResult ShowHelp(Roster& roster);
 
+// "s": the class statistics screen until a key is pressed.
+ActionResult ShowStatistics(Roster& roster);
+
+// "p": writes the class report into the class folder and says where it went.
+ActionResult WriteClassReportHere(Roster& roster);
+
 // "q": ends the run.
 ActionResult Quit(Roster& roster);
 

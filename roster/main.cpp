@@ -1,5 +1,5 @@
 // roster: the class list of the suite; lists the students of a class folder, starts markbook on
-// one of them, adds new students and prints the class as CSV.
+// one of them, adds new students, prints the class as CSV and writes its printable reports.
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "reports/class_csv.h"
 #include "roster/import_option.h"
 #include "roster/list_place.h"
+#include "roster/report_commands.h"
 #include "roster/roster_run.h"
 
 namespace {
@@ -29,22 +30,29 @@ constexpr const char* kUsage =
     "List the students of the class folder in the current directory and start\n"
     "markbook on the one chosen (RECORDNAME is chosen first when it is listed).\n"
     "\n"
-    "      --csv          print the class as CSV on standard output and exit\n"
-    "      --import=FILE  add a student for each row of the CSV class list FILE;\n"
-    "                     nothing already in the class is changed\n"
-    "  -h, --help         show this help and exit\n"
-    "  -V, --version      show the version and exit\n"
+    "      --csv             print the class as CSV on standard output and exit\n"
+    "      --import=FILE     add a student for each row of the CSV class list FILE;\n"
+    "                        nothing already in the class is changed\n"
+    "      --report=FILE     write the printable class report (HTML) to FILE\n"
+    "      --report-cards=FILE [RECORDNAME]...\n"
+    "                        write one printable report card per student (HTML) to\n"
+    "                        FILE: the students named, or all of them\n"
+    "  -h, --help            show this help and exit\n"
+    "  -V, --version         show the version and exit\n"
     "\n"
     "Keys: Up, Down, PgUp, PgDn, Home, End move; Enter edits; N adds a student;\n"
+    "S shows the class statistics; P writes the class report into the class folder;\n"
     "F1 or ? shows every key; Q quits.\n";
 
-enum OptionId { kHelp = 1, kVersion, kCsv, kImport };
+enum OptionId { kHelp = 1, kVersion, kCsv, kImport, kReport, kReportCards };
 
-constexpr std::array<mb::OptionSpec, 4> kOptions = {{
+constexpr std::array<mb::OptionSpec, 6> kOptions = {{
     {"help", 'h', false, kHelp},
     {"version", 'V', false, kVersion},
     {"csv", '\0', false, kCsv},
     {"import", '\0', true, kImport},
+    {"report", '\0', true, kReport},
+    {"report-cards", '\0', true, kReportCards},
 }};
 
 int Fail(const std::string& message) {
@@ -92,6 +100,7 @@ int main(int argc, char** argv) {
   bool csv = false;
   bool import = false;
   std::string import_path;
+  const mb::ParsedOption* report = nullptr;
   for (const mb::ParsedOption& option : line.options) {
     switch (option.id) {
       case kHelp:
@@ -107,7 +116,21 @@ int main(int argc, char** argv) {
         import = true;
         import_path = option.argument;
         break;
+      case kReport:
+      case kReportCards:
+        report = &option;
+        break;
     }
+  }
+  if (report != nullptr && report->id == kReportCards) {
+    return mb::FinishStandardOutput(kProgram,
+                                    mb::WriteReportCardsCommand(report->argument, line.operands));
+  }
+  if (report != nullptr) {
+    if (!line.operands.empty()) {
+      return UsageError("--report takes no record name");
+    }
+    return mb::FinishStandardOutput(kProgram, mb::WriteReportCommand(report->argument));
   }
   if (line.operands.size() > 1) {
     return UsageError("extra operand '" + line.operands[1] + "'");

@@ -19,6 +19,12 @@ constexpr std::array kKeyActions = {
               "edit the student in markbook",
               "edit"},
     KeyAction{{"n", "N"}, AddStudent, "N", "add a student", "new student"},
+    KeyAction{{"s", "S"}, ShowStatistics, "S", "class statistics", "statistics"},
+    KeyAction{{"p", "P"},
+              WriteClassReportHere,
+              "P",
+              "write the class report into the class folder",
+              "report"},
     KeyAction{{"q", "Q"}, Quit, "Q", "quit", "quit"},
     KeyAction{{std::string_view(kF1Key, 2), "?"}, ShowHelp, "F1 ?", "show every key", "help"},
 };

@@ -71,6 +71,17 @@ def main():
     check_program(opts.bin, "roster", opts.version, ["ann", "bob"])
     check_program(opts.bin, "slbtool", opts.version, ["frobnicate"])
 
+    # The report options: a file is required, and --report names no student.
+    roster = os.path.join(opts.bin, "roster")
+    for args, first_line in ((["--report"], "roster: option '--report' requires an argument\n"),
+                             (["--report-cards"],
+                              "roster: option '--report-cards' requires an argument\n"),
+                             (["--report", "r.html", "ann"],
+                              "roster: --report takes no record name\n")):
+        result = run(roster, args)
+        check(result.returncode == 2 and result.stderr.startswith(first_line),
+              "roster %s: status 2 (%d, %r)" % (" ".join(args), result.returncode, result.stderr))
+
     # "--" lets a record name begin with "-": markbook goes on to need a terminal.
     result = run(os.path.join(opts.bin, "markbook"), ["--", "-ann"])
     check(result.returncode == 1 and "option" not in result.stderr,

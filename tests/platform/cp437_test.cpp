@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/utf8.h"
@@ -68,6 +69,23 @@ TEST(Cp437Test, EveryGlyphIsSentAsItsUtf8) {
     EXPECT_EQ(decoded[0], Cp437Glyph(static_cast<uint8_t>(code))) << "code " << code;
   }
   EXPECT_EQ(Cp437GlyphUtf8(0xB1), "\xE2\x96\x92");  // the fill character, U+2592
+}
+
+TEST(Cp437ToUtf8Test, ConvertsEveryByteByItsGlyph) {
+  struct Case {
+    std::string cp437;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"Ren\x82", "Ren\xC3\xA9"},                // e acute, two bytes
+      {"\x01", "\xE2\x98\xBA"},                  // a control byte shows as its face glyph
+      {"\xC9\xCD", "\xE2\x95\x94\xE2\x95\x90"},  // box drawing, three bytes each
+      {std::string(1, '\0'), " "},
+      {"plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp437ToUtf8(c.cp437), c.want) << "bytes [" << c.cp437 << "]";
+  }
 }
 
 }  // namespace

@@ -27,23 +27,6 @@ TEST(CsvFieldTest, QuotesOnlyWhatRfc4180Requires) {
   }
 }
 
-TEST(Cp437ToUtf8Test, ConvertsEveryByteByItsGlyph) {
-  struct Case {
-    std::string cp437;
-    std::string want;
-  };
-  const Case cases[] = {
-      {"Ren\x82", "Ren\xC3\xA9"},                // e acute, two bytes
-      {"\x01", "\xE2\x98\xBA"},                  // a control byte shows as its face glyph
-      {"\xC9\xCD", "\xE2\x95\x94\xE2\x95\x90"},  // box drawing, three bytes each
-      {std::string(1, '\0'), " "},
-      {"plain", "plain"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Cp437ToUtf8(c.cp437), c.want) << "bytes [" << c.cp437 << "]";
-  }
-}
-
 TEST(FormatRosterCsvTest, WritesHeaderAndOneQuotedLinePerStudentInOrder) {
   RosterEntry graded;
   graded.record_name = "rene";
@@ -51,11 +34,15 @@ TEST(FormatRosterCsvTest, WritesHeaderAndOneQuotedLinePerStudentInOrder) {
   graded.standing = StudentStanding::kGraded;
   graded.final_average = 87;
   graded.letter = "A ";
+  graded.periods.layout = WeightLayout::kPooled12;
+  graded.periods.period_averages = {88, 88, 85, 90};
   RosterEntry rejected;
   rejected.record_name = "kim";
   rejected.student_name = "Kim \"KK\" Ono";
   rejected.standing = StudentStanding::kWeightsRejected;
   rejected.final_average = 55;  // not shown: there is no average
+  rejected.periods.period_averages = {60, 70, std::nullopt,
+                                      std::nullopt};  // the form shows them before it refuses
   RosterEntry none;
   none.record_name = "new";
   none.standing = StudentStanding::kNoScores;
@@ -68,14 +55,24 @@ TEST(FormatRosterCsvTest, WritesHeaderAndOneQuotedLinePerStudentInOrder) {
   minus.standing = StudentStanding::kGraded;
   minus.final_average = -3;
   minus.letter = "B-";
+  minus.periods.layout = WeightLayout::kCustom;
+  minus.periods.period_averages = {-3, -3, -3, std::nullopt};
+  RosterEntry below;
+  below.record_name = "zed";
+  below.standing = StudentStanding::kGraded;
+  below.final_average = 12;  // below every cut-off: graded, without a letter
+  below.periods.period_averages = {12, 12, 12, 12};
 
-  EXPECT_EQ(FormatRosterCsv({graded, rejected, none, broken, minus}),
-            "Record name,Student name,Final average,Letter grade\r\n"
-            "rene,\"Dupr\xC3\xA9, Ren\xC3\xA9\",87,A\r\n"
-            "kim,\"Kim \"\"KK\"\" Ono\",,weights rejected\r\n"
-            "new,,,no scores\r\n"
-            "bad,,,unreadable\r\n"
-            "low,Low,-3,B-\r\n");
+  // The letter column holds only letters; the status column says why a student has none.
+  EXPECT_EQ(FormatRosterCsv({graded, rejected, none, broken, minus, below}),
+            "Record name,Student name,Final average,Letter grade,Period 1 average,"
+            "Period 2 average,Period 3 average,Period 4 average,Status\r\n"
+            "rene,\"Dupr\xC3\xA9, Ren\xC3\xA9\",87,A,88,88,85,90,graded\r\n"
+            "kim,\"Kim \"\"KK\"\" Ono\",,,60,70,,,weights rejected\r\n"
+            "new,,,,,,,,no scores\r\n"
+            "bad,,,,,,,,unreadable\r\n"
+            "low,Low,-3,B-,-3,-3,-3,,graded\r\n"
+            "zed,,12,,12,12,12,12,graded\r\n");
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ LIST_ROW = 4
 STUDENT_COL = 24
 AVERAGE_COL = 51
 GRADE_COL = 60
+# The statistics screen's first letter row (A), the bars from column 14.
+STATS_CHART_ROW = 9
 
 
 def student(name, weights=(b"100", b"0", b"0", b"0"), scores=None):
@@ -352,6 +354,25 @@ def control_bytes(s):
     check(captures[plain][2] == captures[ctl][2], "the cursor is where it was")
 
 
+def statistics(s):
+    for record, name, score in (("ann", b"Ann", b"95"), ("bob", b"Bob", b"92"),
+                                ("cy", b"Cy", b"85")):
+        s.write_record(record, student(name, scores={6: score}))
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.keys("s")
+    s.wait_text("Class statistics")
+    s.wait_text("3 students: 3 graded, 0 not graded")
+    s.wait_text("Mean 90.7   Median 92.0   Minimum 85   Maximum 95")
+    # Two students have A, the longest bar across the width; one has A-, half as long.
+    s.wait_at(STATS_CHART_ROW, 4, "A       2 " + "\u2588" * 65)
+    s.wait_at(STATS_CHART_ROW + 1, 4, "A-      1 " + "\u2588" * 32 + "\u258c ")
+    s.wait_at(STATS_CHART_ROW + 2, 4, "B+      0  ")
+    s.keys("x")
+    s.wait_at(LIST_ROW, STUDENT_COL, "Ann")
+    quit_roster(s)
+
+
 def fatal_error(s):
     s.start("markbook nobody")
     s.wait_text(OPENING)
@@ -374,7 +395,7 @@ def fatal_error(s):
 
 SESSIONS = {f.__name__: f for f in (typical_edit, rejected_weight, help_menus, save_reopen,
                                      suspend_resume, resize, sighup, control_bytes, fatal_error,
-                                     keeps_place, full_window)}
+                                     keeps_place, full_window, statistics)}
 
 
 def main():

@@ -42,11 +42,7 @@ std::string ExpectedRows(const std::vector<mb::StudentResult>& students) {
       cells += "\t" + letter;
     }
     cells += "\t" + std::string(mb::StatusText(s.status));
-    std::string name;
-    for (const char c : s.student_name) {
-      name += mb::Cp437GlyphUtf8(static_cast<uint8_t>(c));
-    }
-    out += name + "\t" + s.record_name + cells + "\n";
+    out += mb::Cp437ToUtf8(s.student_name) + "\t" + s.record_name + cells + "\n";
   }
   return out;
 }

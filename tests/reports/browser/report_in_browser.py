@@ -1,10 +1,19 @@
 #!/usr/bin/env python3
-"""Prints the fixture class's report and report cards with headless Chromium and checks the PDFs.
+"""Prints a class's report and report cards with headless Chromium and checks the PDFs.
 
-pdftotext must show every student with their numbers on their row, pdfinfo one card page per
-student, and pdftoppm the letter chart's bars drawn in letter order with heights by their counts.
+  report_in_browser.py --chromium CHROMIUM --writer FIXTURE-WRITER
+  report_in_browser.py --chromium CHROMIUM --roster ROSTER --demo DEMO-FOLDER
+
+The first prints the fixture class written by the writer; the second copies the demo class,
+adds a student with a hostile name and a record that cannot be read, and runs the real
+`roster --report` and `roster --report-cards` on it, with `roster --csv` saying what each row
+must hold. pdftotext must show every student with their numbers on their row, pdfinfo one card
+page per student, and pdftoppm the letter chart's bars drawn in letter order with heights by
+their counts.
 """
 import argparse
+import csv
+import io
 import os
 import shutil
 import subprocess
@@ -159,14 +168,119 @@ def check_letter_bars(pdf, letters_file, folder):
     print("letter bars (letter, students, pixels):", heights)
 
 
+def record_bytes(values):
+    """The 11 CRLF lines of a record file; `values` maps field number -> bytes."""
+    fields = [values.get(n, b"") for n in range(1, 103)]
+    lines = [b",".join(b'"' + v + b'"' for v in fields[start:start + 10])
+             for start in range(0, 102, 10)]
+    return b"".join(line + b"\r\n" for line in lines)
+
+
+# A name made of markup (a record cannot hold a double quote) and one in CP437 (0x82 is e acute).
+HOSTILE_NAME = "<b>&'x</b>"
+CP437_NAME = b"Ren\x82 Dupont"
+
+
+def make_class(demo, folder):
+    """The demo class copied into `folder`, with two more students and an unreadable record."""
+    shutil.copy(os.path.join(demo, "drive.bas"), folder)
+    shutil.copytree(os.path.join(demo, "records"), os.path.join(folder, "records"))
+    cut_offs = [b"93", b"90", b"87", b"83", b"80", b"77", b"73", b"70", b"67", b"63", b"60", b"0"]
+    for record, name, score in (("hostile", HOSTILE_NAME.encode(), b"91"),
+                                ("dupont", CP437_NAME, b"64")):
+        values = {1: name, 2: b"100", 6: score}
+        values.update({91 + k: c for k, c in enumerate(cut_offs)})
+        with open(os.path.join(folder, "records", record + ".scr"), "wb") as f:
+            f.write(record_bytes(values))
+    with open(os.path.join(folder, "records", "broken.scr"), "wb") as f:
+        f.write(b'"only","two"\r\n')
+
+
+def run_roster(roster, folder, *args):
+    return subprocess.run([roster, *args], cwd=folder, capture_output=True, text=True, timeout=60)
+
+
+def expected_from_csv(csv_text, folder):
+    """rows.tsv and letters.tsv, as the fixture writer writes them, from roster's own CSV."""
+    table = list(csv.DictReader(io.StringIO(csv_text)))
+    rows = []
+    letters = {}
+    for row in table:
+        cells = []
+        for period in range(1, 5):
+            value = row[f"Period {period} average"]
+            # A pooled average is one cell of the report, repeated in each period by the CSV.
+            if value and (not cells or cells[-1] != value):
+                cells.append(value)
+        if row["Final average"]:
+            cells.append(row["Final average"])
+        if row["Letter grade"]:
+            cells.append(row["Letter grade"])
+            letters[row["Letter grade"]] = letters.get(row["Letter grade"], 0) + 1
+        cells.append(row["Status"])
+        rows.append("\t".join([row["Student name"], row["Record name"], *cells]))
+    with open(os.path.join(folder, "rows.tsv"), "w", encoding="utf-8") as f:
+        f.write("".join(line + "\n" for line in rows))
+    order = ["A", "A-", "B+", "B", "B-", "C+", "C", "C-", "D+", "D", "D-", "F"]
+    with open(os.path.join(folder, "letters.tsv"), "w") as f:
+        f.write("".join(f"{letter}\t{letters.get(letter, 0)}\n" for letter in order))
+    return table
+
+
+def check_roster_reports(roster, chromium, demo):
+    with tempfile.TemporaryDirectory(prefix="markbook-roster-report-") as folder:
+        make_class(demo, folder)
+        listed = run_roster(roster, folder, "--csv")
+        table = expected_from_csv(listed.stdout, folder)
+        if len(table) != len(os.listdir(os.path.join(folder, "records"))):
+            fail(f"roster --csv does not list every record: {listed.stdout}")
+        for args in (("--report", "report.html"), ("--report-cards", "cards.html")):
+            done = run_roster(roster, folder, *args)
+            # Written whole, and the unreadable record is still worth a status and a line.
+            if done.returncode != 1 or "broken.scr" not in done.stderr:
+                fail(f"roster {' '.join(args)}: status {done.returncode}, {done.stderr!r}")
+            if not os.path.exists(os.path.join(folder, args[1])):
+                fail(f"roster {' '.join(args)} wrote no file")
+        report_pdf = os.path.join(folder, "report.pdf")
+        cards_pdf = os.path.join(folder, "cards.pdf")
+        print_pdf(chromium, os.path.join(folder, "report.html"), report_pdf,
+                  os.path.join(folder, "profile-report"))
+        print_pdf(chromium, os.path.join(folder, "cards.html"), cards_pdf,
+                  os.path.join(folder, "profile-cards"))
+        report = text_of(report_pdf, "-layout")
+        graded = sum(row["Status"] == "graded" for row in table)
+        for needed in ("Class report: " + os.path.basename(folder),
+                       f"{len(table)} students: {graded} graded, {len(table) - graded} not graded",
+                       HOSTILE_NAME, "René Dupont", "could not be read"):
+            if needed not in report:
+                fail(f"the report's text lacks {needed!r}")
+        check_rows(report, os.path.join(folder, "rows.tsv"))
+        pages = pages_of(cards_pdf)
+        if pages != len(table):
+            fail(f"the report cards have {pages} pages for {len(table)} students")
+        for page, row in enumerate(table, 1):
+            text = " ".join(text_of(cards_pdf, "-layout", "-f", str(page), "-l", str(page)).split())
+            if row["Student name"] not in text or row["Record name"] not in text:
+                fail(f"card page {page} is not {row['Student name']!r} ({row['Record name']})")
+            if row["Status"] == "graded" and f"Final average {row['Final average']}" not in text:
+                fail(f"card page {page} lacks the final average {row['Final average']}")
+        check_letter_bars(report_pdf, os.path.join(folder, "letters.tsv"), folder)
+    print(f"roster's report and {pages} report cards print as expected")
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--writer", required=True)
+    parser.add_argument("--writer")
+    parser.add_argument("--roster")
+    parser.add_argument("--demo")
     parser.add_argument("--chromium", required=True)
     args = parser.parse_args()
     need(args.chromium)
     for tool in ("pdftotext", "pdfinfo", "pdftoppm"):
         need(tool)
+    if args.roster:
+        check_roster_reports(args.roster, args.chromium, args.demo)
+        return
     with tempfile.TemporaryDirectory(prefix="markbook-report-") as folder:
         subprocess.run([args.writer, folder], check=True)
         report_pdf = os.path.join(folder, "report.pdf")

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "class/class_listing.h"
+#include "grading/record_file.h"
+#include "reports/html_report.h"
+
+namespace mb {
+
+// What the class report shows of a listing: its students in the listing's order.
+ClassReportInput ClassReportOf(const ClassListing& listing, std::string class_name,
+                               std::string date);
+
+// Writes a finished report to `path` whole or not at all (an old file stays as it was when the
+// write fails); the message names the file and the reason.
+FileStatus WriteReportFile(const std::string& path, std::string_view html);
+
+}  // namespace mb

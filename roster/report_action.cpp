@@ -1,0 +1,29 @@
+#include <string>
+
+#include "platform/current_folder.h"
+#include "platform/local_date.h"
+#include "reports/class_report_file.h"
+#include "roster/list_actions.h"
+
+namespace mb {
+
+// One name in the class folder, so the newest report always replaces the last one.
+constexpr const char* kClassReportFile = "class-report.html";
+
+ActionResult WriteClassReportHere(Roster& roster) {
+  if (!roster.listing.status.ok) {
+    roster.message = "No report: " + roster.listing.status.message;
+    return std::nullopt;
+  }
+  const std::string folder = CurrentFolderName();
+  const std::string html =
+      FormatClassReport(ClassReportOf(roster.listing, folder, LocalDateText()));
+  const FileStatus written = WriteReportFile(kClassReportFile, html);
+  roster.message = written.ok
+                       ? "Class report written to " + folder + "/" + kClassReportFile + " (" +
+                             std::to_string(roster.listing.entries.size()) + " students)."
+                       : "No report: " + written.message;
+  return std::nullopt;
+}
+
+}  // namespace mb

@@ -1,0 +1,19 @@
+#include "class/class_statistics.h"
+#include "class/student_results.h"
+#include "platform/console.h"
+#include "platform/current_folder.h"
+#include "roster/list_actions.h"
+#include "roster/statistics_view.h"
+
+namespace mb {
+
+ActionResult ShowStatistics(Roster& roster) {
+  // The listing already holds every average the statistics need: no file is read again.
+  DrawClassStatistics(ComputeClassStatistics(StudentResults(roster.listing)), CurrentFolderName());
+  if (WaitKey().empty() || StopRequested()) {
+    return StoppedEnd();
+  }
+  return std::nullopt;
+}
+
+}  // namespace mb

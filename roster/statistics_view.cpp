@@ -1,0 +1,154 @@
+#include "roster/statistics_view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "reports/report_page.h"
+#include "roster/list_view.h"
+
+namespace mb {
+namespace {
+
+// The list's colours and frame, so the screen reads as part of roster.
+constexpr int kTextColour = 15;
+constexpr int kBackColour = 1;
+constexpr int kHeadColour = 14;
+constexpr int kBarColour = 11;
+constexpr char kDoubleTopLeft = '\xC9';
+constexpr char kDoubleTopRight = '\xBB';
+constexpr char kDoubleBottomLeft = '\xC8';
+constexpr char kDoubleBottomRight = '\xBC';
+constexpr char kDoubleHorizontal = '\xCD';
+constexpr char kDoubleVertical = '\xBA';
+constexpr char kTeeLeft = '\xC7';
+constexpr char kTeeRight = '\xB6';
+constexpr char kSingleHorizontal = '\xC4';
+
+constexpr int kTextCol = 3;
+constexpr int kLetterCol = 4;
+constexpr int kCountCol = 8;
+constexpr int kCountWidth = 5;
+constexpr int kSeparatorRow = 8;
+constexpr int kBottomRow = 23;
+
+std::string FrameLine(char left, char fill, char right) {
+  std::string line(kScreenCols, fill);
+  line.front() = left;
+  line.back() = right;
+  return line;
+}
+
+// A name from the file system shows as plain ASCII, as in the list.
+std::string AsciiOnly(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code >= 0x7F) {
+      c = '?';
+    }
+  }
+  return out;
+}
+
+std::string WholeOrDash(const std::optional<int16_t>& value) {
+  return value ? std::to_string(*value) : "-";
+}
+
+void Text(int row, int col, std::string_view text, int colour = kTextColour) {
+  SetTextColours(colour, kBackColour);
+  WriteTextAt(row, col, text.substr(0, static_cast<size_t>(kScreenCols - col)));
+}
+
+void DrawFrame(std::string_view class_name) {
+  SetTextColours(kTextColour, kBackColour);
+  WriteTextAt(1, 1, FrameLine(kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
+  for (int row = 2; row < kBottomRow; ++row) {
+    WriteTextAt(row, 1, FrameLine(kDoubleVertical, ' ', kDoubleVertical));
+  }
+  WriteTextAt(kSeparatorRow, 1, FrameLine(kTeeLeft, kSingleHorizontal, kTeeRight));
+  WriteTextAt(kBottomRow, 1, FrameLine(kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
+  WriteTextAt(24, 1, std::string(kScreenCols, ' '));
+  Text(1, 3, " Class statistics ", kHeadColour);
+  const std::string name = " " + AsciiOnly(class_name).substr(0, 40) + " ";
+  Text(1, kScreenCols - 1 - static_cast<int>(name.size()), name, kHeadColour);
+}
+
+void DrawFigures(const ClassStatistics& stats) {
+  std::string counts =
+      std::to_string(stats.students) + (stats.students == 1 ? " student: " : " students: ") +
+      std::to_string(stats.graded) + " graded, " + std::to_string(NotGraded(stats)) + " not graded";
+  const std::string reasons = NotGradedReasons(stats);
+  if (!reasons.empty()) {
+    counts += " (" + reasons + ")";
+  }
+  Text(3, kTextCol, counts);
+  Text(4, kTextCol, "Final averages of the graded students:", kHeadColour);
+  Text(5, kTextCol,
+       "Mean " + OneDecimal(stats.mean) + "   Median " + OneDecimal(stats.median) + "   Minimum " +
+           WholeOrDash(stats.minimum) + "   Maximum " + WholeOrDash(stats.maximum) +
+           "   Std deviation " + OneDecimal(stats.standard_deviation));
+  std::string periods = "Class average:";
+  for (size_t p = 0; p < 4; ++p) {
+    periods += "  P" + std::to_string(p + 1) + " " + OneDecimal(stats.period_averages[p].mean);
+  }
+  Text(6, kTextCol, periods);
+  Text(kSeparatorRow, 3, " Letter grades of the graded students ", kHeadColour);
+}
+
+std::string RightAligned(const std::string& text, int width) {
+  if (static_cast<int>(text.size()) >= width) {
+    return text;
+  }
+  return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+}
+
+void DrawLetterRow(int row, std::string_view letter, int count, int most) {
+  Text(row, kLetterCol, letter, kHeadColour);
+  Text(row, kCountCol, RightAligned(std::to_string(count), kCountWidth));
+  Text(row, kLetterBarCol, LetterBar(count, most, kLetterBarWidth), kBarColour);
+}
+
+void DrawLetterChart(const ClassStatistics& stats) {
+  int most = stats.no_letter;
+  for (const int count : stats.letter_counts) {
+    most = std::max(most, count);
+  }
+  int row = kLetterChartTopRow;
+  for (size_t i = 0; i < kLetterGrades.size(); ++i) {
+    DrawLetterRow(row++, TrimmedLetter(kLetterGrades[i]), stats.letter_counts[i], most);
+  }
+  // Graded below every cut-off: a row of its own only when it happens.
+  if (stats.no_letter > 0) {
+    DrawLetterRow(row, "none", stats.no_letter, most);
+  }
+}
+
+}  // namespace
+
+std::string LetterBar(int count, int most, int width) {
+  if (count <= 0 || most <= 0 || width <= 0) {
+    return {};
+  }
+  // Rounded to the nearest half cell; the longest bar fills the width.
+  const long long halves_wide = 2LL * width;
+  long long halves = (2LL * count * halves_wide / most + 1) / 2;
+  halves = std::clamp(halves, 1LL, halves_wide);
+  std::string bar(static_cast<size_t>(halves / 2), kFullBlock);
+  if (halves % 2 == 1) {
+    bar += kLeftHalfBlock;
+  }
+  return bar;
+}
+
+void DrawClassStatistics(const ClassStatistics& stats, std::string_view class_name) {
+  DrawFrame(class_name);
+  DrawFigures(stats);
+  DrawLetterChart(stats);
+  SetTextColours(kTextColour, kBackColour);
+  WriteTextAt(24, 2, " Any key returns to the list");
+  DrawStatusLine("");
+}
+
+}  // namespace mb
