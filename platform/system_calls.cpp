@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace mb {
@@ -15,6 +16,10 @@ int OpenFile(const char* path, int flags, mode_t mode) {
 
 int ControlFile(int fd, int command, int argument) {
   return ::fcntl(fd, command, argument);
+}
+
+int LockRegion(int fd, int command, struct flock* region) {
+  return ::fcntl(fd, command, region);
 }
 
 constexpr SystemCalls kRealCalls = {
@@ -33,6 +38,12 @@ constexpr SystemCalls kRealCalls = {
     .fcntl = ControlFile,
     .fchmod = ::fchmod,
     .fchown = ::fchown,
+    .ftruncate = ::ftruncate,
+    .lock = LockRegion,
+    .flistxattr = ::flistxattr,
+    .fgetxattr = ::fgetxattr,
+    .fsetxattr = ::fsetxattr,
+    .link = ::link,
     .rename = ::rename,
     .unlink = ::unlink,
     .mkdir = ::mkdir,

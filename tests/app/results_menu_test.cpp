@@ -1,6 +1,7 @@
 #include "app/results_menu.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "app/form_screens.h"
 #include "app/markbook_run.h"
+#include "grading/record_claim.h"
 #include "grading/record_file.h"
 #include "platform/console.h"
 #include "platform/headless.h"
@@ -71,7 +73,11 @@ class ResultsMenu : public test::ClassFolderTest {
     WriteBytes(RecordPath(), OriginalFile());
     state_.record_name = "ann";
     state_.record = EditedRecord();
+    Loaded();
   }
+
+  // The record file as it stands now counts as the one the run loaded.
+  void Loaded() { state_.loaded_identity = RecordFileIdentity("", "ann"); }
 
   // A headless console with `keys`, the library open, and results written on the form.
   void Start(const std::vector<KeyString>& keys) {
@@ -117,6 +123,7 @@ TEST_F(ResultsMenu, UpperAndLowerCaseAct) {
   for (const Case& c : cases) {
     const std::string name = std::string("key ") + c.key;
     WriteBytes(RecordPath(), OriginalFile());
+    Loaded();
     Start({CharKey(static_cast<uint8_t>(c.key))});
     const std::optional<RunEnd> end = RunResultsMenu(state_);
     EXPECT_EQ(StopRequested(), !c.returns) << name;
@@ -273,16 +280,70 @@ TEST_F(ResultsMenu, StopDuringHelpUnwinds) {
   EXPECT_EQ(ScreenText(1, 1, 9), Marker(8));
 }
 
-TEST_F(ResultsMenu, FailedSaveIsFatalWithoutTheSavedScreen) {
+TEST_F(ResultsMenu, FailedSaveKeepsTheSessionAndShowsWhy) {
   state_.data_path = "no-such-folder/";
-  Start({CharKey('s'), CharKey('q')});
+  Start({CharKey('s'), CharKey('c')});
   const std::optional<RunEnd> end = RunResultsMenu(state_);
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(end->kind, RunEndKind::kFatal);
-  EXPECT_NE(end->message.find("no-such-folder/ann.scr"), std::string::npos) << end->message;
-  EXPECT_EQ(ScreenText(1, 1, 9), Marker(6));
-  EXPECT_EQ(PendingKeys(), 1u);
+  // "c" after the failure goes back to the form: the session's values are all still there.
+  EXPECT_FALSE(end.has_value());
+  EXPECT_EQ(state_.record.value, EditedRecord().value);
   EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+}
+
+TEST_F(ResultsMenu, FailedSaveReasonStaysUntilTheNextKey) {
+  ASSERT_EQ(chmod(RecordPath().c_str(), 0444), 0);
+  std::optional<RunEnd> end;
+  HeadlessRun run(
+      [this, &end] {
+        OpenLibrary();
+        end = RunResultsMenu(state_);
+        return 0;
+      },
+      {CharKey('s')});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(2)) << "the results menu, not the saved screen";
+  EXPECT_TRUE(ScreenText(24, 1, 80).starts_with(
+      R"( Not saved: cannot save record file "ann.scr": Permission denied  )"))
+      << ScreenText(24, 1, 80);
+  EXPECT_EQ(ReadBytes(RecordPath()), OriginalFile());
+  ASSERT_EQ(chmod(RecordPath().c_str(), 0644), 0);
+  run.Feed({CharKey('s')});  // tried again once the cause is mended
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(19));
+  EXPECT_EQ(ScreenText(24, 1, 9), "         ") << "the covered row is back";
+  EXPECT_EQ(ReadBytes(RecordPath()), FormatRecordFile(EditedRecord()));
+  run.Feed({CharKey('q')});
+  EXPECT_FALSE(run.WaitUntilIdle());
+  run.Finish();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kHandOver);
+}
+
+TEST_F(ResultsMenu, RecordChangedOnDiskIsSavedOverOnlyBySecondS) {
+  const std::string other = "\"changed elsewhere\"\r\n";
+  struct Case {
+    std::vector<KeyString> keys;
+    bool overwritten;
+  };
+  const std::vector<Case> cases = {
+      {{CharKey('s'), CharKey('q')}, false},
+      {{CharKey('s'), CharKey('s'), CharKey('q')}, true},
+      {{CharKey('s'), CharKey('h'), CharKey(' '), CharKey(' '), CharKey(' '), CharKey(' '),
+        CharKey(' '), CharKey(' '), CharKey(' '), CharKey(' '), CharKey('s'), CharKey('q')},
+       false},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    WriteBytes(RecordPath(), OriginalFile());
+    Loaded();
+    WriteBytes(RecordPath(), other);  // another program writes the file after the load
+    Start(cases[i].keys);
+    const std::optional<RunEnd> end = RunResultsMenu(state_);
+    ASSERT_TRUE(end.has_value()) << i;
+    EXPECT_EQ(end->kind, RunEndKind::kHandOver) << i;
+    EXPECT_EQ(ReadBytes(RecordPath()),
+              cases[i].overwritten ? FormatRecordFile(EditedRecord()) : other)
+        << i;
+  }
 }
 
 class ResultsMenuInTheRun : public test::ClassFolderTest {};
