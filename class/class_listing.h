@@ -21,6 +21,7 @@ struct RosterEntry {
   int16_t final_average = 0;  // the adjusted final average, when graded
   std::string letter;         // two characters ("A ", "B+"), empty when no cut-off holds
   std::string error;          // when unreadable: what failed and why
+  std::string in_use_by;      // who edits the record now (see MarkStudentsInUse); empty if nobody
 };
 
 // The students of one class folder, in list order.

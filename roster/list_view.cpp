@@ -96,7 +96,7 @@ void DrawEntry(int row, const RosterEntry& entry, bool selected) {
   if (entry.standing == StudentStanding::kGraded) {
     put(kAverageCol, RightAligned(std::to_string(entry.final_average), kAverageWidth));
   }
-  put(kGradeCol, Fit(StandingText(entry), kGradeWidth));
+  put(kGradeCol, Fit(entry.in_use_by.empty() ? StandingText(entry) : "in use", kGradeWidth));
   WriteTextAt(row, 2, line);
 }
 

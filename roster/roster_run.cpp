@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "class/students_in_use.h"
 #include "grading/record_file.h"
 #include "platform/console.h"
 #include "platform/key_string.h"
@@ -18,6 +19,9 @@ std::string StatusFor(const Roster& roster) {
     return roster.message;
   }
   const RosterEntry* entry = SelectedEntry(roster);
+  if (entry != nullptr && !entry->in_use_by.empty()) {
+    return "In use: " + entry->in_use_by + " is editing this student.";
+  }
   return entry != nullptr && entry->standing == StudentStanding::kUnreadable ? entry->error
                                                                              : std::string();
 }
@@ -72,6 +76,7 @@ RosterEnd RunRoster(const RosterOptions& options) {
     return {RosterEndKind::kFatal, {}, read.message};
   }
   roster.listing = ListClass(roster.data_path);
+  MarkStudentsInUse(roster.data_path, roster.listing);
   SelectRecord(roster, options.select);
   for (;;) {
     DrawRoster(roster.listing, roster.view, StatusFor(roster));
