@@ -37,7 +37,12 @@ bool ResolveLinks(const std::string& path, std::string& target, int& error_numbe
   target = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st;
-    if (Sys().lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    if (Sys().lstat(target.c_str(), &st) != 0) {
+      // Missing is fine (a new file); any other failure might hide a link a save would break.
+      error_number = errno;
+      return error_number == ENOENT;
+    }
+    if (!S_ISLNK(st.st_mode)) {
       return true;
     }
     std::vector<char> buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
@@ -304,6 +309,10 @@ FileError ReplaceFile(const std::string& path, std::string_view bytes) {
   }
   struct stat old_st {};
   const bool exists = Sys().stat(target.c_str(), &old_st) == 0;
+  if (!exists && errno != ENOENT) {
+    // Only a file that is really missing may be made afresh, or its links and attributes go.
+    return FileError{FileStep::kOpen, errno};
+  }
   if (exists) {
     if (S_ISDIR(old_st.st_mode)) {
       return FileError{FileStep::kOpen, EISDIR};

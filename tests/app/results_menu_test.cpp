@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/headless.h"
 #include "screens/screen_library.h"
 #include "support/class_folder_fixture.h"
+#include "support/counting_calls.h"
 #include "support/file_bytes.h"
 #include "support/library_builder.h"
 #include "support/marker_library.h"
@@ -27,6 +29,8 @@ namespace mb {
 namespace {
 
 using test::Marker;
+
+constexpr int kMessageRowForTest = 24;  // the row over the letter names
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -343,6 +347,61 @@ TEST_F(ResultsMenu, RecordChangedOnDiskIsSavedOverOnlyBySecondS) {
     EXPECT_EQ(ReadBytes(RecordPath()),
               cases[i].overwritten ? FormatRecordFile(EditedRecord()) : other)
         << i;
+  }
+}
+
+// Every system call a save makes fails in turn, in a folder where the record is replaced by a
+// new file and where it is written in place (a second link): each time the record is the old one
+// byte for byte or the new one whole, the menu stays, and a failure is shown with its reason.
+TEST_F(ResultsMenu, EachFailedCallOfTheSaveKeepsTheSessionAndTheOldFile) {
+  const std::string new_bytes = FormatRecordFile(EditedRecord());
+  for (const bool in_place : {false, true}) {
+    if (in_place) {
+      std::filesystem::create_hard_link(RecordPath(), folder_.path / "second-name");
+    }
+    std::set<std::string> failed_calls;
+    int failures = 0;
+    for (int at = 1; at < 300; ++at) {
+      const std::string name =
+          (in_place ? "in place, call " : "by rename, call ") + std::to_string(at);
+      WriteBytes(RecordPath(), OriginalFile());
+      Loaded();
+      Start({CharKey('s')});
+      std::optional<RunEnd> end;
+      std::string failed;
+      {
+        const test::ScopedCallCountdown countdown(at, test::CountdownAction::kFail);
+        end = RunResultsMenu(state_);
+        failed = countdown.failed_call();
+      }
+      ASSERT_TRUE(end.has_value()) << name;
+      EXPECT_EQ(end->kind, RunEndKind::kStopped) << name << ": the session goes on";
+      EXPECT_EQ(state_.record.value, EditedRecord().value) << name;
+      const std::string file = ReadBytes(RecordPath());
+      if (failed.empty()) {
+        EXPECT_EQ(file, new_bytes) << name;
+        break;
+      }
+      failed_calls.insert(failed);
+      if (file == new_bytes) {
+        continue;  // a call whose failure the save worked around, or one after the data was safe
+      }
+      ++failures;
+      EXPECT_EQ(file, OriginalFile()) << name << " (" << failed << ")";
+      const std::string shown = ScreenText(kMessageRowForTest, 1, 80);
+      EXPECT_TRUE(shown.starts_with(R"( Not saved: cannot save record file "ann.scr": )") ||
+                  shown.starts_with(" The record file changed on disk"))
+          << name << " (" << failed << "): " << shown;
+      EXPECT_NE(ScreenText(1, 1, 9), Marker(19)) << name;
+    }
+    for (const char* call : {"open", "mkstemp", "write", "fsync", "close", "rename"}) {
+      EXPECT_TRUE(in_place || failed_calls.contains(call)) << "never failed: " << call;
+    }
+    for (const char* call : {"open", "write", "fsync", "ftruncate", "lseek"}) {
+      EXPECT_TRUE(!in_place || failed_calls.contains(call))
+          << "never failed: " << call << " of " << ::testing::PrintToString(failed_calls);
+    }
+    EXPECT_GT(failures, 3);
   }
 }
 
