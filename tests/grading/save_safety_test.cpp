@@ -17,6 +17,7 @@
 #include "platform/record_lock.h"
 #include "support/class_folder_fixture.h"
 #include "support/counting_calls.h"
+#include "support/failing_calls.h"
 #include "support/file_bytes.h"
 
 namespace mb {
@@ -168,6 +169,17 @@ TEST_F(SaveSafety, FileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
     EXPECT_EQ(ReadBytes("records/ann.scr"), kOldBytes) << hard_link;
     EXPECT_EQ(FolderNames("records"), std::set<std::string>{"ann.scr"}) << hard_link;
   }
+}
+
+// The reason shown is the system's own: a read-only mount is not "Permission denied".
+TEST_F(SaveSafety, ReadOnlyFileSystemIsReportedAsSuch) {
+  FileStatus saved;
+  {
+    const test::ScopedCallFault read_only("access", EROFS, "records");
+    saved = SaveRecord("records/", "ann", NewRecord());
+  }
+  EXPECT_EQ(saved.message, R"(cannot save record file "records/ann.scr": Read-only file system)");
+  EXPECT_EQ(ReadBytes("records/ann.scr"), kOldBytes);
 }
 
 }  // namespace
