@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,7 +13,7 @@ namespace mb {
 // the row it covers comes back with the next key.
 struct MessageLine {
   bool showing = false;
-  std::array<uint8_t, kScreenCols * 2> covered{};
+  std::array<uint8_t, size_t{kScreenCols} * 2> covered{};
 };
 
 // The form row the message covers.
