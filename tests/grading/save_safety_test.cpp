@@ -19,6 +19,7 @@
 #include "support/counting_calls.h"
 #include "support/failing_calls.h"
 #include "support/file_bytes.h"
+#include "support/unprivileged.h"
 
 namespace mb {
 namespace {
@@ -180,6 +181,31 @@ TEST_F(SaveSafety, ReadOnlyFileSystemIsReportedAsSuch) {
   }
   EXPECT_EQ(saved.message, R"(cannot save record file "records/ann.scr": Read-only file system)");
   EXPECT_EQ(ReadBytes("records/ann.scr"), kOldBytes);
+}
+
+// A file this user may write but not own cannot be given to a new file: it is written in place,
+// so its owner stays.
+TEST_F(SaveSafety, FileOfAnotherOwnerIsWrittenInPlace) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "a file of another owner is made by the superuser";
+  }
+  ASSERT_EQ(chmod(".", 0777), 0);
+  ASSERT_EQ(chmod("records", 0777), 0);
+  ASSERT_EQ(chmod("records/ann.scr", 0666), 0);
+  struct stat before {};
+  ASSERT_EQ(stat("records/ann.scr", &before), 0);
+  const std::optional<std::string> seen = test::RunUnprivileged([] {
+    const FileStatus saved = SaveRecord("records/", "ann", NewRecord());
+    return saved.ok ? std::string("ok") : saved.message;
+  });
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(*seen, "ok");
+  struct stat after {};
+  ASSERT_EQ(stat("records/ann.scr", &after), 0);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadBytes("records/ann.scr"), FormatRecordFile(NewRecord()));
+  EXPECT_EQ(FolderNames("records"), std::set<std::string>{"ann.scr"});
 }
 
 }  // namespace
