@@ -6,7 +6,11 @@
 namespace mb {
 
 SaveResult SaveStudentRecord(RunState& state) {
-  const FileIdentity now = RecordFileIdentity(state.data_path, state.record_name);
+  FileIdentity now;
+  if (const FileStatus looked = CheckRecordIdentity(state.data_path, state.record_name, now);
+      !looked.ok) {
+    return {SaveOutcome::kFailed, "Not saved: " + looked.message};
+  }
   if (now != state.loaded_identity && !state.overwrite_confirmed) {
     state.overwrite_confirmed = true;
     return {SaveOutcome::kChangedOnDisk,

@@ -41,4 +41,15 @@ FileIdentity RecordFileIdentity(std::string_view data_path, std::string_view rec
   return identity;
 }
 
+FileStatus CheckRecordIdentity(std::string_view data_path, std::string_view record_name,
+                               FileIdentity& identity) {
+  const std::string name = RecordFileName(data_path, record_name);
+  const FileError error = ReadFileIdentity(name, identity);
+  if (!error.ok() && error.error_number != ENOENT) {
+    return {false, "cannot look at record file " + QuotedFileName(name) + ": " +
+                       SystemReason(error.error_number)};
+  }
+  return {};
+}
+
 }  // namespace mb

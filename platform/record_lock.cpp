@@ -113,6 +113,52 @@ LockOutcome LockRecordItself(const std::string& record_path, RecordLock& lock, s
   return LockOutcome::kTaken;
 }
 
+// Opens the lock file for writing, making it if need be with the record's read and write bits,
+// so that whoever may edit the record may lock it; a lock file this user may only read is opened
+// for reading (`read_only`). Fails with the errno of the open.
+int OpenLockFileOnce(const std::string& record_path, const std::string& lock_path,
+                     bool& read_only) {
+  read_only = false;
+  constexpr mode_t kReadWrite = 0666;
+  int fd =
+      Sys().open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kReadWrite);
+  if (fd >= 0) {
+    struct stat record {};
+    if (Sys().stat(record_path.c_str(), &record) == 0) {
+      Sys().fchmod(fd, (record.st_mode & kReadWrite) | S_IRUSR | S_IWUSR);
+    }
+    return fd;
+  }
+  if (errno != EEXIST) {
+    return -1;
+  }
+  fd = Sys().open(lock_path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
+  if (fd >= 0 || (errno != EACCES && errno != EPERM)) {
+    return fd;
+  }
+  const int refused = errno;
+  fd = Sys().open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
+  if (fd < 0) {
+    errno = refused;
+    return -1;
+  }
+  read_only = true;
+  return fd;
+}
+
+// Opens the lock file as OpenLockFileOnce does, again while it vanishes between the opens.
+int OpenLockFile(const std::string& record_path, const std::string& lock_path, bool& read_only) {
+  int fd = -1;
+  // A holder that ends removes its lock file; between two opens it may be gone.
+  for (int attempt = 0; attempt < kMaxTakeTries; ++attempt) {
+    fd = OpenLockFileOnce(record_path, lock_path, read_only);
+    if (fd >= 0 || errno != ENOENT) {
+      break;
+    }
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::string RecordLockPath(const std::string& record_path) {
@@ -132,7 +178,8 @@ LockOutcome TakeRecordLock(const std::string& record_path, std::string_view prog
   lock = RecordLock{};
   const std::string lock_path = RecordLockPath(record_path);
   for (int attempt = 0; attempt < kMaxTakeTries; ++attempt) {
-    const int fd = Sys().open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    bool read_only = false;
+    const int fd = OpenLockFile(record_path, lock_path, read_only);
     if (fd < 0) {
       if (FolderRefusesFiles(errno)) {
         return LockRecordItself(record_path, lock, holder, error_number);
@@ -140,7 +187,8 @@ LockOutcome TakeRecordLock(const std::string& record_path, std::string_view prog
       error_number = errno;
       return LockOutcome::kFailed;
     }
-    if (!Lock(fd, F_WRLCK)) {
+    // A read lock still conflicts with every other editor's write lock.
+    if (!Lock(fd, read_only ? F_RDLCK : F_WRLCK)) {
       const int lock_error = errno;
       if (lock_error == EAGAIN || lock_error == EACCES) {
         holder = ReadHolder(fd);
@@ -161,7 +209,7 @@ LockOutcome TakeRecordLock(const std::string& record_path, std::string_view prog
     }
     const std::string line = HolderLine(program);
     int write_error = 0;
-    if (Sys().ftruncate(fd, 0) != 0 || !WriteAll(fd, line, write_error)) {
+    if (!read_only && (Sys().ftruncate(fd, 0) != 0 || !WriteAll(fd, line, write_error))) {
       // The lock holds all the same; only its holder's name is missing.
     }
     lock.fd = fd;

@@ -390,7 +390,7 @@ TEST_F(ResultsMenu, EachFailedCallOfTheSaveKeepsTheSessionAndTheOldFile) {
       EXPECT_EQ(file, OriginalFile()) << name << " (" << failed << ")";
       const std::string shown = ScreenText(kMessageRowForTest, 1, 80);
       EXPECT_TRUE(shown.starts_with(R"( Not saved: cannot save record file "ann.scr": )") ||
-                  shown.starts_with(" The record file changed on disk"))
+                  shown.starts_with(R"( Not saved: cannot look at record file "ann.scr": )"))
           << name << " (" << failed << "): " << shown;
       EXPECT_NE(ScreenText(1, 1, 9), Marker(19)) << name;
     }

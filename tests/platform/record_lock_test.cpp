@@ -118,5 +118,33 @@ TEST_F(RecordLockTest, FolderWithoutRoomLocksTheRecordItself) {
   EXPECT_FALSE(std::filesystem::exists(folder_.path / ".ann.scr.lock"));
 }
 
+// Another user who may write the record is refused too, and told who holds it, whatever the
+// umask of the holder: the lock file takes the record's read and write bits.
+TEST_F(RecordLockTest, AnotherUserIsRefusedAndToldWhoHoldsIt) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "another user needs the superuser to be tried";
+  }
+  ASSERT_EQ(chmod(record_.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(folder_.path.c_str(), 0777), 0);
+  const mode_t old_mask = umask(022);
+  RecordLock lock;
+  std::string holder;
+  int error_number = 0;
+  ASSERT_EQ(TakeRecordLock(record_, "markbook", lock, holder, error_number), LockOutcome::kTaken);
+  umask(old_mask);
+  const std::optional<std::string> seen = test::RunUnprivileged([&] {
+    RecordLock mine;
+    std::string named;
+    int number = 0;
+    const LockOutcome outcome = TakeRecordLock(record_, "markbook", mine, named, number);
+    ReleaseRecordLock(mine);
+    return (outcome == LockOutcome::kHeld ? "held by " : "not held: ") + named;
+  });
+  ReleaseRecordLock(lock);
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(*seen,
+            "held by markbook (process " + std::to_string(getpid()) + " on " + HostName() + ")");
+}
+
 }  // namespace
 }  // namespace mb
