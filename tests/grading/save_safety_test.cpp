@@ -90,11 +90,9 @@ TEST_F(SaveSafety, KilledAtEveryStepLeavesOldOrNewAndNoTemporary) {
       }
       ++killed;
       const std::string left = ReadBytes("records/ann.scr");
-      // Written in place, a kill between the bytes and the new length may leave both; the rename
-      // leaves exactly one.
-      if (!c.hard_link) {
-        EXPECT_TRUE(left == kOldBytes || left == new_bytes) << c.name << " killed at " << at;
-      }
+      // In place the new bytes go over the old ones in one write before the length is set; they
+      // are longer here, so a kill between the two leaves them whole too.
+      EXPECT_TRUE(left == kOldBytes || left == new_bytes) << c.name << " killed at " << at;
       RecordLock lock;
       ASSERT_TRUE(ClaimRecord("records/", "ann", "markbook", lock).ok);
       ReleaseRecordLock(lock);
