@@ -10,6 +10,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/hand_over.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -60,6 +61,7 @@ int Finish(const mb::RunEnd& end) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mb::IgnoreFileSizeSignal();
   const mb::CommandLine line = mb::ParseCommandLine(kOptions, argc, argv);
   if (!line.error.empty()) {
     return mb::ReportUsageError(kProgram, line.error);

@@ -8,6 +8,7 @@
 #include "app/menu_key.h"
 #include "app/run_state.h"
 #include "app/screen_numbers.h"
+#include "grading/record_claim.h"
 #include "grading/record_file.h"
 #include "platform/console.h"
 #include "platform/key_string.h"
@@ -27,6 +28,8 @@ RunEnd Fatal(const FileStatus& status) {
 RunEnd EnterForm(RunState& state) {
   SetTextColours(kFormForeground, kFormBackground);
   ResetRecord(state.record);
+  // Taken before the bytes are read: a change after this point is a change since the load.
+  state.loaded_identity = RecordFileIdentity(state.data_path, state.record_name);
   const FileStatus loaded = LoadRecord(state.data_path, state.record_name, state.record);
   if (!loaded.ok) {
     return Fatal(loaded);
@@ -60,11 +63,7 @@ RunEnd RunMainMenu(RunState& state) {
   }
 }
 
-}  // namespace
-
-RunEnd RunMarkbook(std::string_view record_name) {
-  RunState state;
-  state.record_name = record_name;
+RunEnd RunWithRecord(RunState& state) {
   int16_t status = 0;
   // The library name is passed with its zero byte; a failed open only leaves screens unpainted.
   OpenScreenLibrary(std::string_view("markbook.slb\0", 13), status);
@@ -76,6 +75,13 @@ RunEnd RunMarkbook(std::string_view record_name) {
   if (!path_read.ok) {
     return Fatal(path_read);
   }
+  // One editor per student: a second run on the same record ends here, naming the first.
+  const FileStatus claimed =
+      ClaimRecord(state.data_path, state.record_name, "markbook", state.lock);
+  if (!claimed.ok) {
+    return Fatal(claimed);
+  }
+  state.loaded_identity = RecordFileIdentity(state.data_path, state.record_name);
   const FileStatus loaded = LoadRecord(state.data_path, state.record_name, state.record);
   if (!loaded.ok) {
     return Fatal(loaded);
@@ -83,6 +89,17 @@ RunEnd RunMarkbook(std::string_view record_name) {
   PaintFormBackdrop(state);
   PaintScreen(screen::kMainMenu);
   return RunMainMenu(state);
+}
+
+}  // namespace
+
+RunEnd RunMarkbook(std::string_view record_name) {
+  RunState state;
+  state.record_name = record_name;
+  const RunEnd end = RunWithRecord(state);
+  // Given up before roster starts, so that roster sees the student free again.
+  ReleaseRecordLock(state.lock);
+  return end;
 }
 
 }  // namespace mb

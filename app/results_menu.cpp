@@ -4,32 +4,42 @@
 
 #include "app/form_screens.h"
 #include "app/menu_key.h"
+#include "app/message_line.h"
+#include "app/record_save.h"
 #include "app/screen_numbers.h"
-#include "grading/record_file.h"
 #include "platform/console.h"
 
 namespace mb {
 
 std::optional<RunEnd> RunResultsMenu(RunState& state) {
+  MessageLine message;
   // Blocks in the key wait instead of polling: the keys it ignores make no difference.
   for (;;) {
     const KeyString key = WaitKey();
     if (key.empty()) {
       return StoppedRun();
     }
+    ClearMessageLine(message);
     if (IsMenuKey(key, 's', 'S')) {
       PaintScreen(screen::kSaving);
       // The saving message must be on the terminal while the file is written.
       PresentConsole();
-      const FileStatus status = SaveRecord(state.data_path, state.record_name, state.record);
-      if (!status.ok) {
-        return RunEnd{RunEndKind::kFatal, status.message, {}, {}};
+      const SaveResult saved = SaveStudentRecord(state);
+      if (saved.outcome == SaveOutcome::kSaved) {
+        PaintScreen(screen::kSaved);
+      } else {
+        // The session stays: "s" tries again, "c" edits on, "q" quits without saving.
+        PaintScreen(screen::kOverlay);
+        ShowMessageLine(message, saved.message);
       }
-      PaintScreen(screen::kSaved);
-    } else if (IsMenuKey(key, 'c', 'C')) {
+      continue;
+    }
+    state.overwrite_confirmed = false;
+    if (IsMenuKey(key, 'c', 'C')) {
       PaintScreen(screen::kEditing);
       return std::nullopt;
-    } else if (IsMenuKey(key, 'h', 'H')) {
+    }
+    if (IsMenuKey(key, 'h', 'H')) {
       if (!ShowHelpPages(screen::kResultsHelp)) {
         return StoppedRun();
       }

@@ -6,7 +6,9 @@
 #include "grading/field_numbers.h"
 #include "grading/grade_record.h"
 #include "grading/weight_layout.h"
+#include "platform/files.h"
 #include "platform/key_string.h"
+#include "platform/record_lock.h"
 
 namespace mb {
 
@@ -19,6 +21,9 @@ struct RunState {
   int16_t cursor = 1;  // the navigator's out-values; never looked at by the application
   KeyString exit_key;
   Weights weights;
+  RecordLock lock;                   // held from the first load to the end of the run
+  FileIdentity loaded_identity;      // the record file as last loaded or saved
+  bool overwrite_confirmed = false;  // "s" again after being told the file changed on disk
 };
 
 }  // namespace mb

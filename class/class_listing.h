@@ -24,6 +24,7 @@ struct RosterEntry {
   std::string letter;         // two characters ("A ", "B+"), empty when no cut-off holds
   std::string error;          // when unreadable: what failed and why
   PeriodResults periods;      // the averages the form shows, for statistics and reports
+  std::string in_use_by;      // who edits the record now (see MarkStudentsInUse); empty if nobody
 };
 
 // The students of one class folder, in list order.

@@ -13,7 +13,7 @@ namespace mb {
 namespace {
 
 FileStatus CreateFailure(const std::string& file_name, int error_number) {
-  return {false, "cannot create record file \"" + file_name + "\": " + std::strerror(error_number)};
+  return {false, "cannot create record file \"" + file_name + "\": " + SystemReason(error_number)};
 }
 
 }  // namespace
@@ -22,17 +22,16 @@ bool RecordFileExists(std::string_view data_path, std::string_view record_name) 
   return PathExists(RecordFileName(data_path, record_name));
 }
 
-FileStatus CreateStudentRecord(std::string_view data_path, std::string_view record_name,
-                               std::string_view student_name) {
-  if (!IsValidRecordName(record_name)) {
-    return {false, "not a valid record name: \"" + std::string(record_name) + "\""};
-  }
-  const std::string file_name = RecordFileName(data_path, record_name);
+std::string NewStudentBytes(std::string_view student_name) {
   GradeRecord record;
   record.value[field::kName] = std::string(student_name);
-  const std::string bytes = FormatRecordFile(record);
-  // Created exclusively: no existing record, and so no mark, is ever overwritten here.
-  const FileError error = CreateNewFile(file_name, bytes);
+  return FormatRecordFile(record);
+}
+
+FileStatus WriteNewRecordFile(const std::string& file_name, std::string_view bytes) {
+  // Written whole under a temporary name, then linked: a record exists whole or not at all, and
+  // no existing record, and so no mark, is ever overwritten here.
+  const FileError error = CreateWholeFile(file_name, bytes);
   if (error.step == FileStep::kCreate && error.error_number == EEXIST) {
     return {false, "record file \"" + file_name + "\" already exists"};
   }
@@ -40,6 +39,14 @@ FileStatus CreateStudentRecord(std::string_view data_path, std::string_view reco
     return CreateFailure(file_name, error.error_number);
   }
   return {};
+}
+
+FileStatus CreateStudentRecord(std::string_view data_path, std::string_view record_name,
+                               std::string_view student_name) {
+  if (!IsValidRecordName(record_name)) {
+    return {false, "not a valid record name: \"" + std::string(record_name) + "\""};
+  }
+  return WriteNewRecordFile(RecordFileName(data_path, record_name), NewStudentBytes(student_name));
 }
 
 }  // namespace mb

@@ -74,6 +74,10 @@ std::string FailureMessage(const FileError& error, std::string_view what, const 
 
 }  // namespace
 
+std::string QuotedFileName(std::string_view name) {
+  return Quoted(name);
+}
+
 std::string RecordFileName(std::string_view data_path, std::string_view record_name) {
   std::string name(data_path);
   name += record_name;

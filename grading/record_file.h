@@ -15,6 +15,9 @@ struct FileStatus {
   std::string message;
 };
 
+// A file name as a one-line report shows it: in double quotes, control bytes as \xNN.
+std::string QuotedFileName(std::string_view name);
+
 // DataPath + RecordName + ".scr", joined with nothing inserted or trimmed.
 std::string RecordFileName(std::string_view data_path, std::string_view record_name);
 

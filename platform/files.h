@@ -26,11 +26,37 @@ inline constexpr size_t kMaxReadBytes = size_t{64} << 20;
 FileError ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Replaces the content of the file at `path` with `bytes` so that a failure leaves the old file
-// untouched: a temporary file in the same folder is written, synced and renamed over it. The old
-// file's permissions are kept, a symbolic link is written through to its target, and a file or
-// folder without write permission bits is refused with EACCES even for the superuser; a path
-// with a zero byte is refused with EINVAL.
+// as it was. Normally a temporary file in the same folder is given the old file's mode, owner,
+// group and extended attributes (ACLs included), written, synced and renamed over it. Where that
+// cannot keep what the file is (the folder takes no new files, the file has other links, its
+// owner, group or attributes cannot be given to a new file) the file is written in place, synced,
+// and its old bytes are put back when the write fails. A symbolic link is written through to its
+// target; a file or folder without write permission bits is refused with EACCES even for the
+// superuser; a path with a zero byte is refused with EINVAL.
 FileError ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Removes the temporary files that saves of `path` killed half-way left beside it; false when
+// some could not be removed. `removed` counts those that were.
+bool RemoveLeftoverTemporaries(const std::string& path, int& removed);
+
+// What tells one version of a file from another: where it is, its size and when it was written.
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  long long size = 0;
+  long long modified_seconds = 0;
+  long modified_nanoseconds = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Finds the identity of the file `path` names, its symbolic links followed.
+FileError ReadFileIdentity(const std::string& path, FileIdentity& identity);
+
+// Creates the file `path` whole or not at all: a temporary file is written and synced, then
+// linked to `path`, which never replaces an existing name (EEXIST at kCreate).
+FileError CreateWholeFile(const std::string& path, std::string_view bytes,
+                          bool owner_can_write = false);
 
 // Creates the file `path`, which must not exist yet (EEXIST at kCreate otherwise; a dangling link
 // counts as existing), with exactly `bytes`; removes it again when it could not be written whole.

@@ -150,4 +150,8 @@ void StopForSuspension() {
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
+void IgnoreFileSizeSignal() {
+  signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace mb

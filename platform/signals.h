@@ -22,6 +22,10 @@ void WakeKeyWait();
 // number; SIGWINCH, SIGTSTP and SIGCONT are recorded for the key wait and wake it.
 void InstallSignalHandlers();
 
+// Ignores SIGXFSZ for the rest of the run, so that a write past the file-size limit fails with
+// EFBIG like any other failed write instead of killing the program mid-save.
+void IgnoreFileSizeSignal();
+
 // Puts back the handlers that InstallSignalHandlers replaced; safe to call twice.
 void RestoreSignalHandlers();
 

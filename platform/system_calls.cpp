@@ -1,6 +1,7 @@
 #include "platform/system_calls.h"
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +17,10 @@ int OpenFile(const char* path, int flags, mode_t mode) {
 
 int ControlFile(int fd, int command, int argument) {
   return ::fcntl(fd, command, argument);
+}
+
+int LockRegion(int fd, int command, struct flock* region) {
+  return ::fcntl(fd, command, region);
 }
 
 constexpr SystemCalls kRealCalls = {
@@ -34,6 +39,12 @@ constexpr SystemCalls kRealCalls = {
     .fcntl = ControlFile,
     .fchmod = ::fchmod,
     .fchown = ::fchown,
+    .ftruncate = ::ftruncate,
+    .lock = LockRegion,
+    .flistxattr = ::flistxattr,
+    .fgetxattr = ::fgetxattr,
+    .fsetxattr = ::fsetxattr,
+    .link = ::link,
     .rename = ::rename,
     .unlink = ::unlink,
     .mkdir = ::mkdir,

@@ -4,6 +4,7 @@
 #include "class/class_listing.h"
 #include "class/new_student.h"
 #include "class/record_name.h"
+#include "class/students_in_use.h"
 #include "grading/record_file.h"
 #include "platform/console.h"
 #include "roster/line_prompt.h"
@@ -61,6 +62,7 @@ ActionResult AddStudent(Roster& roster) {
     return std::nullopt;
   }
   roster.listing = ListClass(roster.data_path);
+  MarkStudentsInUse(roster.data_path, roster.listing);
   SelectRecord(roster, name);
   roster.message = "Added " + RecordFileName(roster.data_path, name) + ".";
   return std::nullopt;

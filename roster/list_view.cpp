@@ -87,7 +87,7 @@ void DrawEntry(const ListGeometry& at, int row, const RosterEntry& entry, bool s
   if (entry.standing == StudentStanding::kGraded) {
     put(at.average_col, RightAligned(std::to_string(entry.final_average), at.average_width));
   }
-  put(at.grade_col, Fit(StandingText(entry), at.grade_width));
+  put(at.grade_col, Fit(entry.in_use_by.empty() ? StandingText(entry) : "in use", at.grade_width));
   WriteTextAt(row, 2, line);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/hand_over.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "reports/class_csv.h"
 #include "roster/import_option.h"
@@ -93,6 +94,7 @@ int PrintCsv() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mb::IgnoreFileSizeSignal();
   const mb::CommandLine line = mb::ParseCommandLine(kOptions, argc, argv);
   if (!line.error.empty()) {
     return UsageError(line.error);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "class/students_in_use.h"
 #include "grading/record_file.h"
 #include "platform/console.h"
 #include "platform/key_string.h"
@@ -19,6 +20,9 @@ std::string StatusFor(const Roster& roster) {
     return roster.message;
   }
   const RosterEntry* entry = SelectedEntry(roster);
+  if (entry != nullptr && !entry->in_use_by.empty()) {
+    return "In use: " + entry->in_use_by + " is editing this student.";
+  }
   return entry != nullptr && entry->standing == StudentStanding::kUnreadable ? entry->error
                                                                              : std::string();
 }
@@ -82,6 +86,7 @@ RosterEnd RunRoster(const RosterOptions& options) {
   }
   roster.view_state = options.view_state;
   roster.listing = ListClass(roster.data_path);
+  MarkStudentsInUse(roster.data_path, roster.listing);
   FitListToConsole(roster);
   SelectRecord(roster, options.select);
   for (;;) {

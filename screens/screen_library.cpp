@@ -47,9 +47,12 @@ int16_t OpenSteps(std::string_view name) {
   }
 
   int handle = -1;
-  if (const int16_t status =
-          CheckCall(DosOpenFile(library.name.data(), DosAccess::kReadWrite, handle));
-      status != 0) {
+  int opened = DosOpenFile(library.name.data(), DosAccess::kReadWrite, handle);
+  if (opened == kDosAccessDenied) {
+    // Nothing ever writes the library, so one the user may only read still shows its pictures.
+    opened = DosOpenFile(library.name.data(), DosAccess::kRead, handle);
+  }
+  if (const int16_t status = CheckCall(opened); status != 0) {
     return status;
   }
   library.open = true;

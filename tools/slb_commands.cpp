@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/command_line.h"
+#include "platform/files.h"
 #include "tools/slb_manifest.h"
 #include "tools/slb_reader.h"
 #include "tools/slb_show.h"
@@ -127,8 +128,9 @@ int RunCompile(const std::string& out_path, const std::string& manifest_path, st
     return 1;
   }
   std::string_view bytes(reinterpret_cast<const char*>(library.data()), library.size());
-  if (!WriteFileBytes(out_path, bytes, error)) {
-    err << "slbtool: " << error << "\n";
+  // Through a synced temporary file: a failed write leaves the old library as it was.
+  if (const FileError written = ReplaceFile(out_path, bytes); !written.ok()) {
+    err << "slbtool: " << out_path << ": " << SystemReason(written.error_number) << "\n";
     return 1;
   }
   return 0;

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "platform/signals.h"
 #include "tools/slb_commands.h"
 
 int main(int argc, char** argv) {
+  mb::IgnoreFileSizeSignal();
   std::vector<std::string> args(argv + 1, argv + argc);
   return mb::FinishStandardOutput("slbtool", mb::RunSlbtool(args, std::cout, std::cerr));
 }

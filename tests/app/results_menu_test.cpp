@@ -1,22 +1,26 @@
 #include "app/results_menu.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/form_screens.h"
 #include "app/markbook_run.h"
+#include "grading/record_claim.h"
 #include "grading/record_file.h"
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "screens/screen_library.h"
 #include "support/class_folder_fixture.h"
+#include "support/counting_calls.h"
 #include "support/file_bytes.h"
 #include "support/library_builder.h"
 #include "support/marker_library.h"
@@ -25,6 +29,8 @@ namespace mb {
 namespace {
 
 using test::Marker;
+
+constexpr int kMessageRowForTest = 24;  // the row over the letter names
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -71,7 +77,11 @@ class ResultsMenu : public test::ClassFolderTest {
     WriteBytes(RecordPath(), OriginalFile());
     state_.record_name = "ann";
     state_.record = EditedRecord();
+    Loaded();
   }
+
+  // The record file as it stands now counts as the one the run loaded.
+  void Loaded() { state_.loaded_identity = RecordFileIdentity("", "ann"); }
 
   // A headless console with `keys`, the library open, and results written on the form.
   void Start(const std::vector<KeyString>& keys) {
@@ -117,6 +127,7 @@ TEST_F(ResultsMenu, UpperAndLowerCaseAct) {
   for (const Case& c : cases) {
     const std::string name = std::string("key ") + c.key;
     WriteBytes(RecordPath(), OriginalFile());
+    Loaded();
     Start({CharKey(static_cast<uint8_t>(c.key))});
     const std::optional<RunEnd> end = RunResultsMenu(state_);
     EXPECT_EQ(StopRequested(), !c.returns) << name;
@@ -273,16 +284,125 @@ TEST_F(ResultsMenu, StopDuringHelpUnwinds) {
   EXPECT_EQ(ScreenText(1, 1, 9), Marker(8));
 }
 
-TEST_F(ResultsMenu, FailedSaveIsFatalWithoutTheSavedScreen) {
+TEST_F(ResultsMenu, FailedSaveKeepsTheSessionAndShowsWhy) {
   state_.data_path = "no-such-folder/";
-  Start({CharKey('s'), CharKey('q')});
+  Start({CharKey('s'), CharKey('c')});
   const std::optional<RunEnd> end = RunResultsMenu(state_);
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(end->kind, RunEndKind::kFatal);
-  EXPECT_NE(end->message.find("no-such-folder/ann.scr"), std::string::npos) << end->message;
-  EXPECT_EQ(ScreenText(1, 1, 9), Marker(6));
-  EXPECT_EQ(PendingKeys(), 1u);
+  // "c" after the failure goes back to the form: the session's values are all still there.
+  EXPECT_FALSE(end.has_value());
+  EXPECT_EQ(state_.record.value, EditedRecord().value);
   EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+}
+
+TEST_F(ResultsMenu, FailedSaveReasonStaysUntilTheNextKey) {
+  ASSERT_EQ(chmod(RecordPath().c_str(), 0444), 0);
+  std::optional<RunEnd> end;
+  HeadlessRun run(
+      [this, &end] {
+        OpenLibrary();
+        end = RunResultsMenu(state_);
+        return 0;
+      },
+      {CharKey('s')});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(2)) << "the results menu, not the saved screen";
+  EXPECT_TRUE(ScreenText(24, 1, 80).starts_with(
+      R"( Not saved: cannot save record file "ann.scr": Permission denied  )"))
+      << ScreenText(24, 1, 80);
+  EXPECT_EQ(ReadBytes(RecordPath()), OriginalFile());
+  ASSERT_EQ(chmod(RecordPath().c_str(), 0644), 0);
+  run.Feed({CharKey('s')});  // tried again once the cause is mended
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(19));
+  EXPECT_EQ(ScreenText(24, 1, 9), "         ") << "the covered row is back";
+  EXPECT_EQ(ReadBytes(RecordPath()), FormatRecordFile(EditedRecord()));
+  run.Feed({CharKey('q')});
+  EXPECT_FALSE(run.WaitUntilIdle());
+  run.Finish();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kHandOver);
+}
+
+TEST_F(ResultsMenu, RecordChangedOnDiskIsSavedOverOnlyBySecondS) {
+  const std::string other = "\"changed elsewhere\"\r\n";
+  struct Case {
+    std::vector<KeyString> keys;
+    bool overwritten;
+  };
+  const std::vector<Case> cases = {
+      {{CharKey('s'), CharKey('q')}, false},
+      {{CharKey('s'), CharKey('s'), CharKey('q')}, true},
+      {{CharKey('s'), CharKey('h'), CharKey(' '), CharKey(' '), CharKey(' '), CharKey(' '),
+        CharKey(' '), CharKey(' '), CharKey(' '), CharKey(' '), CharKey('s'), CharKey('q')},
+       false},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    WriteBytes(RecordPath(), OriginalFile());
+    Loaded();
+    WriteBytes(RecordPath(), other);  // another program writes the file after the load
+    Start(cases[i].keys);
+    const std::optional<RunEnd> end = RunResultsMenu(state_);
+    ASSERT_TRUE(end.has_value()) << i;
+    EXPECT_EQ(end->kind, RunEndKind::kHandOver) << i;
+    EXPECT_EQ(ReadBytes(RecordPath()),
+              cases[i].overwritten ? FormatRecordFile(EditedRecord()) : other)
+        << i;
+  }
+}
+
+// Every system call a save makes fails in turn, in a folder where the record is replaced by a
+// new file and where it is written in place (a second link): each time the record is the old one
+// byte for byte or the new one whole, the menu stays, and a failure is shown with its reason.
+TEST_F(ResultsMenu, EachFailedCallOfTheSaveKeepsTheSessionAndTheOldFile) {
+  const std::string new_bytes = FormatRecordFile(EditedRecord());
+  for (const bool in_place : {false, true}) {
+    if (in_place) {
+      std::filesystem::create_hard_link(RecordPath(), folder_.path / "second-name");
+    }
+    std::set<std::string> failed_calls;
+    int failures = 0;
+    for (int at = 1; at < 300; ++at) {
+      const std::string name =
+          (in_place ? "in place, call " : "by rename, call ") + std::to_string(at);
+      WriteBytes(RecordPath(), OriginalFile());
+      Loaded();
+      Start({CharKey('s')});
+      std::optional<RunEnd> end;
+      std::string failed;
+      {
+        const test::ScopedCallCountdown countdown(at, test::CountdownAction::kFail);
+        end = RunResultsMenu(state_);
+        failed = countdown.failed_call();
+      }
+      ASSERT_TRUE(end.has_value()) << name;
+      EXPECT_EQ(end->kind, RunEndKind::kStopped) << name << ": the session goes on";
+      EXPECT_EQ(state_.record.value, EditedRecord().value) << name;
+      const std::string file = ReadBytes(RecordPath());
+      if (failed.empty()) {
+        EXPECT_EQ(file, new_bytes) << name;
+        break;
+      }
+      failed_calls.insert(failed);
+      if (file == new_bytes) {
+        continue;  // a call whose failure the save worked around, or one after the data was safe
+      }
+      ++failures;
+      EXPECT_EQ(file, OriginalFile()) << name << " (" << failed << ")";
+      const std::string shown = ScreenText(kMessageRowForTest, 1, 80);
+      EXPECT_TRUE(shown.starts_with(R"( Not saved: cannot save record file "ann.scr": )") ||
+                  shown.starts_with(R"( Not saved: cannot look at record file "ann.scr": )"))
+          << name << " (" << failed << "): " << shown;
+      EXPECT_NE(ScreenText(1, 1, 9), Marker(19)) << name;
+    }
+    for (const char* call : {"open", "mkstemp", "write", "fsync", "close", "rename"}) {
+      EXPECT_TRUE(in_place || failed_calls.contains(call)) << "never failed: " << call;
+    }
+    for (const char* call : {"open", "write", "fsync", "ftruncate", "lseek"}) {
+      EXPECT_TRUE(!in_place || failed_calls.contains(call))
+          << "never failed: " << call << " of " << ::testing::PrintToString(failed_calls);
+    }
+    EXPECT_GT(failures, 3);
+  }
 }
 
 class ResultsMenuInTheRun : public test::ClassFolderTest {};

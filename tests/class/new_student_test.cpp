@@ -1,10 +1,15 @@
 #include "class/new_student.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "support/counting_calls.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -57,6 +62,53 @@ TEST_F(NewStudentTest, RefusesBadNamesAndMissingFoldersWithoutCreatingAnything) 
   const FileStatus missing = CreateStudentRecord("nowhere/", "ann", "");
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.message.find("nowhere/ann.scr"), std::string::npos) << missing.message;
+}
+
+// Killed at any step, or stopped by a file-size limit, the new record is there whole or not at
+// all, and no half-written file blocks the name afterwards.
+TEST_F(NewStudentTest, ExistsWholeOrNotAtAll) {
+  std::filesystem::create_directories("records");
+  GradeRecord whole;
+  whole.value[1] = "Lee, Ann";
+  const auto run_child = [](auto body) {
+    const pid_t child = fork();
+    if (child == 0) {
+      body();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  };
+  int killed = 0;
+  for (int at = 1; at < 100; ++at) {
+    std::filesystem::remove("records/ann.scr");
+    const int status = run_child([at] {
+      const test::ScopedCallCountdown countdown(at, test::CountdownAction::kKill);
+      CreateStudentRecord("records/", "ann", "Lee, Ann");
+    });
+    const bool made = std::filesystem::exists("records/ann.scr");
+    EXPECT_TRUE(!made || ReadFile("records/ann.scr") == FormatRecordFile(whole)) << at;
+    if (!WIFSIGNALED(status)) {
+      EXPECT_TRUE(made);
+      break;
+    }
+    ++killed;
+  }
+  EXPECT_GT(killed, 3);
+
+  std::filesystem::remove_all("records");
+  std::filesystem::create_directories("records");
+  const int status = run_child([] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{300, 300};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const FileStatus created = CreateStudentRecord("records/", "ann", "Lee, Ann");
+    _exit(!created.ok && created.message.ends_with("File too large") ? 0 : 1);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(std::filesystem::is_empty("records")) << "no partial record and no temporary";
+  EXPECT_TRUE(CreateStudentRecord("records/", "ann", "Lee, Ann").ok) << "the name is still free";
 }
 
 }  // namespace

@@ -357,13 +357,14 @@ TEST_F(RecordFileTest, RefusedSaveLeavesTheOldFile) {
   EXPECT_EQ(status.message, R"(cannot save record file "records/ann.scr": Permission denied)");
   EXPECT_EQ(ReadBytes("records/ann.scr"), old_bytes);
 
-  // Writable file in a read-only folder.
+  // A writable file in a folder that takes no new files is written in place.
   ASSERT_EQ(chmod("records/ann.scr", 0644), 0);
   ASSERT_EQ(chmod("records", 0555), 0);
   status = SaveRecord("records/", "ann", NumberedRecord());
   ASSERT_EQ(chmod("records", 0755), 0);
-  EXPECT_FALSE(status.ok);
-  EXPECT_EQ(ReadBytes("records/ann.scr"), old_bytes);
+  EXPECT_TRUE(status.ok) << status.message;
+  EXPECT_EQ(ReadBytes("records/ann.scr"), FormatRecordFile(NumberedRecord()));
+  WriteBytes("records/ann.scr", old_bytes);
 
   status = SaveRecord("records/", "dir", NumberedRecord());
   EXPECT_EQ(status.message, R"(cannot save record file "records/dir.scr": Is a directory)");

@@ -149,18 +149,19 @@ TEST_F(OpenLibraryTest, NamesOfMoreThan64CharactersAreRefused) {
   std::filesystem::current_path(old_dir);
 }
 
-TEST_F(OpenLibraryTest, ReadOnlyFileGives261) {
+TEST_F(OpenLibraryTest, ReadOnlyFileIsOpenedForReading) {
   const std::filesystem::path path = folder_.Write("ro.slb", OneScreenLibrary());
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   // The superuser would open it for writing after all, so the open is tried as an ordinary user.
   ASSERT_EQ(chmod(folder_.path.c_str(), 0755), 0);
   const std::optional<std::string> seen = test::RunUnprivileged([&] {
     const int status = OpenByName(path.string());
-    return std::to_string(status) + (ScreenLibraryIsOpen() ? " open" : " closed");
+    const int flags = ScreenLibraryIsOpen() ? fcntl(LibraryState().handle, F_GETFL) : -1;
+    return std::to_string(status) +
+           (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY ? " read-only" : " not open");
   });
   ASSERT_TRUE(seen.has_value()) << "the open could not be tried as an ordinary user";
-  EXPECT_EQ(std::stoi(*seen), 261) << *seen;
-  EXPECT_FALSE(seen->ends_with(" open")) << *seen;
+  EXPECT_EQ(*seen, "0 read-only");
 }
 
 TEST_F(OpenLibraryTest, OpensForReadingAndWritingWithCloseOnExec) {

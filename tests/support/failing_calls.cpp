@@ -82,6 +82,29 @@ int FailFchown(int, uid_t, gid_t) {
   errno = g_fault.error_number;
   return -1;
 }
+int FailFtruncate(int, off_t) {
+  errno = g_fault.error_number;
+  return -1;
+}
+int FailLock(int, int, struct flock*) {
+  errno = g_fault.error_number;
+  return -1;
+}
+ssize_t FailFlistxattr(int, char*, size_t) {
+  errno = g_fault.error_number;
+  return -1;
+}
+ssize_t FailFgetxattr(int, const char*, void*, size_t) {
+  errno = g_fault.error_number;
+  return -1;
+}
+int FailFsetxattr(int, const char*, const void*, size_t, int) {
+  errno = g_fault.error_number;
+  return -1;
+}
+int FailLink(const char* from, const char* to) {
+  return Hits(from) || Hits(to) ? -1 : Real().link(from, to);
+}
 int FailRename(const char* from, const char* to) {
   return Hits(from) || Hits(to) ? -1 : Real().rename(from, to);
 }
@@ -146,6 +169,18 @@ SystemCalls FaultyTable(std::string_view call, int error_number, std::string_vie
     calls.fchmod = FailFchmod;
   } else if (call == "fchown") {
     calls.fchown = FailFchown;
+  } else if (call == "ftruncate") {
+    calls.ftruncate = FailFtruncate;
+  } else if (call == "lock") {
+    calls.lock = FailLock;
+  } else if (call == "flistxattr") {
+    calls.flistxattr = FailFlistxattr;
+  } else if (call == "fgetxattr") {
+    calls.fgetxattr = FailFgetxattr;
+  } else if (call == "fsetxattr") {
+    calls.fsetxattr = FailFsetxattr;
+  } else if (call == "link") {
+    calls.link = FailLink;
   } else if (call == "rename") {
     calls.rename = FailRename;
   } else if (call == "unlink") {

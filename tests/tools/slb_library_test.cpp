@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_calls.h"
 #include "support/library_builder.h"
 #include "tools/slb_commands.h"
 #include "tools/slb_reader.h"
@@ -203,6 +205,30 @@ TEST_F(SlbtoolCommands, CompileErrorsNameTheSource) {
   WriteText(manifest, "# nothing\n");
   EXPECT_EQ(Run({"compile", target.string(), manifest.string()}), 1);
   EXPECT_NE(err.str().find("names no screen sources"), std::string::npos) << err.str();
+}
+
+// A compile that cannot write its output whole leaves the old library as it was.
+TEST_F(SlbtoolCommands, FailedCompileKeepsTheOldLibrary) {
+  const fs::path dir = folder.path / "sources";
+  ASSERT_EQ(Run({"decompile", library.string(), dir.string()}), 0) << err.str();
+  const fs::path target = folder.path / "installed.slb";
+  WriteText(target, "the old library");
+  for (const char* call : {"write", "fsync", "rename"}) {
+    int status = 0;
+    {
+      const test::ScopedCallFault full(call, ENOSPC);
+      status = Run({"compile", target.string(), (dir / "manifest.txt").string()});
+    }
+    EXPECT_EQ(status, 1) << call;
+    EXPECT_EQ(err.str(), "slbtool: " + target.string() + ": No space left on device\n") << call;
+    const std::vector<uint8_t> kept = ReadBytes(target);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the old library") << call;
+  }
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path)) {
+    ++files;
+  }
+  EXPECT_EQ(files, 3u) << "sample.slb, sources and installed.slb; no temporary file";
 }
 
 TEST_F(SlbtoolCommands, BadCommandLinesExitWith2) {

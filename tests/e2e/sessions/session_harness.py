@@ -66,16 +66,34 @@ class Session:
             "MARKBOOK_DATADIR": os.path.dirname(os.path.abspath(opts.slb)),
         }
         env_args = ["env", "-i"] + ["%s=%s" % item for item in env.items()]
-        self.pane.new_session(80, 25, [*env_args, "TERM=tmux-256color", "bash", "--norc",
-                                       "--noprofile"], cwd=self.folder)
+        self.shell_command = [*env_args, "TERM=tmux-256color", "bash", "--norc", "--noprofile"]
+        self.pane.new_session(80, 25, self.shell_command, cwd=self.folder)
         self.pane.plain_options()
+        self.extra_panes = []
         self.wait_for(lambda: "$" in self.screen_text(), "the shell prompt")
+
+    def second_terminal(self, name):
+        """Another 80 x 25 terminal with the same shell in the same class folder (a second
+        teacher's window), on a tmux server of its own; a Session-like view of it."""
+        other = Session.__new__(Session)
+        other.name, other.opts, other.root, other.folder = name, self.opts, self.root, self.folder
+        other.socket = "%s-%s" % (self.socket, name)
+        other.pane = TmuxPane(self.opts.tmux, other.socket, "s", error=SessionFailure)
+        other.pane.new_session(80, 25, self.shell_command, cwd=self.folder)
+        other.pane.plain_options()
+        other.extra_panes = []
+        other.files = {"err.txt": "err-%s.txt" % name, "status.txt": "status-%s.txt" % name}
+        self.extra_panes.append(other)
+        other.wait_for(lambda: "$" in other.screen_text(), "the second shell's prompt")
+        return other
 
     # -- tmux ---------------------------------------------------------------------------------
     def run(self, *args):
         return self.pane.run(*args)
 
     def close(self):
+        for other in self.extra_panes:
+            other.pane.kill_server()
         self.pane.kill_server()
         subprocess.run(["chmod", "-R", "u+rwx", self.root], capture_output=True)
         shutil.rmtree(self.root, ignore_errors=True)
@@ -162,12 +180,14 @@ class Session:
             path = self.path(name)
             if os.path.exists(path):
                 os.remove(path)
-        self.shell("clear; %s 2>../err.txt%s" % (command, "; echo $? >../status.txt" if then_status else ""))
+        err, status = self.file_name("err.txt"), self.file_name("status.txt")
+        self.shell("clear; %s 2>../%s%s" % (command, err,
+                                             "; echo $? >../%s" % status if then_status else ""))
 
     def record_status(self):
         """Types at the prompt, once the program has ended, the command recording its status."""
         self.wait_for(lambda: self.display("#{alternate_on}") == "0", "the program to end")
-        self.shell("echo $? >../status.txt")
+        self.shell("echo $? >../%s" % self.file_name("status.txt"))
 
     def exit_status(self):
         path = self.path("status.txt")
@@ -188,10 +208,14 @@ class Session:
             raise SessionFailure("expected one program under the shell, found %r" % pids)
         return int(pids[0])
 
+    def file_name(self, name):
+        """err.txt and status.txt of this terminal (a second terminal has its own)."""
+        return getattr(self, "files", {}).get(name, name)
+
     def path(self, name):
         """Files of the session: err.txt and status.txt beside the class folder, others inside."""
         if name in ("err.txt", "status.txt", "stty.txt"):
-            return os.path.join(self.root, name)
+            return os.path.join(self.root, self.file_name(name))
         return os.path.join(self.folder, name)
 
     def write_record(self, record_name, values):

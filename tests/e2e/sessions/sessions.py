@@ -9,6 +9,9 @@ SESSION is one of the names in SESSIONS; each runs on its own tmux socket in its
 import argparse
 import os
 import signal
+import socket
+import stat
+import subprocess
 import sys
 
 from session_harness import CUT_OFFS, Session, SessionFailure, record_bytes, record_values
@@ -393,9 +396,273 @@ def fatal_error(s):
     s.terminal_usable()
 
 
+IN_USE = "in use"
+NOT_SAVED = "Not saved: "
+CHANGED = "changed on disk"
+MESSAGE_ROW = 24
+
+
+def holder_text(pid):
+    return "markbook (process %d on %s)" % (pid, socket.gethostname())
+
+
+def to_results(s, score="85"):
+    """markbook from its opening screen to the results menu with `score` typed in field 6."""
+    open_form(s)
+    s.type(score)
+    s.keys("F10")
+    s.wait_text(RESULTS)
+
+
+def two_editors(s):
+    s.write_record("ann", student(b"Lee, Ann"))
+    s.write_record("bob", student(b"Ng, Bob"))
+    s.start("markbook ann")
+    open_form(s)
+    holder = holder_text(s.program_pid())
+    t = s.second_terminal("b")
+    t.start("markbook ann")
+    t.wait_text(OPENING)
+    t.keys("Space")
+    check(t.exit_status() == 1, "the second markbook on ann ends with status 1")
+    lines = t.stderr_lines()
+    check(lines == ['markbook: record file "records/ann.scr" is in use by %s' % holder],
+          "one line naming the holder: %r" % lines)
+    t.terminal_usable()
+    t.start("roster")
+    t.wait_text(ROSTER)
+    t.wait_at(LIST_ROW, STUDENT_COL, "Lee, Ann")
+    t.wait_at(LIST_ROW, GRADE_COL, IN_USE + " ")
+    t.wait_at(LIST_ROW + 1, GRADE_COL, "no scores")
+    t.keys("Enter")
+    t.wait_text("In use: %s is editing this student." % holder)
+    check(ROSTER in t.screen_text(), "roster stays instead of starting a second editor")
+    t.keys("Down", "Enter")        # bob is free
+    open_form(t)
+    t.keys("F10")
+    t.wait_text(RESULTS)
+    t.keys("q")
+    t.wait_text(ROSTER)
+    t.wait_at(LIST_ROW, GRADE_COL, IN_USE + " ")
+    quit_roster(t)
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("q")
+    s.wait_text(ROSTER)
+    s.wait_at(LIST_ROW, GRADE_COL, "no scores")
+    check(not os.path.exists(s.path("records/.ann.scr.lock")), "the lock file is removed")
+    quit_roster(s)
+
+
+def killed_lock(s):
+    s.write_record("ann", student(b"Lee, Ann"))
+    original = s.read("records/ann.scr")
+    t = s.second_terminal("b")
+    t.start("markbook ann")
+    open_form(t)
+    t.type("99")
+    t.wait_at(8, 6, "99")
+    os.kill(t.program_pid(), signal.SIGKILL)
+    check(t.exit_status() == 128 + signal.SIGKILL, "the first run is killed")
+    check(os.path.exists(s.path("records/.ann.scr.lock")), "a killed run leaves its lock file")
+    # What a save killed half-way would have left beside the record.
+    with open(s.path("records/.ann.scr.Ab12Cd"), "wb") as leftover:
+        leftover.write(original[:40])
+    s.start("markbook ann")
+    open_form(s)
+    lock = s.read("records/.ann.scr.lock").decode()
+    check(lock.split()[:2] == ["markbook", str(s.program_pid())],
+          "the lock is taken over and names the new run: %r" % lock)
+    check(not os.path.exists(s.path("records/.ann.scr.Ab12Cd")),
+          "the new holder removes the killed save's temporary file")
+    check(s.read("records/ann.scr") == original, "the record is as it was")
+    s.type("77")
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("s")
+    s.wait_text(SAVED)
+    check(record_values(s.read("records/ann.scr"))[6] == b"77", "the new holder saves")
+    s.keys("q")
+    quit_roster(s)
+
+
+def changed_on_disk(s):
+    s.write_record("ann", student(b"Lee, Ann"))
+    s.start("markbook ann")
+    to_results(s)
+    other = record_bytes(student(b"Lee, Ann", scores={6: b"40"}))
+    with open(s.path("records/ann.scr"), "wb") as out:  # a restore by someone else
+        out.write(other)
+    s.keys("s")
+    s.wait_text(CHANGED)
+    check(s.at(MESSAGE_ROW, 1, 80).strip().startswith("The record file changed on disk"),
+          "the message is on row 24: %r" % s.at(MESSAGE_ROW, 1, 80))
+    check(s.at(25, 4, 2) == "90", "the cut-offs on row 25 stay in sight")
+    check(s.read("records/ann.scr") == other, "one S does not overwrite the other version")
+    s.keys("s")
+    s.wait_text(SAVED)
+    s.wait_for(lambda: CHANGED not in s.screen_text(), "the message gone")
+    check(s.at(MESSAGE_ROW, 4, 1) == "A", "the letter names are back on row 24")
+    check(record_values(s.read("records/ann.scr"))[6] == b"85", "the second S overwrites")
+    with open(s.path("records/ann.scr"), "wb") as out:
+        out.write(other)
+    s.keys("s")
+    s.wait_text(CHANGED)
+    s.keys("q")
+    s.wait_text(ROSTER)
+    check(s.read("records/ann.scr") == other, "Q leaves the other version")
+    quit_roster(s)
+
+
+def as_nobody(s, command):
+    """`command` as the unprivileged user, whom mode bits bind (the superuser passes them)."""
+    for folder in (s.root, s.folder):
+        os.chmod(folder, 0o755)
+    return "setpriv --reuid=65534 --regid=65534 --clear-groups " + command
+
+
+def folder_555(s):
+    s.write_record("ann", student(b"Lee, Ann"))
+    record = s.path("records/ann.scr")
+    os.chmod(record, 0o444)
+    os.chmod(s.path("records"), 0o555)
+    inode = os.stat(record).st_ino
+    original = s.read("records/ann.scr")
+    s.start(as_nobody(s, "markbook ann"))
+    to_results(s)
+    s.keys("s")
+    s.wait_text(NOT_SAVED)
+    check('record file "records/ann.scr": Permission denied' in s.at(MESSAGE_ROW, 1, 80),
+          "the reason names the file and the system's message: %r" % s.at(MESSAGE_ROW, 1, 80))
+    check(s.read("records/ann.scr") == original, "the old file stays byte for byte")
+    os.chmod(record, 0o666)    # the cause mended: the file may be written, the folder still not
+    s.keys("s")
+    s.wait_text(SAVED)
+    check(record_values(s.read("records/ann.scr"))[6] == b"85", "the record is written")
+    check(os.stat(record).st_ino == inode, "written in place")
+    s.keys("c")
+    s.wait_text(EDITING)
+    s.wait_at(8, 6, "85")
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("q")
+    s.wait_text(ROSTER)
+    quit_roster(s)
+    os.chmod(s.path("records"), 0o755)
+
+
+def keeps_identity(s):
+    s.write_record("ann", student(b"Lee, Ann"))
+    record = s.path("records/ann.scr")
+    os.chmod(record, 0o640)
+    os.chown(record, 1234, 2345)
+    subprocess.run(["setfacl", "-m", "u:65534:rw", record], check=True)
+    subprocess.run(["setfattr", "-n", "user.class", "-v", "7b", record], check=True)
+    os.link(record, s.path("ann-copy.scr"))
+    acl_before = subprocess.run(["getfacl", "-c", record], capture_output=True).stdout
+    mode_before = stat.S_IMODE(os.stat(record).st_mode)  # the ACL's mask shows in the group bits
+    s.start("markbook ann")
+    to_results(s)
+    s.keys("s")
+    s.wait_text(SAVED)
+    info = os.stat(record)
+    check((info.st_uid, info.st_gid) == (1234, 2345), "owner and group kept")
+    check(stat.S_IMODE(info.st_mode) == mode_before, "the mode is kept")
+    check(subprocess.run(["getfacl", "-c", record], capture_output=True).stdout == acl_before,
+          "the ACL is kept")
+    attr = subprocess.run(["getfattr", "--only-values", "-n", "user.class", record],
+                          capture_output=True).stdout
+    check(attr == b"7b", "the extended attribute is kept: %r" % attr)
+    check(s.read("ann-copy.scr") == s.read("records/ann.scr"), "the hard link sees the save")
+    check(record_values(s.read("records/ann.scr"))[6] == b"85", "the save is there")
+    os.remove(s.path("ann-copy.scr"))
+    # With one link the save goes through a new file, which is given the same again.
+    s.keys("c")
+    s.wait_text(EDITING)
+    s.type("86")
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("s")
+    s.wait_text(SAVED)
+    info = os.stat(record)
+    check((info.st_uid, info.st_gid, info.st_nlink) == (1234, 2345, 1), "owner and group kept")
+    check(stat.S_IMODE(info.st_mode) == mode_before, "the mode is kept")
+    check(subprocess.run(["getfacl", "-c", record], capture_output=True).stdout == acl_before,
+          "the ACL is kept")
+    check(subprocess.run(["getfattr", "--only-values", "-n", "user.class", record],
+                         capture_output=True).stdout == b"7b", "the attribute is kept")
+    check(record_values(s.read("records/ann.scr"))[6] == b"86", "the second save is there")
+    s.keys("q")
+    quit_roster(s)
+
+
+def size_limit(s):
+    s.write_record("ann", student(b"Lee, Ann"))
+    original = s.read("records/ann.scr")
+    s.start("prlimit --fsize=300 markbook ann")
+    to_results(s)
+    s.keys("s")
+    s.wait_text(NOT_SAVED)
+    check("File too large" in s.at(MESSAGE_ROW, 1, 80), "EFBIG shown: %r" % s.at(MESSAGE_ROW, 1, 80))
+    check(s.read("records/ann.scr") == original, "the old file stays byte for byte")
+    check(sorted(os.listdir(s.path("records"))) == [".ann.scr.lock", "ann.scr"],
+          "no temporary file is left: %r" % os.listdir(s.path("records")))
+    s.keys("q")
+    s.wait_text(ROSTER)            # roster runs under the same limit
+    s.keys("n")
+    s.wait_text("record name")
+    s.type("cid")
+    s.keys("Enter")
+    s.wait_text("Student's name")
+    s.type("Cid")
+    s.keys("Enter")
+    s.wait_text("File too large")
+    check(sorted(os.listdir(s.path("records"))) == ["ann.scr"],
+          "no partial record: %r" % os.listdir(s.path("records")))
+    quit_roster(s)
+
+
+def read_only_library(s):
+    s.write_record("ann", student(b"Lee, Ann"))
+    os.chmod(s.path("markbook.slb"), 0o444)
+    os.chmod(s.path("records"), 0o777)
+    os.chmod(s.path("records/ann.scr"), 0o666)
+    s.start(as_nobody(s, "markbook ann"))
+    s.wait_text(OPENING)
+    s.keys("Space")
+    s.wait_text(MAIN_MENU)
+    s.keys("q")
+    s.wait_text(ROSTER)
+    quit_roster(s)
+
+
+def hand_over_failure(s):
+    s.write_record("ann", student(b"Lee, Ann"))
+    markbook = os.path.join(os.path.abspath(s.opts.bin), "markbook")
+    fake = os.path.join(s.root, "fake-bin")
+    os.makedirs(fake)
+    with open(os.path.join(fake, "roster"), "w") as script:
+        script.write("#!/bin/sh\necho should not run\n")
+    os.chmod(os.path.join(fake, "roster"), 0o644)
+    for path, status, reason in (("/usr/bin:/bin", 127, "No such file or directory"),
+                                 (fake, 126, "Permission denied")):
+        s.start("PATH=%s %s ann" % (path, markbook))
+        s.wait_text(OPENING)
+        s.keys("Space")
+        s.wait_text(MAIN_MENU)
+        s.keys("q")
+        check(s.exit_status() == status, "status %d when roster %s" % (status, reason))
+        lines = s.stderr_lines()
+        check(lines == ["markbook: cannot start roster: %s" % reason], "one line: %r" % lines)
+        s.terminal_usable()
+
+
 SESSIONS = {f.__name__: f for f in (typical_edit, rejected_weight, help_menus, save_reopen,
                                      suspend_resume, resize, sighup, control_bytes, fatal_error,
-                                     keeps_place, full_window, statistics)}
+                                     keeps_place, full_window, statistics,
+                                     two_editors, killed_lock, changed_on_disk, folder_555,
+                                     keeps_identity, size_limit, read_only_library,
+                                     hand_over_failure)}
 
 
 def main():

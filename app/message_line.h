@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace mb {
+
+// A one-line message over the form's row of letter names, so the cut-offs below stay in sight;
+// the row it covers comes back with the next key.
+struct MessageLine {
+  bool showing = false;
+  std::array<uint8_t, size_t{kScreenCols} * 2> covered{};
+};
+
+// The form row the message covers.
+inline constexpr int kMessageRow = 24;
+
+// Shows `text` (cut to the row) on the message row, keeping what it covers.
+void ShowMessageLine(MessageLine& line, std::string_view text);
+
+// Puts back what the message covered; nothing when no message shows.
+void ClearMessageLine(MessageLine& line);
+
+}  // namespace mb

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+#include "class/class_listing.h"
+
+namespace mb {
+
+// Marks the entries whose record a markbook run edits now (RosterEntry::in_use_by). Only records
+// with a lock file in the folder listing are tested, so a class nobody edits costs one listing.
+void MarkStudentsInUse(std::string_view data_path, ClassListing& listing);
+
+}  // namespace mb
