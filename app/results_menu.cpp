@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/form_screens.h"
+#include "app/keep_history.h"
 #include "app/menu_key.h"
 #include "app/screen_numbers.h"
 #include "grading/record_file.h"
@@ -21,6 +22,7 @@ std::optional<RunEnd> RunResultsMenu(RunState& state) {
       PaintScreen(screen::kSaving);
       // The saving message must be on the terminal while the file is written.
       PresentConsole();
+      KeepPreviousVersion(state);
       const FileStatus status = SaveRecord(state.data_path, state.record_name, state.record);
       if (!status.ok) {
         return RunEnd{RunEndKind::kFatal, status.message, {}, {}};

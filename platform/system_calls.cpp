@@ -34,12 +34,15 @@ constexpr SystemCalls kRealCalls = {
     .fchmod = ::fchmod,
     .fchown = ::fchown,
     .rename = ::rename,
+    .renameat2 = ::renameat2,
+    .link = ::link,
     .unlink = ::unlink,
     .mkdir = ::mkdir,
     .opendir = ::opendir,
     .readdir = ::readdir,
     .closedir = ::closedir,
     .execvp = ::execvp,
+    .clock_gettime = ::clock_gettime,
 };
 
 SystemCalls g_active = kRealCalls;

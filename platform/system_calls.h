@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <ctime>
+
 namespace mb {
 
 // The system calls the platform makes for files and programs, as a table a test can swap so that
@@ -25,12 +27,16 @@ struct SystemCalls {
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*rename)(const char* from, const char* to);
+  int (*renameat2)(int from_folder, const char* from, int to_folder, const char* to,
+                   unsigned int flags);
+  int (*link)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*mkdir)(const char* path, mode_t mode);
   DIR* (*opendir)(const char* path);
   struct dirent* (*readdir)(DIR* folder);
   int (*closedir)(DIR* folder);
   int (*execvp)(const char* program, char* const argv[]);
+  int (*clock_gettime)(clockid_t clock, struct timespec* time);
 };
 
 // The table of the system's own calls.

@@ -85,6 +85,13 @@ int FailFchown(int, uid_t, gid_t) {
 int FailRename(const char* from, const char* to) {
   return Hits(from) || Hits(to) ? -1 : Real().rename(from, to);
 }
+int FailRenameat2(int from_folder, const char* from, int to_folder, const char* to,
+                  unsigned int flags) {
+  return Hits(from) || Hits(to) ? -1 : Real().renameat2(from_folder, from, to_folder, to, flags);
+}
+int FailLink(const char* from, const char* to) {
+  return Hits(from) || Hits(to) ? -1 : Real().link(from, to);
+}
 int FailUnlink(const char* path) {
   return Hits(path) ? -1 : Real().unlink(path);
 }
@@ -148,6 +155,10 @@ SystemCalls FaultyTable(std::string_view call, int error_number, std::string_vie
     calls.fchown = FailFchown;
   } else if (call == "rename") {
     calls.rename = FailRename;
+  } else if (call == "renameat2") {
+    calls.renameat2 = FailRenameat2;
+  } else if (call == "link") {
+    calls.link = FailLink;
   } else if (call == "unlink") {
     calls.unlink = FailUnlink;
   } else if (call == "mkdir") {
