@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "class/class_defaults.h"
 #include "class/record_name.h"
-#include "grading/field_numbers.h"
 #include "grading/grade_record.h"
 #include "platform/files.h"
 
@@ -29,7 +29,10 @@ FileStatus CreateStudentRecord(std::string_view data_path, std::string_view reco
   }
   const std::string file_name = RecordFileName(data_path, record_name);
   GradeRecord record;
-  record.value[field::kName] = std::string(student_name);
+  const FileStatus built = BuildNewStudent(data_path, student_name, record);
+  if (!built.ok) {
+    return built;
+  }
   const std::string bytes = FormatRecordFile(record);
   // Created exclusively: no existing record, and so no mark, is ever overwritten here.
   const FileError error = CreateNewFile(file_name, bytes);

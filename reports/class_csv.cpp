@@ -48,7 +48,7 @@ std::string FormatRosterCsv(const std::vector<RosterEntry>& entries) {
     out += ',';
     out += CsvField(Cp437ToUtf8(entry.student_name));
     out += ',';
-    if (entry.standing == StudentStanding::kGraded) {
+    if (HasFinalAverage(entry)) {
       out += std::to_string(entry.final_average);
     }
     out += ',';

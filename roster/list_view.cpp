@@ -93,7 +93,7 @@ void DrawEntry(int row, const RosterEntry& entry, bool selected) {
   }
   put(kRecordCol, Fit(record, kRecordWidth));
   put(kStudentCol, Fit(entry.student_name, kStudentWidth));
-  if (entry.standing == StudentStanding::kGraded) {
+  if (HasFinalAverage(entry)) {
     put(kAverageCol, RightAligned(std::to_string(entry.final_average), kAverageWidth));
   }
   put(kGradeCol, Fit(StandingText(entry), kGradeWidth));
