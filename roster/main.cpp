@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "  -V, --version  show the version and exit\n"
     "\n"
     "Keys: Up, Down, PgUp, PgDn, Home, End move; Enter edits; N adds a student;\n"
-    "Q quits.\n";
+    "D edits the class defaults; V lists the student's earlier versions to restore\n"
+    "one; R renames; Del or X removes; U recovers a removed student; Q quits.\n";
 
 enum OptionId { kHelp = 1, kVersion, kCsv };
 

@@ -9,12 +9,21 @@ namespace mb {
 namespace {
 
 constexpr char kEnterKey[] = {static_cast<char>(kEnterCode), '\0'};
+constexpr char kDelKey[] = {'\0', static_cast<char>(scan::kDel)};
 
 // A table, so that a new key is one row and one small action in a file of its own.
 constexpr std::array kKeyActions = {
     KeyAction{
         {std::string_view(kEnterKey, 1)}, EditSelected, "Enter", "edit the student in markbook"},
     KeyAction{{"n", "N"}, AddStudent, "N", "add a student"},
+    KeyAction{{"d", "D"}, OpenClassDefaults, "D", "edit the class defaults"},
+    KeyAction{{"v", "V"}, ShowVersions, "V", "earlier versions of the student"},
+    KeyAction{{"r", "R"}, RenameSelected, "R", "rename the student's record"},
+    KeyAction{{std::string_view(kDelKey, 2), "x", "X"},
+              RemoveSelected,
+              "Del X",
+              "remove the student (U recovers)"},
+    KeyAction{{"u", "U"}, RecoverRemoved, "U", "recover a removed student"},
     KeyAction{{"q", "Q"}, Quit, "Q", "quit"},
 };
 
