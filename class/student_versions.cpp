@@ -37,19 +37,23 @@ FileStatus ListStudentVersions(std::string_view data_path, std::string_view reco
 
 FileStatus ListRemovedStudents(std::string_view data_path, std::vector<StudentVersion>& removed) {
   removed.clear();
-  std::vector<std::string> names;
-  const FileStatus listed = ListKeptRecordNames(data_path, names);
+  std::vector<KeptVersion> kept;
+  const FileStatus listed = ListKeptVersions(data_path, kept);
   if (!listed.ok) {
     return listed;
   }
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    if (IsClassDefaultsName(name) || PathExists(RecordFileName(data_path, name))) {
+  // By name, newest first within a name, so the first of each name is its newest version.
+  std::sort(kept.begin(), kept.end(), [](const KeptVersion& a, const KeptVersion& b) {
+    return a.record_name != b.record_name ? a.record_name < b.record_name
+                                          : a.version.time_ns > b.version.time_ns;
+  });
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const std::string& name = kept[i].record_name;
+    if (i > 0 && kept[i - 1].record_name == name) {
       continue;
     }
-    std::vector<RecordVersion> kept;
-    if (ListRecordVersions(data_path, name, kept).ok && !kept.empty()) {
-      removed.push_back(Graded(name, kept.front()));
+    if (!IsClassDefaultsName(name) && !PathExists(RecordFileName(data_path, name))) {
+      removed.push_back(Graded(name, kept[i].version));
     }
   }
   return {};

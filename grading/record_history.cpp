@@ -148,6 +148,11 @@ FileStatus AddVersion(std::string_view data_path, std::string_view record_name, 
 
 }  // namespace
 
+void SortNewestFirst(std::vector<RecordVersion>& versions) {
+  std::sort(versions.begin(), versions.end(),
+            [](const RecordVersion& a, const RecordVersion& b) { return a.time_ns > b.time_ns; });
+}
+
 std::string HistoryFolder(std::string_view data_path) {
   std::string folder;
   std::string prefix;
@@ -205,61 +210,51 @@ std::string VersionFileName(const RecordVersion& version) {
   return version.folder + version.name + std::string(kRecordSuffix);
 }
 
+FileStatus ListKeptVersions(std::string_view data_path, std::vector<KeptVersion>& kept) {
+  kept.clear();
+  std::string folder;
+  std::string prefix;
+  SplitDataPath(data_path, folder, prefix);
+  const std::string history = HistoryFolder(data_path);
+  std::vector<std::string> entries;
+  const FileError listed = ListFolder(history.substr(0, history.size() - 1), entries);
+  if (!listed.ok()) {
+    if (listed.step == FileStep::kOpen && listed.error_number == ENOENT) {
+      return {};
+    }
+    return Failure("cannot list the history folder", history, listed.error_number);
+  }
+  for (const std::string& entry : entries) {
+    KeptVersion version;
+    if (ParseVersionName(entry, prefix, version.record_name, version.version.time_ns) &&
+        !version.record_name.empty()) {
+      version.version.folder = history;
+      version.version.name = entry.substr(0, entry.size() - kRecordSuffix.size());
+      kept.push_back(std::move(version));
+    }
+  }
+  return {};
+}
+
 FileStatus ListRecordVersions(std::string_view data_path, std::string_view record_name,
                               std::vector<RecordVersion>& versions) {
   versions.clear();
-  std::string folder;
-  std::string prefix;
-  SplitDataPath(data_path, folder, prefix);
-  const std::string history = HistoryFolder(data_path);
-  std::vector<std::string> entries;
-  const FileError listed = ListFolder(history.substr(0, history.size() - 1), entries);
-  if (!listed.ok()) {
-    if (listed.step == FileStep::kOpen && listed.error_number == ENOENT) {
-      return {};
-    }
-    return Failure("cannot list the history folder", history, listed.error_number);
-  }
-  for (const std::string& entry : entries) {
-    std::string name;
-    int64_t time_ns = 0;
-    if (ParseVersionName(entry, prefix, name, time_ns) && name == record_name) {
-      versions.push_back(
-          RecordVersion{history, entry.substr(0, entry.size() - kRecordSuffix.size()), time_ns});
+  std::vector<KeptVersion> kept;
+  const FileStatus listed = ListKeptVersions(data_path, kept);
+  for (KeptVersion& version : kept) {
+    if (version.record_name == record_name) {
+      versions.push_back(std::move(version.version));
     }
   }
-  std::sort(versions.begin(), versions.end(),
-            [](const RecordVersion& a, const RecordVersion& b) { return a.time_ns > b.time_ns; });
-  return {};
-}
-
-FileStatus ListKeptRecordNames(std::string_view data_path, std::vector<std::string>& names) {
-  names.clear();
-  std::string folder;
-  std::string prefix;
-  SplitDataPath(data_path, folder, prefix);
-  const std::string history = HistoryFolder(data_path);
-  std::vector<std::string> entries;
-  const FileError listed = ListFolder(history.substr(0, history.size() - 1), entries);
-  if (!listed.ok()) {
-    if (listed.step == FileStep::kOpen && listed.error_number == ENOENT) {
-      return {};
-    }
-    return Failure("cannot list the history folder", history, listed.error_number);
-  }
-  for (const std::string& entry : entries) {
-    std::string name;
-    int64_t time_ns = 0;
-    if (ParseVersionName(entry, prefix, name, time_ns) && !name.empty() &&
-        std::find(names.begin(), names.end(), name) == names.end()) {
-      names.push_back(std::move(name));
-    }
-  }
-  return {};
+  SortNewestFirst(versions);
+  return listed;
 }
 
 FileStatus KeepRecordHistory(std::string_view data_path, std::string_view record_name) {
-  if (!PathExists(RecordFileName(data_path, record_name))) {
+  // A missing file, or a link to none, has nothing to keep; any other failure is the copy's.
+  PathKind kind = PathKind::kOther;
+  const FileError found = FindPathKind(RecordFileName(data_path, record_name), kind);
+  if (!found.ok() && found.error_number == ENOENT) {
     return {};
   }
   RecordVersion kept;

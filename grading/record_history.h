@@ -42,12 +42,22 @@ RecordVersion VersionAt(std::string_view data_path, std::string_view record_name
 // The path of a version's file.
 std::string VersionFileName(const RecordVersion& version);
 
+// Puts versions in order, newest first.
+void SortNewestFirst(std::vector<RecordVersion>& versions);
+
 // The kept versions of `record_name`, newest first; none when there is no history folder.
 FileStatus ListRecordVersions(std::string_view data_path, std::string_view record_name,
                               std::vector<RecordVersion>& versions);
 
-// The RecordNames under `data_path` that have kept versions, each once, in no particular order.
-FileStatus ListKeptRecordNames(std::string_view data_path, std::vector<std::string>& names);
+// One kept version and the RecordName it belongs to.
+struct KeptVersion {
+  std::string record_name;
+  RecordVersion version;
+};
+
+// Every kept version of every record under `data_path`, read in one pass over the history
+// folder, in no particular order; none when there is no history folder.
+FileStatus ListKeptVersions(std::string_view data_path, std::vector<KeptVersion>& kept);
 
 // Copies the current record file of `record_name` into its history (making the history folder
 // when there is none) and drops its oldest versions beyond kMaxVersionsPerRecord. A missing

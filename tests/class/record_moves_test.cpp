@@ -93,6 +93,8 @@ TEST_F(RecordMovesTest, ARestoreThatCannotKeepTheCurrentFileChangesNothing) {
 }
 
 TEST_F(RecordMovesTest, RemoveAndRecoverGiveBackTheSameFile) {
+  WriteFile("records/ann.scr", "older");
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
   WriteFile("records/ann.scr", "marks");
   const ino_t inode = Inode("records/ann.scr");
   ASSERT_TRUE(RemoveStudent("records/", "ann").ok);
@@ -103,6 +105,7 @@ TEST_F(RecordMovesTest, RemoveAndRecoverGiveBackTheSameFile) {
   ASSERT_TRUE(ListRemovedStudents("records/", removed).ok);
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_EQ(removed[0].entry.record_name, "ann");
+  EXPECT_EQ(ReadFile(VersionFileName(removed[0].version)), "marks");  // the newest version
 
   // A new "ann" made meanwhile is never replaced.
   WriteFile("records/ann.scr", "other");
@@ -115,7 +118,7 @@ TEST_F(RecordMovesTest, RemoveAndRecoverGiveBackTheSameFile) {
   EXPECT_EQ(Inode("records/ann.scr"), inode);
   ASSERT_TRUE(ListRemovedStudents("records/", removed).ok);
   EXPECT_TRUE(removed.empty());
-  EXPECT_TRUE(Kept("ann").empty());
+  EXPECT_EQ(Kept("ann"), (std::vector<std::string>{"older"}));  // as before the removal
 }
 
 TEST_F(RecordMovesTest, RenameTakesTheHistoryAlong) {

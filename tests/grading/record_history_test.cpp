@@ -71,6 +71,8 @@ class RecordHistoryTest : public test::InClassFolder {
 
 TEST_F(RecordHistoryTest, KeepsACopyOfTheCurrentFileAndLeavesTheFile) {
   EXPECT_TRUE(KeepRecordHistory("records/", "ann").ok);  // no record yet: nothing to keep
+  fs::create_symlink("nowhere.scr", "records/link.scr");
+  EXPECT_TRUE(KeepRecordHistory("records/", "link").ok);  // nor a link to no file
   EXPECT_FALSE(fs::exists("records/history"));
 
   WriteFile("records/ann.scr", "first");
@@ -111,9 +113,11 @@ TEST_F(RecordHistoryTest, KeepsEachRecordsVersionsApart) {
 
   EXPECT_EQ(VersionBytes("ann"), (std::vector<std::string>{"ann"}));
   EXPECT_EQ(VersionBytes("ann.x"), (std::vector<std::string>{"ann.x"}));
-  std::vector<std::string> names;
-  ASSERT_TRUE(ListKeptRecordNames("records/p1-", names).ok);
-  EXPECT_EQ(names, (std::vector<std::string>{"ann"}));
+  std::vector<KeptVersion> kept;
+  ASSERT_TRUE(ListKeptVersions("records/p1-", kept).ok);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].record_name, "ann");
+  EXPECT_EQ(ReadFile(VersionFileName(kept[0].version)), "p1");
 }
 
 TEST_F(RecordHistoryTest, AFailureNamesTheCauseAndLeavesTheRecord) {
