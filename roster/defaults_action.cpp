@@ -5,7 +5,6 @@
 #include "platform/console.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
-#include "roster/student_words.h"
 
 namespace mb {
 namespace {
@@ -17,8 +16,9 @@ bool ChooseSource(Roster& roster, GradeRecord& source) {
   if (entry == nullptr || entry->standing == StudentStanding::kUnreadable) {
     return true;
   }
-  const Answer answer = AskYesNo("No class defaults yet. Take them from " + StudentWords(*entry) +
-                                 ", scores left out? Y: yes, N: start empty");
+  // Short enough for the status line with the longest record name.
+  const Answer answer =
+      AskYesNo("Class defaults from " + entry->record_name + ", scores left out? y/n (n: empty)");
   if (answer == Answer::kCancelled) {
     return false;
   }

@@ -13,8 +13,7 @@ ActionResult RemoveSelected(Roster& roster) {
   }
   const std::string who = StudentWords(*entry);
   const std::string record_name = entry->record_name;
-  const Answer answer =
-      AskYesNo("Remove " + who + "? It moves to the history, U brings it back. (y/n)");
+  const Answer answer = AskYesNo("Remove " + who + "? U can recover it. (y/n)");
   if (answer != Answer::kYes) {
     if (StopRequested()) {
       return StoppedEnd();

@@ -16,8 +16,9 @@ ActionResult RenameSelected(Roster& roster) {
   }
   const std::string old_name = entry->record_name;
   std::string new_name;
-  if (!PromptLine("New record name for " + old_name + " (letters, digits, - and _): ",
-                  kMaxRecordNameLength, IsRecordNameCharacter, new_name)) {
+  // The label and the longest names fit the status line together.
+  if (!PromptLine("Rename " + old_name + " to (letters, digits, - _): ", kMaxRecordNameLength,
+                  IsRecordNameCharacter, new_name)) {
     if (StopRequested()) {
       return StoppedEnd();
     }

@@ -55,8 +55,8 @@ ActionResult ShowVersions(Roster& roster) {
     }
     const StudentVersion& chosen = versions[static_cast<size_t>(list.view.selected)];
     const std::string when = LocalTimeText(chosen.version.time_ns);
-    const Answer answer = AskYesNo("Restore the version of " + when +
-                                   "? The current record is kept in the history. (y/n)");
+    const Answer answer =
+        AskYesNo("Restore the version of " + when + "? The current one becomes history. y/n");
     if (answer == Answer::kCancelled && StopRequested()) {
       return StoppedEnd();
     }

@@ -143,6 +143,27 @@ TEST_F(HistoryKeysTest, RenamePromptsAndRefusesANameInUse) {
   EXPECT_EQ(ScreenText(kListTopRow + 1, 3, 7), "ann-lee");
 }
 
+TEST_F(HistoryKeysTest, QuestionsFitTheStatusLineWithTheLongestNames) {
+  const std::string record(20, 'r');
+  WriteRecord("records/", record, Graded(std::string(25, 'N'), "85"));
+  const std::string typed(20, 't');
+  struct Case {
+    const char* what;
+    std::vector<KeyString> keys;
+    std::string shown;  // must be on the status line whole
+  };
+  const Case cases[] = {
+      {"rename, with the new name typed", Join({{CharKey('r')}, Typed(typed)}),
+       record + " to (letters, digits, - _): " + typed},
+      {"remove", {CharKey('x')}, "? U can recover it. (y/n)"},
+      {"defaults", {CharKey('d')}, record + ", scores left out? y/n (n: empty)"},
+  };
+  for (const Case& c : cases) {
+    Run(c.keys);  // the keys run out with the question on screen
+    EXPECT_NE(Status().find(c.shown), std::string::npos) << c.what << ": " << Status();
+  }
+}
+
 TEST_F(HistoryKeysTest, VersionsAreListedNewestFirstAndOneIsRestored) {
   WriteRecord("records/", "ann", Graded("Lee, Ann", "60"));
   ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);

@@ -318,12 +318,12 @@ def rename_remove(s):
     s.wait_text(ROSTER)
     s.wait_at(LIST_ROW + 1, STUDENT_COL, "Lee, Ann")
     s.keys("Down", "r")
-    s.wait_text("New record name for ann")
+    s.wait_text("Rename ann to")
     s.type("bob")                 # taken: refused, nothing moves
     s.keys("Enter")
     s.wait_text("already exists: not renamed")
     s.keys("r")
-    s.wait_text("New record name for ann")
+    s.wait_text("Rename ann to")
     s.type("ann-lee")
     s.keys("Enter")
     s.wait_text("Renamed ann to ann-lee.")
@@ -399,7 +399,7 @@ def class_defaults(s):
     s.start("roster")
     s.wait_text(ROSTER)
     s.keys("d")
-    s.wait_text("No class defaults yet. Take them from ann (Lee, Ann)")
+    s.wait_text("Class defaults from ann, scores left out? y/n")
     s.keys("y")
     open_form(s)                  # markbook on the defaults, handed over like Enter
     s.wait_at(3, 15, "Class defaults")
