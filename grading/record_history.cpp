@@ -102,14 +102,44 @@ int64_t NextVersionTime(const std::vector<RecordVersion>& versions) {
 }
 
 // Removes the oldest versions beyond the bound. One that cannot be removed only stays longer.
-void DropOldVersions(std::string_view data_path, std::string_view record_name) {
-  std::vector<RecordVersion> versions;
-  if (!ListRecordVersions(data_path, record_name, versions).ok) {
-    return;
+// `older` are the versions there were before one more was added, newest first.
+void DropOldVersions(const std::vector<RecordVersion>& older) {
+  for (size_t i = kMaxVersionsPerRecord - 1; i < older.size(); ++i) {
+    RemoveFile(VersionFileName(older[i]));
   }
-  for (size_t i = kMaxVersionsPerRecord; i < versions.size(); ++i) {
-    RemoveFile(VersionFileName(versions[i]));
+}
+
+// The kept versions in the history folder of `data_path`; with `record_name`, only its own,
+// whose file names are picked out before they are parsed (a school's folder holds many).
+FileStatus ReadHistory(std::string_view data_path, std::optional<std::string_view> record_name,
+                       std::vector<KeptVersion>& kept) {
+  kept.clear();
+  std::string folder;
+  std::string prefix;
+  SplitDataPath(data_path, folder, prefix);
+  const std::string history = HistoryFolder(data_path);
+  std::vector<std::string> entries;
+  const FileError listed = ListFolder(history.substr(0, history.size() - 1), entries);
+  if (!listed.ok()) {
+    if (listed.step == FileStep::kOpen && listed.error_number == ENOENT) {
+      return {};
+    }
+    return Failure("cannot list the history folder", history, listed.error_number);
   }
+  const std::string wanted = record_name ? prefix + std::string(*record_name) + "." : std::string();
+  for (const std::string& entry : entries) {
+    if (!entry.starts_with(wanted)) {
+      continue;
+    }
+    KeptVersion version;
+    if (ParseVersionName(entry, prefix, version.record_name, version.version.time_ns) &&
+        !version.record_name.empty() && (!record_name || version.record_name == *record_name)) {
+      version.version.folder = history;
+      version.version.name = entry.substr(0, entry.size() - kRecordSuffix.size());
+      kept.push_back(std::move(version));
+    }
+  }
+  return {};
 }
 
 // Puts the record into a new version file by `put` (a copy or a move), trying the next
@@ -133,7 +163,7 @@ FileStatus AddVersion(std::string_view data_path, std::string_view record_name, 
     const std::string path = VersionFileName(added);
     const FileError error = put(current, path);
     if (error.ok()) {
-      DropOldVersions(data_path, record_name);
+      DropOldVersions(versions);
       return {};
     }
     if (error.step == FileStep::kOpen || error.step == FileStep::kRead) {
@@ -211,40 +241,16 @@ std::string VersionFileName(const RecordVersion& version) {
 }
 
 FileStatus ListKeptVersions(std::string_view data_path, std::vector<KeptVersion>& kept) {
-  kept.clear();
-  std::string folder;
-  std::string prefix;
-  SplitDataPath(data_path, folder, prefix);
-  const std::string history = HistoryFolder(data_path);
-  std::vector<std::string> entries;
-  const FileError listed = ListFolder(history.substr(0, history.size() - 1), entries);
-  if (!listed.ok()) {
-    if (listed.step == FileStep::kOpen && listed.error_number == ENOENT) {
-      return {};
-    }
-    return Failure("cannot list the history folder", history, listed.error_number);
-  }
-  for (const std::string& entry : entries) {
-    KeptVersion version;
-    if (ParseVersionName(entry, prefix, version.record_name, version.version.time_ns) &&
-        !version.record_name.empty()) {
-      version.version.folder = history;
-      version.version.name = entry.substr(0, entry.size() - kRecordSuffix.size());
-      kept.push_back(std::move(version));
-    }
-  }
-  return {};
+  return ReadHistory(data_path, std::nullopt, kept);
 }
 
 FileStatus ListRecordVersions(std::string_view data_path, std::string_view record_name,
                               std::vector<RecordVersion>& versions) {
   versions.clear();
   std::vector<KeptVersion> kept;
-  const FileStatus listed = ListKeptVersions(data_path, kept);
+  const FileStatus listed = ReadHistory(data_path, record_name, kept);
   for (KeptVersion& version : kept) {
-    if (version.record_name == record_name) {
-      versions.push_back(std::move(version.version));
-    }
+    versions.push_back(std::move(version.version));
   }
   SortNewestFirst(versions);
   return listed;
