@@ -1,5 +1,6 @@
 #include "app/record_save.h"
 
+#include "app/keep_history.h"
 #include "grading/record_claim.h"
 #include "grading/record_file.h"
 
@@ -16,6 +17,7 @@ SaveResult SaveStudentRecord(RunState& state) {
     return {SaveOutcome::kChangedOnDisk,
             "The record file changed on disk since it was loaded: S saves over it, Q keeps it"};
   }
+  KeepPreviousVersion(state);
   const FileStatus saved = SaveRecord(state.data_path, state.record_name, state.record);
   if (!saved.ok) {
     return {SaveOutcome::kFailed, "Not saved: " + saved.message};

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "class/class_defaults.h"
 #include "class/class_order.h"
+#include "class/cutoff_rule.h"
 #include "grading/field_numbers.h"
 #include "grading/grade_rules.h"
 #include "grading/letter_rules.h"
@@ -35,9 +37,19 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
     entry.standing = StudentStanding::kWeightsRejected;
     return;
   }
-  entry.standing = StudentStanding::kGraded;
   entry.final_average = AdjustedAverage(evaluation.final_average, record);
-  entry.letter = LetterGrade(entry.final_average, record);
+  switch (CheckCutoffs(record)) {
+    case CutoffUse::kUsable:
+      entry.standing = StudentStanding::kGraded;
+      entry.letter = LetterGrade(entry.final_average, record);
+      return;
+    case CutoffUse::kNone:
+      entry.standing = StudentStanding::kNoCutoffs;
+      return;
+    case CutoffUse::kOutOfOrder:
+      entry.standing = StudentStanding::kCutoffsOutOfOrder;
+      return;
+  }
 }
 
 FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>& record_names) {
@@ -62,8 +74,11 @@ FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>&
     if (!MayBeRecordFile(folder + std::string(name))) {
       continue;
     }
-    record_names.emplace_back(
-        name.substr(prefix.size(), name.size() - prefix.size() - kRecordSuffix.size()));
+    const std::string_view record_name =
+        name.substr(prefix.size(), name.size() - prefix.size() - kRecordSuffix.size());
+    if (!IsClassDefaultsName(record_name)) {
+      record_names.emplace_back(record_name);
+    }
   }
   return {};
 }
@@ -103,8 +118,18 @@ std::string StandingText(const RosterEntry& entry) {
       return "no scores";
     case StudentStanding::kUnreadable:
       return "unreadable";
+    case StudentStanding::kNoCutoffs:
+      return "no cut-offs";
+    case StudentStanding::kCutoffsOutOfOrder:
+      return "bad cut-off order";
   }
   return {};
+}
+
+bool HasFinalAverage(const RosterEntry& entry) {
+  return entry.standing == StudentStanding::kGraded ||
+         entry.standing == StudentStanding::kNoCutoffs ||
+         entry.standing == StudentStanding::kCutoffsOutOfOrder;
 }
 
 }  // namespace mb

@@ -13,14 +13,22 @@
 namespace mb {
 
 // Where a student stands, as MARKBOOK would show it after the form is left.
-enum class StudentStanding { kGraded, kWeightsRejected, kNoScores, kUnreadable };
+// kNoCutoffs and kCutoffsOutOfOrder have an average but no letter that would mean anything.
+enum class StudentStanding {
+  kGraded,
+  kWeightsRejected,
+  kNoScores,
+  kUnreadable,
+  kNoCutoffs,
+  kCutoffsOutOfOrder,
+};
 
 // One line of the class list.
 struct RosterEntry {
   std::string record_name;
   std::string student_name;  // field 1, CP437 bytes
   StudentStanding standing = StudentStanding::kNoScores;
-  int16_t final_average = 0;  // the adjusted final average, when graded
+  int16_t final_average = 0;  // the adjusted final average, when HasFinalAverage
   std::string letter;         // two characters ("A ", "B+"), empty when no cut-off holds
   std::string error;          // when unreadable: what failed and why
   PeriodResults periods;      // the averages the form shows, for statistics and reports
@@ -38,7 +46,8 @@ struct ClassListing {
 void GradeStudent(const GradeRecord& record, RosterEntry& entry);
 
 // The RecordNames of the record files under `data_path`: the files of the folder it names whose
-// names begin with its last part and end in ".scr", in no particular order.
+// names begin with its last part and end in ".scr", in no particular order; the class defaults
+// record is no student and is left out.
 FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>& record_names);
 
 // Called with each record as it is loaded, for a caller that needs more of it than the list keeps.
@@ -48,8 +57,11 @@ using LoadedRecordHook = std::function<void(const std::string& record_name, cons
 // be read becomes an unreadable entry; only a folder that cannot be listed fails the whole.
 ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded = {});
 
-// What the grade column shows beside the average: the letter, "weights rejected", "no scores"
-// or "unreadable".
+// What the grade column shows beside the average: the letter, "weights rejected", "no scores",
+// "unreadable", "no cut-offs" or "bad cut-off order" (cut-offs not descending).
 std::string StandingText(const RosterEntry& entry);
+
+// True when the entry has a final average to show: graded, or graded but for its cut-offs.
+bool HasFinalAverage(const RosterEntry& entry);
 
 }  // namespace mb

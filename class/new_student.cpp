@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "class/class_defaults.h"
 #include "class/record_name.h"
-#include "grading/field_numbers.h"
 #include "grading/grade_record.h"
 #include "platform/files.h"
 
@@ -20,12 +20,6 @@ FileStatus CreateFailure(const std::string& file_name, int error_number) {
 
 bool RecordFileExists(std::string_view data_path, std::string_view record_name) {
   return PathExists(RecordFileName(data_path, record_name));
-}
-
-std::string NewStudentBytes(std::string_view student_name) {
-  GradeRecord record;
-  record.value[field::kName] = std::string(student_name);
-  return FormatRecordFile(record);
 }
 
 FileStatus WriteNewRecordFile(const std::string& file_name, std::string_view bytes) {
@@ -46,7 +40,12 @@ FileStatus CreateStudentRecord(std::string_view data_path, std::string_view reco
   if (!IsValidRecordName(record_name)) {
     return {false, "not a valid record name: \"" + std::string(record_name) + "\""};
   }
-  return WriteNewRecordFile(RecordFileName(data_path, record_name), NewStudentBytes(student_name));
+  GradeRecord record;
+  const FileStatus built = BuildNewStudent(data_path, student_name, record);
+  if (!built.ok) {
+    return built;
+  }
+  return WriteNewRecordFile(RecordFileName(data_path, record_name), FormatRecordFile(record));
 }
 
 }  // namespace mb

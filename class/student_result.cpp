@@ -63,6 +63,11 @@ std::string_view StatusText(ResultStatus status) {
   return "";
 }
 
+bool HasFinalAverage(const StudentResult& student) {
+  return student.status == ResultStatus::kGraded ||
+         student.status == ResultStatus::kCutoffsUnusable;
+}
+
 std::string_view TrimmedLetter(std::string_view letter) {
   while (!letter.empty() && letter.back() == ' ') {
     letter.remove_suffix(1);

@@ -44,6 +44,10 @@ std::string_view LayoutDescription(WeightLayout layout);
 // The status as a report's status column words it ("graded", "weights rejected", ...).
 std::string_view StatusText(ResultStatus status);
 
+// Whether the student has a final average to show: graded, or graded with cut-offs that cannot
+// give a letter.
+bool HasFinalAverage(const StudentResult& student);
+
 // The letter without the form's trailing blank ("A", "B+").
 std::string_view TrimmedLetter(std::string_view letter);
 

@@ -12,6 +12,9 @@ ResultStatus ResultStatusOf(StudentStanding standing) {
       return ResultStatus::kNoScores;
     case StudentStanding::kUnreadable:
       return ResultStatus::kUnreadable;
+    case StudentStanding::kNoCutoffs:
+    case StudentStanding::kCutoffsOutOfOrder:
+      return ResultStatus::kCutoffsUnusable;
   }
   return ResultStatus::kUnreadable;
 }
@@ -29,7 +32,10 @@ StudentResult StudentResultOf(const RosterEntry& entry) {
   result.period_averages = entry.periods.period_averages;
   result.row_averages = entry.periods.row_averages;
   result.computed_average = entry.periods.computed_average;
-  if (result.status == ResultStatus::kGraded) {
+  if (result.status == ResultStatus::kCutoffsUnusable) {
+    result.status_detail = StandingText(entry);
+  }
+  if (HasFinalAverage(entry)) {
     result.final_average = entry.final_average;
     result.letter = entry.letter;
   }

@@ -46,12 +46,14 @@ constexpr SystemCalls kRealCalls = {
     .fsetxattr = ::fsetxattr,
     .link = ::link,
     .rename = ::rename,
+    .renameat2 = ::renameat2,
     .unlink = ::unlink,
     .mkdir = ::mkdir,
     .opendir = ::opendir,
     .readdir = ::readdir,
     .closedir = ::closedir,
     .execvp = ::execvp,
+    .clock_gettime = ::clock_gettime,
 };
 
 SystemCalls g_active = kRealCalls;

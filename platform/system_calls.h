@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <ctime>
+
 namespace mb {
 
 // The system calls the platform makes for files and programs, as a table a test can swap so that
@@ -32,12 +34,15 @@ struct SystemCalls {
   int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
   int (*link)(const char* from, const char* to);
   int (*rename)(const char* from, const char* to);
+  int (*renameat2)(int from_folder, const char* from, int to_folder, const char* to,
+                   unsigned int flags);
   int (*unlink)(const char* path);
   int (*mkdir)(const char* path, mode_t mode);
   DIR* (*opendir)(const char* path);
   struct dirent* (*readdir)(DIR* folder);
   int (*closedir)(DIR* folder);
   int (*execvp)(const char* program, char* const argv[]);
+  int (*clock_gettime)(clockid_t clock, struct timespec* time);
 };
 
 // The table of the system's own calls.

@@ -49,7 +49,7 @@ std::string FormatRosterCsv(const std::vector<RosterEntry>& entries) {
     out += ',';
     out += CsvField(Cp437ToUtf8(student.student_name));
     out += ',';
-    if (student.status == ResultStatus::kGraded) {
+    if (HasFinalAverage(student)) {
       out += std::to_string(student.final_average);
     }
     out += ',';

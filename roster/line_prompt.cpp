@@ -47,4 +47,20 @@ bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8
   }
 }
 
+Answer AskYesNo(std::string_view question) {
+  DrawStatusLine(question);
+  for (;;) {
+    const KeyString key = WaitKey();
+    if (key.empty() || StopRequested() || key == CharKey(kEscCode)) {
+      return Answer::kCancelled;
+    }
+    if (key == "y" || key == "Y") {
+      return Answer::kYes;
+    }
+    if (key == "n" || key == "N") {
+      return Answer::kNo;
+    }
+  }
+}
+
 }  // namespace mb

@@ -13,4 +13,11 @@ namespace mb {
 bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
                 std::string& text);
 
+// The answer to a question put by AskYesNo.
+enum class Answer { kYes, kNo, kCancelled };
+
+// Puts `question` on the status line and waits for "y" or "n" (either case); Esc, or a stop,
+// cancels. Other keys are ignored.
+Answer AskYesNo(std::string_view question);
+
 }  // namespace mb

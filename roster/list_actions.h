@@ -19,6 +19,23 @@ ActionResult ShowStatistics(Roster& roster);
 // "p": writes the class report into the class folder and says where it went.
 ActionResult WriteClassReportHere(Roster& roster);
 
+// "d": hands the class defaults over to markbook; where the class has none yet, first makes
+// them, from the selected student (scores left out) or empty, as the user answers.
+ActionResult OpenClassDefaults(Roster& roster);
+
+// "v": lists the kept versions of the selected student and restores the one chosen, after a
+// confirmation.
+ActionResult ShowVersions(Roster& roster);
+
+// "r": asks for a new record name for the selected student and renames it.
+ActionResult RenameSelected(Roster& roster);
+
+// Del and "x": after a confirmation, moves the selected student's record into the history.
+ActionResult RemoveSelected(Roster& roster);
+
+// "u": lists the removed students and recovers the one chosen, after a confirmation.
+ActionResult RecoverRemoved(Roster& roster);
+
 // "q": ends the run.
 ActionResult Quit(Roster& roster);
 

@@ -84,7 +84,7 @@ void DrawEntry(const ListGeometry& at, int row, const RosterEntry& entry, bool s
   }
   put(at.record_col, Fit(record, at.record_width));
   put(at.student_col, Fit(entry.student_name, at.student_width));
-  if (entry.standing == StudentStanding::kGraded) {
+  if (HasFinalAverage(entry)) {
     put(at.average_col, RightAligned(std::to_string(entry.final_average), at.average_width));
   }
   put(at.grade_col, Fit(entry.in_use_by.empty() ? StandingText(entry) : "in use", at.grade_width));

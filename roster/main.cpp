@@ -43,6 +43,8 @@ constexpr const char* kUsage =
     "\n"
     "Keys: Up, Down, PgUp, PgDn, Home, End move; Enter edits; N adds a student;\n"
     "S shows the class statistics; P writes the class report into the class folder;\n"
+    "D edits the class defaults; V lists the student's earlier versions to restore\n"
+    "one; R renames; Del or X removes; U recovers a removed student;\n"
     "F1 or ? shows every key; Q quits.\n";
 
 enum OptionId { kHelp = 1, kVersion, kCsv, kImport, kReport, kReportCards };

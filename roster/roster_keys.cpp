@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kEnterKey[] = {static_cast<char>(kEnterCode), '\0'};
 constexpr char kF1Key[] = {'\0', static_cast<char>(scan::kF1)};
+constexpr char kDelKey[] = {'\0', static_cast<char>(scan::kDel)};
 
 // A table, so that a new key is one row and one small action in a file of its own.
 constexpr std::array kKeyActions = {
@@ -19,6 +20,15 @@ constexpr std::array kKeyActions = {
               "edit the student in markbook",
               "edit"},
     KeyAction{{"n", "N"}, AddStudent, "N", "add a student", "new student"},
+    KeyAction{{"d", "D"}, OpenClassDefaults, "D", "edit the class defaults", "defaults"},
+    KeyAction{{"v", "V"}, ShowVersions, "V", "earlier versions of the student", "versions"},
+    KeyAction{{"r", "R"}, RenameSelected, "R", "rename the student's record", nullptr},
+    KeyAction{{std::string_view(kDelKey, 2), "x", "X"},
+              RemoveSelected,
+              "Del X",
+              "remove the student (U recovers)",
+              nullptr},
+    KeyAction{{"u", "U"}, RecoverRemoved, "U", "recover a removed student", nullptr},
     KeyAction{{"s", "S"}, ShowStatistics, "S", "class statistics", "statistics"},
     KeyAction{{"p", "P"},
               WriteClassReportHere,

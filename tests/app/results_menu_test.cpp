@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,11 +17,13 @@
 #include "app/markbook_run.h"
 #include "grading/record_claim.h"
 #include "grading/record_file.h"
+#include "grading/record_history.h"
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "screens/screen_library.h"
 #include "support/class_folder_fixture.h"
 #include "support/counting_calls.h"
+#include "support/failing_calls.h"
 #include "support/file_bytes.h"
 #include "support/library_builder.h"
 #include "support/marker_library.h"
@@ -212,6 +215,28 @@ TEST_F(ResultsMenu, SaveThenQuitKeepsTheSave) {
   GradeRecord loaded;
   ASSERT_TRUE(LoadRecord("", "ann", loaded).ok);
   EXPECT_EQ(loaded.value, EditedRecord().value);
+}
+
+TEST_F(ResultsMenu, EachSaveKeepsThePreviousFileInTheHistory) {
+  Start({CharKey('s')});
+  RunResultsMenu(state_);
+  std::vector<RecordVersion> versions;
+  ASSERT_TRUE(ListRecordVersions("", "ann", versions).ok);
+  ASSERT_EQ(versions.size(), 1u);
+  EXPECT_EQ(ReadBytes(VersionFileName(versions[0])), OriginalFile());
+  EXPECT_EQ(ReadBytes(RecordPath()), FormatRecordFile(EditedRecord()));
+}
+
+TEST_F(ResultsMenu, AHistoryThatCannotBeKeptNeitherStopsNorHidesTheSave) {
+  const test::ScopedCallFault fault("mkdir", EACCES, "history");
+  Start({CharKey('s')});
+  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kStopped);  // still in the menu when the keys ran out
+  EXPECT_EQ(ReadBytes(RecordPath()), FormatRecordFile(EditedRecord()));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(19));
+  EXPECT_NE(RowText(2).find("History not kept"), std::string::npos) << RowText(2);
+  EXPECT_NE(RowText(2).find("Permission denied"), std::string::npos) << RowText(2);
 }
 
 TEST_F(ResultsMenu, QuitWithoutSavingLeavesTheFile) {

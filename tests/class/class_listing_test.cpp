@@ -31,6 +31,10 @@ TEST_F(FindRecordNamesTest, TakesTheFilesTheDataPathPrefixNames) {
   WriteFile("records/notes.txt", "");
   WriteFile("records/ann.scr.bak", "");
   WriteFile("records/p1-.scr", "");  // an empty RecordName is no student
+  // The class defaults are no student; "p1-class.defaults" is one under DataPath "records/".
+  WriteFile("records/class.defaults.scr", "");
+  WriteFile("records/p1-class.defaults.scr", "");
+  WriteFile("records/history/ann.20261224T002830.000000001Z.scr", "");
   std::filesystem::create_directories("records/dir.scr");
   WriteFile("here.scr", "");
   WriteFile("records-dee.scr", "");
@@ -40,7 +44,7 @@ TEST_F(FindRecordNamesTest, TakesTheFilesTheDataPathPrefixNames) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"records/", {"ann", "p1-", "p1-bob", "p2-cy"}},
+      {"records/", {"ann", "p1-", "p1-bob", "p1-class.defaults", "p2-cy"}},
       {"records/p1-", {"bob"}},
       {"", {"here", "records-dee"}},
       {"records", {"-dee"}},  // no separator: the prefix is glued to the folder's name
@@ -165,11 +169,21 @@ TEST(GradeStudentTest, StandsAsMarkbookWouldShowIt) {
        StudentStanding::kWeightsRejected,
        0,
        "weights rejected"},
-      {"unweighted average with empty cut-offs gets A",
+      {"empty cut-offs give no letter, only the average",
        {{6, "80"}, {7, "90"}},
-       StudentStanding::kGraded,
+       StudentStanding::kNoCutoffs,
        85,
-       "A "},
+       "no cut-offs"},
+      {"cut-offs out of order give no letter",
+       {{6, "85"}, {91, "90"}, {92, "80"}, {93, "95"}, {94, "70"}},
+       StudentStanding::kCutoffsOutOfOrder,
+       85,
+       "bad cut-off order"},
+      {"no scores wins over unusable cut-offs",
+       {{91, "50"}, {92, "60"}},
+       StudentStanding::kNoScores,
+       0,
+       "no scores"},
       {"adjustment is added before the letter",
        {{6, "80"}, {90, "5"}, {91, "85"}, {92, "80"}},
        StudentStanding::kGraded,
@@ -209,7 +223,7 @@ TEST(GradeStudentTest, StandsAsMarkbookWouldShowIt) {
     EXPECT_EQ(entry.standing, c.standing) << c.what;
     EXPECT_EQ(StandingText(entry), c.text) << c.what;
     EXPECT_EQ(entry.student_name, "Lee") << c.what;
-    if (c.standing == StudentStanding::kGraded) {
+    if (HasFinalAverage(entry)) {
       EXPECT_EQ(entry.final_average, c.average) << c.what;
     }
   }

@@ -101,7 +101,8 @@ TEST_F(RosterRunTest, ShowsTheClassAndStartsMarkbookOnTheChosenStudent) {
   EXPECT_EQ(ScreenText(kListTopRow, 60, 9), "no scores");
   EXPECT_EQ(ScreenText(kListTopRow + 1, 24, 8), "Lee, Ann");
   EXPECT_EQ(ScreenText(kListTopRow + 1, 51, 7), "     85");
-  EXPECT_EQ(ScreenText(kListTopRow + 1, 60, 2), "A ");
+  // Without cut-offs any average would read "A": the list says why there is no letter.
+  EXPECT_EQ(ScreenText(kListTopRow + 1, 60, 11), "no cut-offs");
   EXPECT_NE(RowText(1).find("2 students"), std::string::npos) << RowText(1);
   // The selection bar sits on the second line, where Down put it.
   EXPECT_NE(CellAttribute(kListTopRow + 1, 30), CellAttribute(kListTopRow, 30));

@@ -108,6 +108,10 @@ int FailLink(const char* from, const char* to) {
 int FailRename(const char* from, const char* to) {
   return Hits(from) || Hits(to) ? -1 : Real().rename(from, to);
 }
+int FailRenameat2(int from_folder, const char* from, int to_folder, const char* to,
+                  unsigned int flags) {
+  return Hits(from) || Hits(to) ? -1 : Real().renameat2(from_folder, from, to_folder, to, flags);
+}
 int FailUnlink(const char* path) {
   return Hits(path) ? -1 : Real().unlink(path);
 }
@@ -183,6 +187,8 @@ SystemCalls FaultyTable(std::string_view call, int error_number, std::string_vie
     calls.link = FailLink;
   } else if (call == "rename") {
     calls.rename = FailRename;
+  } else if (call == "renameat2") {
+    calls.renameat2 = FailRenameat2;
   } else if (call == "unlink") {
     calls.unlink = FailUnlink;
   } else if (call == "mkdir") {

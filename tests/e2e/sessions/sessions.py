@@ -605,8 +605,11 @@ def size_limit(s):
     s.wait_text(NOT_SAVED)
     check("File too large" in s.at(MESSAGE_ROW, 1, 80), "EFBIG shown: %r" % s.at(MESSAGE_ROW, 1, 80))
     check(s.read("records/ann.scr") == original, "the old file stays byte for byte")
-    check(sorted(os.listdir(s.path("records"))) == [".ann.scr.lock", "ann.scr"],
+    check(sorted(os.listdir(s.path("records"))) == [".ann.scr.lock", "ann.scr", "history"],
           "no temporary file is left: %r" % os.listdir(s.path("records")))
+    kept = history_files(s)
+    check(all(s.read("records/history/" + name) == original for name in kept),
+          "the history holds the old record whole or not at all: %r" % kept)
     s.keys("q")
     s.wait_text(ROSTER)            # roster runs under the same limit
     s.keys("n")
@@ -617,7 +620,7 @@ def size_limit(s):
     s.type("Cid")
     s.keys("Enter")
     s.wait_text("File too large")
-    check(sorted(os.listdir(s.path("records"))) == ["ann.scr"],
+    check(sorted(os.listdir(s.path("records"))) == ["ann.scr", "history"],
           "no partial record: %r" % os.listdir(s.path("records")))
     quit_roster(s)
 
@@ -657,12 +660,132 @@ def hand_over_failure(s):
         s.terminal_usable()
 
 
+def history_files(s):
+    folder = s.path("records/history")
+    return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+
+
+def rename_remove(s):
+    s.write_record("ann", student(b"Lee, Ann", scores={6: b"85"}))
+    s.write_record("bob", student(b"Bell, Bob"))
+    marks = s.read("records/ann.scr")
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.wait_at(LIST_ROW + 1, STUDENT_COL, "Lee, Ann")
+    s.keys("Down", "r")
+    s.wait_text("Rename ann to")
+    s.type("bob")                 # taken: refused, nothing moves
+    s.keys("Enter")
+    s.wait_text("already exists: not renamed")
+    s.keys("r")
+    s.wait_text("Rename ann to")
+    s.type("ann-lee")
+    s.keys("Enter")
+    s.wait_text("Renamed ann to ann-lee.")
+    s.wait_at(LIST_ROW + 1, 3, "ann-lee")
+    check(s.read("records/ann-lee.scr") == marks, "the renamed record keeps its marks")
+    check(not os.path.exists(s.path("records/ann.scr")), "the old name is gone")
+
+    s.keys("DC")                  # Del asks first; n keeps the student
+    s.wait_text("Remove ann-lee (Lee, Ann)?")
+    s.keys("n")
+    s.wait_text("Nothing removed.")
+    s.keys("x")
+    s.wait_text("Remove ann-lee (Lee, Ann)?")
+    s.keys("y")
+    s.wait_text("Removed ann-lee (Lee, Ann): U recovers it.")
+    s.wait_text(" 1 student ")
+    check(not os.path.exists(s.path("records/ann-lee.scr")), "the record left the list's folder")
+    kept = history_files(s)
+    check(len(kept) == 1 and kept[0].startswith("ann-lee.") and
+          s.read("records/history/" + kept[0]) == marks, "the record is in the history: %r" % kept)
+
+    s.keys("u")
+    s.wait_text("Removed students")
+    s.wait_at(LIST_ROW, 3, "ann-lee")
+    s.wait_at(LIST_ROW, STUDENT_COL, "Lee, Ann")
+    s.keys("Enter")
+    s.wait_text("Recover ann-lee (Lee, Ann)?")
+    s.keys("y")
+    s.wait_text("Recovered ann-lee (Lee, Ann).")
+    s.wait_at(LIST_ROW + 1, 3, "ann-lee")
+    s.wait_at(LIST_ROW + 1, AVERAGE_COL, "     85")
+    check(s.read("records/ann-lee.scr") == marks, "the recovered record is byte for byte the same")
+    check(history_files(s) == [], "nothing is left in the history")
+    s.keys("u")
+    s.wait_text("No removed students.")
+    quit_roster(s)
+
+
+def restore_version(s):
+    s.write_record("ann", student(b"Lee, Ann", scores={6: b"85"}))
+    original = s.read("records/ann.scr")
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.keys("v")
+    s.wait_text("No earlier versions of ann are kept yet.")
+    s.keys("Enter")
+    open_form(s)
+    s.type("60")
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("s")
+    s.wait_text(SAVED)
+    check(len(history_files(s)) == 1, "the save kept the version it replaced")
+    s.keys("q")
+    s.wait_text(ROSTER)
+    s.wait_at(LIST_ROW, AVERAGE_COL, "     60")
+    s.keys("v")
+    s.wait_text("Earlier versions of ann (Lee, Ann), newest first")
+    s.wait_for(lambda: s.at(LIST_ROW, 3, 60).rstrip().endswith("85  A-"), "the version's grade")
+    s.keys("Enter")
+    s.wait_text("Restore the version of")
+    s.keys("y")
+    s.wait_text("Restored ann to its version of")
+    s.wait_at(LIST_ROW, AVERAGE_COL, "     85")
+    s.wait_at(LIST_ROW, GRADE_COL, "A-")
+    check(s.read("records/ann.scr") == original, "the restored record is the old file's bytes")
+    check(len(history_files(s)) == 2, "the replaced version became history in turn")
+    quit_roster(s)
+
+
+def class_defaults(s):
+    s.write_record("ann", student(b"Lee, Ann", scores={6: b"85"}))
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.keys("d")
+    s.wait_text("Class defaults from ann, scores left out? y/n")
+    s.keys("y")
+    open_form(s)                  # markbook on the defaults, handed over like Enter
+    s.wait_at(3, 15, "Class defaults")
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("q")
+    s.wait_text(ROSTER)
+    s.wait_text(" 1 student ")    # the defaults are no student
+    defaults = record_values(s.read("records/class.defaults.scr"))
+    check(defaults[2] == b"100" and defaults[91] == b"90" and defaults[6] == b"",
+          "weights and cut-offs taken, scores not: %r" % defaults)
+    s.keys("n")
+    s.wait_text("record name")
+    s.type("cy")
+    s.keys("Enter")
+    s.wait_text("Student's name")
+    s.type("Abel, Cy")
+    s.keys("Enter")
+    s.wait_text("Added records/cy.scr.")
+    cy = record_values(s.read("records/cy.scr"))
+    check(cy[1] == b"Abel, Cy" and cy[2] == b"100" and cy[102] == b"1", "cy from the defaults")
+    quit_roster(s)
+
+
 SESSIONS = {f.__name__: f for f in (typical_edit, rejected_weight, help_menus, save_reopen,
                                      suspend_resume, resize, sighup, control_bytes, fatal_error,
                                      keeps_place, full_window, statistics,
                                      two_editors, killed_lock, changed_on_disk, folder_555,
                                      keeps_identity, size_limit, read_only_library,
-                                     hand_over_failure)}
+                                     hand_over_failure, rename_remove, restore_version,
+                                     class_defaults)}
 
 
 def main():

@@ -1,0 +1,34 @@
+#include "app/keep_history.h"
+
+#include <string>
+
+#include "grading/record_history.h"
+#include "platform/console.h"
+
+namespace mb {
+namespace {
+
+constexpr int kNoteRow = 2;
+constexpr int kNoteCol = 3;
+constexpr int kNoteWidth = kScreenCols - 4;  // inside the frame's corners
+constexpr int kNoteForeground = 14;          // yellow on red: a warning, not a failure
+constexpr int kNoteBackground = 4;
+// The colours the form writes its values in, put back for the writes that follow.
+constexpr int kFormForeground = 15;
+constexpr int kFormBackground = 1;
+
+}  // namespace
+
+void KeepPreviousVersion(const RunState& state) {
+  const FileStatus kept = KeepRecordHistory(state.data_path, state.record_name);
+  if (kept.ok) {
+    return;
+  }
+  std::string note = " History not kept: " + kept.message + " ";
+  note.resize(static_cast<size_t>(kNoteWidth), ' ');
+  SetTextColours(kNoteForeground, kNoteBackground);
+  WriteTextAt(kNoteRow, kNoteCol, note);
+  SetTextColours(kFormForeground, kFormBackground);
+}
+
+}  // namespace mb

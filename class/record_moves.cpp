@@ -1,0 +1,147 @@
+#include "class/record_moves.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "class/record_name.h"
+#include "grading/record_claim.h"
+#include "platform/file_moves.h"
+#include "platform/files.h"
+
+namespace mb {
+namespace {
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+FileStatus Failure(std::string_view what, std::string_view path, int error_number) {
+  return {false, std::string(what) + " " + Quoted(path) + ": " + SystemReason(error_number)};
+}
+
+// The one-editor lock of a record, held while roster moves it so that no markbook edits it
+// meanwhile, and given up when the move is done.
+struct MoveLock {
+  RecordLock lock;
+  MoveLock() = default;
+  MoveLock(const MoveLock&) = delete;
+  MoveLock& operator=(const MoveLock&) = delete;
+  ~MoveLock() { ReleaseRecordLock(lock); }
+};
+
+FileStatus LockForMove(std::string_view data_path, std::string_view record_name, MoveLock& held) {
+  return ClaimRecord(data_path, record_name, "roster", held.lock);
+}
+
+}  // namespace
+
+FileStatus RestoreVersion(std::string_view data_path, std::string_view record_name,
+                          const RecordVersion& version) {
+  MoveLock held;
+  if (const FileStatus locked = LockForMove(data_path, record_name, held); !locked.ok) {
+    return locked;
+  }
+  // Read first: keeping the current file may drop the oldest version, which may be this one.
+  const std::string from = VersionFileName(version);
+  std::string bytes;
+  const FileError read = ReadWholeFile(from, bytes);
+  if (!read.ok()) {
+    return Failure("cannot read", from, read.error_number);
+  }
+  const FileStatus kept = KeepRecordHistory(data_path, record_name);
+  if (!kept.ok) {
+    return {false, "nothing restored, the current record could not be kept: " + kept.message};
+  }
+  const std::string to = RecordFileName(data_path, record_name);
+  const FileError written = ReplaceFile(to, bytes);
+  if (!written.ok()) {
+    return Failure("cannot write", to, written.error_number);
+  }
+  return {};
+}
+
+FileStatus RenameStudent(std::string_view data_path, std::string_view old_name,
+                         std::string_view new_name) {
+  if (!IsValidRecordName(new_name)) {
+    return {false, "not a valid record name: " + Quoted(new_name)};
+  }
+  MoveLock held_old;
+  MoveLock held_new;
+  if (const FileStatus locked = LockForMove(data_path, old_name, held_old); !locked.ok) {
+    return locked;
+  }
+  if (const FileStatus locked = LockForMove(data_path, new_name, held_new); !locked.ok) {
+    return locked;
+  }
+  const std::string to = RecordFileName(data_path, new_name);
+  std::vector<RecordVersion> taken;
+  const FileStatus listed = ListRecordVersions(data_path, new_name, taken);
+  if (!listed.ok) {
+    return listed;
+  }
+  if (!taken.empty()) {
+    return {false, Quoted(new_name) + " is a removed student's name (U recovers it)"};
+  }
+  std::vector<RecordVersion> versions;
+  const FileStatus history = ListRecordVersions(data_path, old_name, versions);
+  if (!history.ok) {
+    return history;
+  }
+  const std::string from = RecordFileName(data_path, old_name);
+  const FileError moved = MoveFile(from, to);
+  if (moved.step == FileStep::kCreate && moved.error_number == EEXIST) {
+    return {false, Quoted(to) + " already exists"};
+  }
+  if (!moved.ok()) {
+    return Failure("cannot rename", from, moved.error_number);
+  }
+  int stayed = 0;
+  for (const RecordVersion& version : versions) {
+    const RecordVersion renamed = VersionAt(data_path, new_name, version.time_ns);
+    if (!MoveFile(VersionFileName(version), VersionFileName(renamed)).ok()) {
+      ++stayed;
+    }
+  }
+  if (stayed > 0) {
+    return {false, "renamed, but " + std::to_string(stayed) + " old version(s) stay under " +
+                       Quoted(old_name) + " (U lists them)"};
+  }
+  return {};
+}
+
+FileStatus RemoveStudent(std::string_view data_path, std::string_view record_name) {
+  MoveLock held;
+  if (const FileStatus locked = LockForMove(data_path, record_name, held); !locked.ok) {
+    return locked;
+  }
+  RecordVersion moved;
+  return MoveRecordIntoHistory(data_path, record_name, moved);
+}
+
+FileStatus RecoverStudent(std::string_view data_path, std::string_view record_name) {
+  MoveLock held;
+  if (const FileStatus locked = LockForMove(data_path, record_name, held); !locked.ok) {
+    return locked;
+  }
+  std::vector<RecordVersion> versions;
+  const FileStatus listed = ListRecordVersions(data_path, record_name, versions);
+  if (!listed.ok) {
+    return listed;
+  }
+  if (versions.empty()) {
+    return {false, "no kept version of " + Quoted(record_name)};
+  }
+  const std::string from = VersionFileName(versions.front());
+  const std::string to = RecordFileName(data_path, record_name);
+  const FileError moved = MoveFile(from, to);
+  if (moved.step == FileStep::kCreate && moved.error_number == EEXIST) {
+    return {false, Quoted(to) + " already exists"};
+  }
+  if (!moved.ok()) {
+    return Failure("cannot move", from, moved.error_number);
+  }
+  return {};
+}
+
+}  // namespace mb

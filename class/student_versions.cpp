@@ -1,0 +1,62 @@
+#include "class/student_versions.h"
+
+#include <algorithm>
+
+#include "class/class_defaults.h"
+#include "platform/files.h"
+
+namespace mb {
+namespace {
+
+StudentVersion Graded(std::string_view record_name, const RecordVersion& version) {
+  StudentVersion graded{version, {}};
+  graded.entry.record_name = std::string(record_name);
+  GradeRecord record;
+  const FileStatus loaded = LoadRecord(version.folder, version.name, record);
+  if (loaded.ok) {
+    GradeStudent(record, graded.entry);
+  } else {
+    graded.entry.standing = StudentStanding::kUnreadable;
+    graded.entry.error = loaded.message;
+  }
+  return graded;
+}
+
+}  // namespace
+
+FileStatus ListStudentVersions(std::string_view data_path, std::string_view record_name,
+                               std::vector<StudentVersion>& versions) {
+  versions.clear();
+  std::vector<RecordVersion> kept;
+  const FileStatus listed = ListRecordVersions(data_path, record_name, kept);
+  for (const RecordVersion& version : kept) {
+    versions.push_back(Graded(record_name, version));
+  }
+  return listed;
+}
+
+FileStatus ListRemovedStudents(std::string_view data_path, std::vector<StudentVersion>& removed) {
+  removed.clear();
+  std::vector<KeptVersion> kept;
+  const FileStatus listed = ListKeptVersions(data_path, kept);
+  if (!listed.ok) {
+    return listed;
+  }
+  // By name, newest first within a name, so the first of each name is its newest version.
+  std::sort(kept.begin(), kept.end(), [](const KeptVersion& a, const KeptVersion& b) {
+    return a.record_name != b.record_name ? a.record_name < b.record_name
+                                          : a.version.time_ns > b.version.time_ns;
+  });
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const std::string& name = kept[i].record_name;
+    if (i > 0 && kept[i - 1].record_name == name) {
+      continue;
+    }
+    if (!IsClassDefaultsName(name) && !PathExists(RecordFileName(data_path, name))) {
+      removed.push_back(Graded(name, kept[i].version));
+    }
+  }
+  return {};
+}
+
+}  // namespace mb

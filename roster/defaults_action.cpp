@@ -1,0 +1,58 @@
+#include <string>
+
+#include "class/class_defaults.h"
+#include "grading/record_file.h"
+#include "platform/console.h"
+#include "roster/line_prompt.h"
+#include "roster/list_actions.h"
+
+namespace mb {
+namespace {
+
+// Asks whether the new defaults start from the selected student; false when the user cancels.
+bool ChooseSource(Roster& roster, GradeRecord& source) {
+  ResetRecord(source);
+  const RosterEntry* entry = SelectedEntry(roster);
+  if (entry == nullptr || entry->standing == StudentStanding::kUnreadable) {
+    return true;
+  }
+  // Short enough for the status line with the longest record name.
+  const Answer answer =
+      AskYesNo("Class defaults from " + entry->record_name + ", scores left out? y/n (n: empty)");
+  if (answer == Answer::kCancelled) {
+    return false;
+  }
+  if (answer == Answer::kYes) {
+    const FileStatus loaded = LoadRecord(roster.data_path, entry->record_name, source);
+    if (!loaded.ok) {
+      roster.message = loaded.message;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ActionResult OpenClassDefaults(Roster& roster) {
+  if (!ClassDefaultsExist(roster.data_path)) {
+    GradeRecord source;
+    if (!ChooseSource(roster, source)) {
+      if (StopRequested()) {
+        return StoppedEnd();
+      }
+      if (roster.message.empty()) {
+        roster.message = "No class defaults made.";
+      }
+      return std::nullopt;
+    }
+    const FileStatus created = CreateClassDefaults(roster.data_path, source);
+    if (!created.ok) {
+      roster.message = created.message;
+      return std::nullopt;
+    }
+  }
+  return RosterEnd{RosterEndKind::kEdit, std::string(kClassDefaultsName), {}};
+}
+
+}  // namespace mb

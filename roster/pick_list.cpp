@@ -1,0 +1,101 @@
+#include "roster/pick_list.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+#include "platform/key_string.h"
+#include "roster/list_geometry.h"
+
+namespace mb {
+namespace {
+
+// The colours of the class list: white on blue, heads yellow, the selection as a bar.
+constexpr int kTextColour = 15;
+constexpr int kBackColour = 1;
+constexpr int kHeadColour = 14;
+constexpr int kBarText = 0;
+constexpr int kBarBack = 7;
+constexpr int kTextCol = 3;
+
+std::string Fit(std::string_view text, int width) {
+  std::string out(text.substr(0, static_cast<size_t>(width)));
+  out.resize(static_cast<size_t>(width), ' ');
+  return out;
+}
+
+// Like the class list, the pick list takes the whole window.
+int TextWidth(const ListGeometry& at) {
+  return at.cols - 4;
+}
+
+std::string FrameLine(int cols, char left, char fill, char right) {
+  std::string line(static_cast<size_t>(cols), fill);
+  line.front() = left;
+  line.back() = right;
+  return line;
+}
+
+void DrawFrame(const PickList& list, const ListGeometry& at) {
+  SetTextColours(kTextColour, kBackColour);
+  WriteTextAt(1, 1, FrameLine(at.cols, '\xC9', '\xCD', '\xBB'));
+  for (int row = 2; row < at.bottom_frame_row; ++row) {
+    WriteTextAt(row, 1, FrameLine(at.cols, '\xBA', ' ', '\xBA'));
+  }
+  WriteTextAt(3, 1, FrameLine(at.cols, '\xC7', '\xC4', '\xB6'));
+  WriteTextAt(at.bottom_frame_row, 1, FrameLine(at.cols, '\xC8', '\xCD', '\xBC'));
+  WriteTextAt(at.key_row, 1, std::string(static_cast<size_t>(at.cols), ' '));
+  WriteTextAt(at.key_row, 2, Fit(" " + list.keys, at.cols - 2));
+  SetTextColours(kHeadColour, kBackColour);
+  WriteTextAt(1, 3, " " + list.title.substr(0, static_cast<size_t>(TextWidth(at) - 2)) + " ");
+  WriteTextAt(2, kTextCol, Fit(list.heads, TextWidth(at)));
+}
+
+void DrawLines(const PickList& list, const ListGeometry& at) {
+  const int count = static_cast<int>(list.lines.size());
+  for (int i = 0; i < list.view.rows && list.view.top + i < count; ++i) {
+    const int index = list.view.top + i;
+    if (index == list.view.selected) {
+      SetTextColours(kBarText, kBarBack);
+    } else {
+      SetTextColours(kTextColour, kBackColour);
+    }
+    WriteTextAt(kListTopRow + i, 2,
+                " " + Fit(list.lines[static_cast<size_t>(index)], TextWidth(at)) + " ");
+  }
+  if (count > list.view.rows) {
+    const int last = std::min(count, list.view.top + list.view.rows);
+    const std::string range = " " + std::to_string(list.view.top + 1) + "-" + std::to_string(last) +
+                              " of " + std::to_string(count) + " ";
+    SetTextColours(kHeadColour, kBackColour);
+    WriteTextAt(at.bottom_frame_row, at.cols - 1 - static_cast<int>(range.size()), range);
+  }
+}
+
+}  // namespace
+
+PickOutcome PickFromList(PickList& list, std::string_view status) {
+  const int count = static_cast<int>(list.lines.size());
+  for (;;) {
+    const ListGeometry at = CurrentListGeometry();
+    list.view.rows = at.list_rows;
+    RevealSelection(list.view, count);
+    DrawFrame(list, at);
+    DrawLines(list, at);
+    DrawStatusLine(status);
+    const KeyString key = WaitKey();
+    if (key.empty() || StopRequested()) {
+      return PickOutcome::kStopped;
+    }
+    if (MoveSelection(key, count, list.view)) {
+      continue;
+    }
+    if (key == CharKey(kEnterCode) && count > 0) {
+      return PickOutcome::kChosen;
+    }
+    if (key == CharKey(kEscCode) || key == "q" || key == "Q") {
+      return PickOutcome::kLeft;
+    }
+  }
+}
+
+}  // namespace mb

@@ -1,0 +1,76 @@
+#include <string>
+#include <vector>
+
+#include "class/record_moves.h"
+#include "class/student_versions.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "roster/line_prompt.h"
+#include "roster/list_actions.h"
+#include "roster/pick_list.h"
+#include "roster/student_words.h"
+
+namespace mb {
+namespace {
+
+std::string Fit(std::string_view text, size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+PickList RemovedList(const std::vector<StudentVersion>& removed) {
+  PickList list;
+  list.title = "Removed students";
+  list.heads = "Record               Student                    Removed at             Grade";
+  list.keys = "Enter recover the chosen student   Esc back to the class";
+  for (const StudentVersion& student : removed) {
+    list.lines.push_back(
+        Fit(student.entry.record_name, 20) + " " + Fit(student.entry.student_name, 25) + "  " +
+        LocalTimeText(student.version.time_ns) + "  " + StandingText(student.entry));
+  }
+  return list;
+}
+
+}  // namespace
+
+ActionResult RecoverRemoved(Roster& roster) {
+  std::vector<StudentVersion> removed;
+  const FileStatus listed = ListRemovedStudents(roster.data_path, removed);
+  if (!listed.ok) {
+    roster.message = listed.message;
+    return std::nullopt;
+  }
+  if (removed.empty()) {
+    roster.message = "No removed students.";
+    return std::nullopt;
+  }
+  PickList list = RemovedList(removed);
+  std::string status;
+  for (;;) {
+    const PickOutcome outcome = PickFromList(list, status);
+    if (outcome == PickOutcome::kStopped) {
+      return StoppedEnd();
+    }
+    if (outcome == PickOutcome::kLeft) {
+      return std::nullopt;
+    }
+    const RosterEntry& chosen = removed[static_cast<size_t>(list.view.selected)].entry;
+    const Answer answer = AskYesNo("Recover " + StudentWords(chosen) + "? (y/n)");
+    if (answer == Answer::kCancelled && StopRequested()) {
+      return StoppedEnd();
+    }
+    if (answer != Answer::kYes) {
+      status = "Nothing recovered.";
+      continue;
+    }
+    const std::string record_name = chosen.record_name;
+    const FileStatus recovered = RecoverStudent(roster.data_path, record_name);
+    roster.listing = ListClass(roster.data_path);
+    SelectRecord(roster, record_name);
+    roster.message = recovered.ok ? "Recovered " + StudentWords(chosen) + "." : recovered.message;
+    return std::nullopt;
+  }
+}
+
+}  // namespace mb
