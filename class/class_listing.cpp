@@ -7,22 +7,64 @@
 #include "grading/grade_rules.h"
 #include "grading/letter_rules.h"
 #include "platform/files.h"
+#include "platform/readable_file.h"
 
 namespace mb {
 namespace {
 
 constexpr std::string_view kRecordSuffix = ".scr";
 
+// Where the record files of a data path are: the folder (with its slash, or empty for the
+// current one) and the start every record file name has.
+struct RecordPlace {
+  std::string folder;
+  std::string_view prefix;
+};
+
+RecordPlace PlaceOf(std::string_view data_path) {
+  const size_t slash = data_path.rfind('/');
+  if (slash == std::string_view::npos) {
+    return {std::string(), data_path};
+  }
+  return {std::string(data_path.substr(0, slash + 1)), data_path.substr(slash + 1)};
+}
+
 // A dangling link or a file that vanished still shows, as unreadable, so nothing hides.
-bool MayBeRecordFile(const std::string& path) {
-  PathKind kind = PathKind::kOther;
-  return !FindPathKind(path, kind).ok() || kind == PathKind::kFile;
+bool MayBeRecordFile(const FolderEntry& entry, std::string_view prefix) {
+  const std::string_view name = entry.name;
+  return name.size() > prefix.size() + kRecordSuffix.size() && name.starts_with(prefix) &&
+         name.ends_with(kRecordSuffix) &&
+         (entry.kind == PathKind::kFile || entry.error_number != 0);
+}
+
+// Opens the record folder and lists the names of its record files, which stay in `entries`
+// (the others are dropped).
+FileStatus ListRecordFiles(const RecordPlace& place, OpenFolder& folder,
+                           std::vector<FolderEntry>& entries) {
+  const std::string open_name = place.folder.empty() ? std::string(".") : place.folder;
+  FileError listed = OpenFolderAt(open_name, folder);
+  if (listed.ok()) {
+    listed = ListFolderEntries(folder, entries);
+  }
+  if (!listed.ok()) {
+    return {false, "cannot list record folder \"" + open_name +
+                       "\": " + std::strerror(listed.error_number)};
+  }
+  std::erase_if(entries,
+                [&](const FolderEntry& entry) { return !MayBeRecordFile(entry, place.prefix); });
+  return {};
+}
+
+std::string RecordNameOf(std::string_view file_name, std::string_view prefix) {
+  return std::string(
+      file_name.substr(prefix.size(), file_name.size() - prefix.size() - kRecordSuffix.size()));
 }
 
 }  // namespace
 
 void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
   entry.student_name = record.value[field::kName];
+  entry.name_key.clear();  // made again for the new name when the list is sorted
   entry.letter.clear();
   entry.error.clear();
   const GradeEvaluation evaluation = EvaluateGrades(record);
@@ -41,50 +83,38 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
 
 FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>& record_names) {
   record_names.clear();
-  const size_t slash = data_path.rfind('/');
-  const std::string folder =
-      slash == std::string_view::npos ? std::string() : std::string(data_path.substr(0, slash + 1));
-  const std::string_view prefix =
-      slash == std::string_view::npos ? data_path : data_path.substr(slash + 1);
-  const std::string open_name = folder.empty() ? std::string(".") : folder;
-  std::vector<std::string> entries;
-  const FileError listed = ListFolder(open_name, entries);
-  if (!listed.ok()) {
-    return {false, "cannot list record folder \"" + open_name +
-                       "\": " + std::strerror(listed.error_number)};
+  const RecordPlace place = PlaceOf(data_path);
+  OpenFolder folder;
+  std::vector<FolderEntry> files;
+  const FileStatus listed = ListRecordFiles(place, folder, files);
+  CloseFolder(folder);
+  for (const FolderEntry& file : files) {
+    record_names.push_back(RecordNameOf(file.name, place.prefix));
   }
-  for (const std::string_view name : entries) {
-    if (name.size() <= prefix.size() + kRecordSuffix.size() || !name.starts_with(prefix) ||
-        !name.ends_with(kRecordSuffix)) {
-      continue;
-    }
-    if (!MayBeRecordFile(folder + std::string(name))) {
-      continue;
-    }
-    record_names.emplace_back(
-        name.substr(prefix.size(), name.size() - prefix.size() - kRecordSuffix.size()));
-  }
-  return {};
+  return listed;
 }
 
 ClassListing ListClass(std::string_view data_path) {
   ClassListing listing;
-  std::vector<std::string> names;
-  listing.status = FindRecordNames(data_path, names);
-  listing.entries.reserve(names.size());
-  for (std::string& name : names) {
-    RosterEntry entry;
-    entry.record_name = std::move(name);
-    GradeRecord record;
-    const FileStatus loaded = LoadRecord(data_path, entry.record_name, record);
+  const RecordPlace place = PlaceOf(data_path);
+  OpenFolder folder;
+  std::vector<FolderEntry> files;
+  listing.status = ListRecordFiles(place, folder, files);
+  listing.entries.reserve(files.size());
+  // One record is reused for all, so that its values keep their room from file to file.
+  GradeRecord record;
+  for (const FolderEntry& file : files) {
+    RosterEntry& entry = listing.entries.emplace_back();
+    entry.record_name = RecordNameOf(file.name, place.prefix);
+    const FileStatus loaded = LoadRecordIn(folder, file.name, data_path, entry.record_name, record);
     if (loaded.ok) {
       GradeStudent(record, entry);
     } else {
       entry.standing = StudentStanding::kUnreadable;
       entry.error = loaded.message;
     }
-    listing.entries.push_back(std::move(entry));
   }
+  CloseFolder(folder);
   SortRoster(listing.entries);
   return listing;
 }

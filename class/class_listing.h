@@ -21,6 +21,7 @@ struct RosterEntry {
   int16_t final_average = 0;  // the adjusted final average, when graded
   std::string letter;         // two characters ("A ", "B+"), empty when no cut-off holds
   std::string error;          // when unreadable: what failed and why
+  std::string name_key;       // the student name's sort key (NameSortKey), made once
 };
 
 // The students of one class folder, in list order.
@@ -37,8 +38,9 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry);
 // names begin with its last part and end in ".scr", in no particular order.
 FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>& record_names);
 
-// Loads and grades every record file under `data_path`, sorted for the list. A record that cannot
-// be read becomes an unreadable entry; only a folder that cannot be listed fails the whole.
+// Loads and grades every record file under `data_path`, sorted by name. A record that cannot be
+// read becomes an unreadable entry; only a folder that cannot be listed fails the whole. The
+// folder is opened once and each record costs an open, an fstat, a read and a close.
 ClassListing ListClass(std::string_view data_path);
 
 // What the grade column shows beside the average: the letter, "weights rejected", "no scores"

@@ -8,9 +8,13 @@
 namespace mb {
 namespace {
 
-// open and fcntl take their last argument through varargs, which a pointer cannot name.
+// open, openat and fcntl take their last argument through varargs, which a pointer cannot name.
 int OpenFile(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
+}
+
+int OpenFileAt(int folder_fd, const char* name, int flags, mode_t mode) {
+  return ::openat(folder_fd, name, flags, mode);
 }
 
 int ControlFile(int fd, int command, int argument) {
@@ -19,6 +23,7 @@ int ControlFile(int fd, int command, int argument) {
 
 constexpr SystemCalls kRealCalls = {
     .open = OpenFile,
+    .openat = OpenFileAt,
     .mkstemp = ::mkstemp,
     .read = ::read,
     .write = ::write,
@@ -28,6 +33,7 @@ constexpr SystemCalls kRealCalls = {
     .fstat = ::fstat,
     .stat = ::stat,
     .lstat = ::lstat,
+    .fstatat = ::fstatat,
     .access = ::access,
     .readlink = ::readlink,
     .fcntl = ControlFile,

@@ -10,6 +10,7 @@ namespace mb {
 // any one of them fails. Each entry behaves as the call of the same name.
 struct SystemCalls {
   int (*open)(const char* path, int flags, mode_t mode);
+  int (*openat)(int folder_fd, const char* name, int flags, mode_t mode);
   int (*mkstemp)(char* path_template);
   ssize_t (*read)(int fd, void* buffer, size_t count);
   ssize_t (*write)(int fd, const void* bytes, size_t count);
@@ -19,6 +20,7 @@ struct SystemCalls {
   int (*fstat)(int fd, struct stat* info);
   int (*stat)(const char* path, struct stat* info);
   int (*lstat)(const char* path, struct stat* info);
+  int (*fstatat)(int folder_fd, const char* name, struct stat* info, int flags);
   int (*access)(const char* path, int mode);
   ssize_t (*readlink)(const char* path, char* buffer, size_t size);
   int (*fcntl)(int fd, int command, int argument);
