@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "class/roster_order.h"
 #include "grading/grade_record.h"
 #include "grading/record_file.h"
 
@@ -28,6 +29,7 @@ struct RosterEntry {
 struct ClassListing {
   FileStatus status;  // not ok when the record folder could not be listed
   std::vector<RosterEntry> entries;
+  RosterOrder order;  // the order the entries are in
 };
 
 // Fills the name, standing, final average and letter of `entry` from a loaded record, through the

@@ -208,4 +208,9 @@ void SortRoster(std::vector<RosterEntry>& entries, RosterOrder order) {
   });
 }
 
+void SortListing(ClassListing& listing, RosterOrder order) {
+  SortRoster(listing.entries, order);
+  listing.order = order;
+}
+
 }  // namespace mb

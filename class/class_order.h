@@ -5,17 +5,9 @@
 #include <vector>
 
 #include "class/class_listing.h"
+#include "class/roster_order.h"
 
 namespace mb {
-
-// What the list is sorted by.
-enum class OrderKey { kName, kAverage, kLetter };
-
-// The order of the list: its key and whether it is turned around.
-struct RosterOrder {
-  OrderKey key = OrderKey::kName;
-  bool reversed = false;
-};
 
 // The key after `key` in the cycle name, average, letter, name.
 OrderKey NextOrderKey(OrderKey key);
@@ -42,5 +34,8 @@ bool ComesBefore(const RosterEntry& a, const RosterEntry& b, RosterOrder order =
 
 // Puts the entries in `order`, making missing name keys first.
 void SortRoster(std::vector<RosterEntry>& entries, RosterOrder order = {});
+
+// Puts the listing's entries in `order` and records it as the listing's order.
+void SortListing(ClassListing& listing, RosterOrder order);
 
 }  // namespace mb

@@ -211,6 +211,16 @@ FileError MakeFolder(const std::string& path) {
   return FileError{};
 }
 
+FileError ChangeFolder(const std::string& path) {
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  if (Sys().chdir(path.c_str()) != 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  return FileError{};
+}
+
 FileError ListFolder(const std::string& path, std::vector<std::string>& names) {
   names.clear();
   if (HasZeroByte(path)) {

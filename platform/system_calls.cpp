@@ -42,6 +42,7 @@ constexpr SystemCalls kRealCalls = {
     .rename = ::rename,
     .unlink = ::unlink,
     .mkdir = ::mkdir,
+    .chdir = ::chdir,
     .opendir = ::opendir,
     .readdir = ::readdir,
     .closedir = ::closedir,

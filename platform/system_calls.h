@@ -29,6 +29,7 @@ struct SystemCalls {
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*mkdir)(const char* path, mode_t mode);
+  int (*chdir)(const char* path);
   DIR* (*opendir)(const char* path);
   struct dirent* (*readdir)(DIR* folder);
   int (*closedir)(DIR* folder);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "class/class_listing.h"
+#include "class/class_order.h"
 #include "class/new_student.h"
 #include "class/record_name.h"
 #include "grading/record_file.h"
@@ -60,7 +61,9 @@ ActionResult AddStudent(Roster& roster) {
     roster.message = created.message;
     return std::nullopt;
   }
+  const RosterOrder order = roster.listing.order;
   roster.listing = ListClass(roster.data_path);
+  SortListing(roster.listing, order);
   SelectRecord(roster, name);
   roster.message = "Added " + RecordFileName(roster.data_path, name) + ".";
   return std::nullopt;

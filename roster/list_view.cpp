@@ -21,6 +21,8 @@ constexpr char kTeeRight = '\xB6';
 constexpr char kSingleHorizontal = '\xC4';
 constexpr char kArrowUp = '\x18';
 constexpr char kArrowDown = '\x19';
+constexpr char kTriangleUp = '\x1E';
+constexpr char kTriangleDown = '\x1F';
 
 // Colours: the frame and text white on blue, heads yellow, the selection and status line as a bar.
 constexpr int kTextColour = 15;
@@ -165,10 +167,17 @@ void DrawRoster(const ClassListing& listing, const ListView& view, std::string_v
   const std::string students =
       " " + std::to_string(count) + (count == 1 ? " student " : " students ");
   Label(1, kScreenCols - 1 - static_cast<int>(students.size()), students);
+  // The head of the column the list is sorted by carries a triangle, down when turned around.
+  const auto head = [&listing](OrderKey key, std::string_view text) {
+    if (listing.order.key != key) {
+      return std::string(text);
+    }
+    return std::string(text) + ' ' + (listing.order.reversed ? kTriangleDown : kTriangleUp);
+  };
   Label(2, kRecordCol, "Record");
-  Label(2, kStudentCol, "Student");
-  Label(2, kAverageCol, "Average");
-  Label(2, kGradeCol, "Grade");
+  Label(2, kStudentCol, head(OrderKey::kName, "Student"));
+  Label(2, kAverageCol, head(OrderKey::kAverage, "Average"));
+  Label(2, kGradeCol, head(OrderKey::kLetter, "Grade"));
 
   if (!listing.status.ok) {
     SetTextColours(kTextColour, kBackColour);
@@ -190,7 +199,7 @@ void DrawRoster(const ClassListing& listing, const ListView& view, std::string_v
 
   SetTextColours(kTextColour, kBackColour);
   WriteTextAt(24, 2, std::string(" ") + kArrowUp + kArrowDown + " PgUp PgDn Home End move");
-  WriteTextAt(24, 38, "Enter edit   N new student   Q quit");
+  WriteTextAt(24, 38, "Enter edit  N new  o sort  / find  Q quit");
   DrawStatusLine(status);
 }
 

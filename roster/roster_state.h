@@ -15,7 +15,8 @@ struct Roster {
   std::string data_path;
   ClassListing listing;
   ListView view;
-  std::string message;  // shown once on the status line
+  std::string message;    // shown once on the status line
+  std::string last_find;  // the text of the last find kept with Enter, for F3
 };
 
 // The result of one key's action: nothing to stay in the list, or how the run ends.

@@ -97,6 +97,9 @@ int FailUnlink(const char* path) {
 int FailMkdir(const char* path, mode_t mode) {
   return Hits(path) ? -1 : Real().mkdir(path, mode);
 }
+int FailChdir(const char* path) {
+  return Hits(path) ? -1 : Real().chdir(path);
+}
 DIR* FailOpendir(const char* path) {
   return Hits(path) ? nullptr : Real().opendir(path);
 }
@@ -162,6 +165,8 @@ SystemCalls FaultyTable(std::string_view call, int error_number, std::string_vie
     calls.unlink = FailUnlink;
   } else if (call == "mkdir") {
     calls.mkdir = FailMkdir;
+  } else if (call == "chdir") {
+    calls.chdir = FailChdir;
   } else if (call == "opendir") {
     calls.opendir = FailOpendir;
   } else if (call == "readdir") {
