@@ -1,6 +1,8 @@
 #include "class/class_listing.h"
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "class/class_order.h"
 #include "grading/field_numbers.h"
@@ -60,6 +62,21 @@ std::string RecordNameOf(std::string_view file_name, std::string_view prefix) {
       file_name.substr(prefix.size(), file_name.size() - prefix.size() - kRecordSuffix.size()));
 }
 
+// Records a worker should have at least, so that starting it pays.
+constexpr size_t kRecordsPerWorker = 1024;
+constexpr size_t kMostWorkers = 8;
+
+size_t WorkerCount(size_t records, int asked) {
+  if (asked > 0) {
+    return std::clamp<size_t>(static_cast<size_t>(asked), 1, std::max<size_t>(1, records));
+  }
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<size_t>(records / kRecordsPerWorker, 1, std::min(cores, kMostWorkers));
+}
+
+void LoadEntry(const OpenFolder& folder, const std::string& file_name, std::string_view prefix,
+               std::string_view data_path, GradeRecord& record, RosterEntry& entry);
+
 }  // namespace
 
 void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
@@ -81,6 +98,22 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
   entry.letter = LetterGrade(entry.final_average, record);
 }
 
+namespace {
+
+void LoadEntry(const OpenFolder& folder, const std::string& file_name, std::string_view prefix,
+               std::string_view data_path, GradeRecord& record, RosterEntry& entry) {
+  entry.record_name = RecordNameOf(file_name, prefix);
+  const FileStatus loaded = LoadRecordIn(folder, file_name, data_path, entry.record_name, record);
+  if (loaded.ok) {
+    GradeStudent(record, entry);
+  } else {
+    entry.standing = StudentStanding::kUnreadable;
+    entry.error = loaded.message;
+  }
+}
+
+}  // namespace
+
 FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>& record_names) {
   record_names.clear();
   const RecordPlace place = PlaceOf(data_path);
@@ -94,25 +127,31 @@ FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>&
   return listed;
 }
 
-ClassListing ListClass(std::string_view data_path) {
+ClassListing ListClass(std::string_view data_path, int workers) {
   ClassListing listing;
   const RecordPlace place = PlaceOf(data_path);
   OpenFolder folder;
   std::vector<FolderEntry> files;
   listing.status = ListRecordFiles(place, folder, files);
-  listing.entries.reserve(files.size());
-  // One record is reused for all, so that its values keep their room from file to file.
-  GradeRecord record;
-  for (const FolderEntry& file : files) {
-    RosterEntry& entry = listing.entries.emplace_back();
-    entry.record_name = RecordNameOf(file.name, place.prefix);
-    const FileStatus loaded = LoadRecordIn(folder, file.name, data_path, entry.record_name, record);
-    if (loaded.ok) {
-      GradeStudent(record, entry);
-    } else {
-      entry.standing = StudentStanding::kUnreadable;
-      entry.error = loaded.message;
+  listing.entries.resize(files.size());
+  // Each worker loads a stretch of its own into entries already in place; the open folder and
+  // the system-call table are only read meanwhile.
+  const auto load = [&](size_t first, size_t last) {
+    GradeRecord record;  // reused, so that its values keep their room from file to file
+    for (size_t i = first; i < last; ++i) {
+      LoadEntry(folder, files[i].name, place.prefix, data_path, record, listing.entries[i]);
     }
+  };
+  const size_t count = WorkerCount(files.size(), workers);
+  std::vector<std::thread> threads;
+  threads.reserve(count - 1);
+  const size_t stretch = (files.size() + count - 1) / count;
+  for (size_t worker = 1; worker < count; ++worker) {
+    threads.emplace_back(load, worker * stretch, std::min(files.size(), (worker + 1) * stretch));
+  }
+  load(0, std::min(files.size(), stretch));
+  for (std::thread& thread : threads) {
+    thread.join();
   }
   CloseFolder(folder);
   SortRoster(listing.entries);

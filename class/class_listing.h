@@ -42,8 +42,10 @@ FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>&
 
 // Loads and grades every record file under `data_path`, sorted by name. A record that cannot be
 // read becomes an unreadable entry; only a folder that cannot be listed fails the whole. The
-// folder is opened once and each record costs an open, an fstat, a read and a close.
-ClassListing ListClass(std::string_view data_path);
+// folder is opened once and each record costs an open, an fstat, a read and a close. A large
+// class is loaded by up to `workers` threads at once (0: one per 1,024 records, at most 8 and
+// no more than the machine has cores).
+ClassListing ListClass(std::string_view data_path, int workers = 0);
 
 // What the grade column shows beside the average: the letter, "weights rejected", "no scores"
 // or "unreadable".

@@ -79,8 +79,7 @@ std::string FailureMessage(const FileError& error, std::string_view what, const 
 // Reads the open file through the scanner in pieces until its end. A short read of a regular
 // file is its end, so a small file costs one read.
 FileError FeedScanner(const ReadableFile& file, RecordItemScanner& scanner, char* buffer,
-                      size_t capacity) {
-  size_t total = 0;
+                      size_t capacity, size_t total = 0) {
   for (;;) {
     size_t got = 0;
     const FileError read = ReadSome(file, buffer, capacity, got);
@@ -123,6 +122,23 @@ FileError ScanRecordFile(const ReadableFile& file, GradeRecord& record, int& cou
       record.value[field].reserve(lengths[field]);
     }
   }
+  if (file.size < kPieceBytes) {
+    // The usual record: one read of the whole file and one pass over it.
+    size_t got = 0;
+    const FileError read = ReadSome(file, buffer.data(), buffer.size(), got);
+    if (!read.ok()) {
+      return read;
+    }
+    if (got < buffer.size()) {
+      count = ParseRecordItems(std::string_view(buffer.data(), got), record);
+      return FileError{};
+    }
+    // It grew past one piece since it was opened: the first piece goes through the scanner.
+    ScanRecordBytes(scanner, std::string_view(buffer.data(), got));
+    const FileError error = FeedScanner(file, scanner, buffer.data(), buffer.size(), got);
+    count = scanner.items;
+    return error;
+  }
   const FileError error = FeedScanner(file, scanner, buffer.data(), buffer.size());
   count = scanner.items;
   return error;
@@ -138,10 +154,43 @@ std::string RecordFileName(std::string_view data_path, std::string_view record_n
 }
 
 int ParseRecordItems(std::string_view bytes, GradeRecord& record) {
-  RecordItemScanner scanner;
-  scanner.record = &record;
-  ScanRecordBytes(scanner, bytes);
-  return scanner.items;
+  // The whole file at hand: one tight pass, each item straight into its value. Items are short,
+  // so a plain loop beats a call per item to find its end.
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  const auto ends_bare = [](char c) { return c == ',' || IsLineEnd(c); };
+  int count = 0;
+  while (count < kFieldCount) {
+    while (at < end && (*at == ' ' || IsLineEnd(*at))) {
+      ++at;
+    }
+    if (at >= end) {
+      break;
+    }
+    std::string& item = record.value[++count];
+    const char* start = at;
+    if (*at == '"') {
+      start = ++at;
+      while (at < end && *at != '"') {
+        ++at;
+      }
+      item.assign(start, at);
+      // Stray characters after the closing quote are dropped up to the separator, so that they
+      // never shift the later values by one.
+      while (at < end && !ends_bare(*at)) {
+        ++at;
+      }
+    } else {
+      while (at < end && !ends_bare(*at)) {
+        ++at;
+      }
+      item.assign(start, at);  // nothing is trimmed: trailing blanks belong to the item
+    }
+    if (at < end) {
+      ++at;  // the comma or line end that ended the item
+    }
+  }
+  return count;
 }
 
 FileStatus ReadDataPath(std::string& data_path) {

@@ -147,5 +147,25 @@ TEST_F(ListingCallsTest, ARecordLargerThanOneReadLoadsWhole) {
   EXPECT_EQ(loaded.value[3], "");
 }
 
+// Workers load stretches of the folder side by side; the list must be the one a single thread
+// makes, unreadable records and all.
+TEST_F(ListingCallsTest, SeveralWorkersListWhatOneLists) {
+  WriteStudents(0, 37);
+  WriteFile("records/short.scr", "\"only\",\"three\",\"items\"");
+  WriteFile("records/empty.scr", "");
+  const ClassListing one = ListClass("records/", 1);
+  ASSERT_EQ(one.entries.size(), 39u);
+  for (const int workers : {2, 5, 39, 100}) {
+    const ClassListing many = ListClass("records/", workers);
+    ASSERT_EQ(many.entries.size(), one.entries.size()) << workers << " workers";
+    for (size_t i = 0; i < one.entries.size(); ++i) {
+      EXPECT_EQ(many.entries[i].record_name, one.entries[i].record_name) << workers << " workers";
+      EXPECT_EQ(many.entries[i].student_name, one.entries[i].student_name);
+      EXPECT_EQ(many.entries[i].standing, one.entries[i].standing);
+      EXPECT_EQ(many.entries[i].error, one.entries[i].error);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mb
