@@ -69,9 +69,7 @@ std::optional<int> HistogramBin(int average) {
   return std::min(average / kHistogramBinWidth, kHistogramBins - 1);
 }
 
-int BinLow(int bin) {
-  return bin * kHistogramBinWidth;
-}
+int BinLow(int bin) { return bin * kHistogramBinWidth; }
 
 int BinHigh(int bin) {
   return bin == kHistogramBins - 1 ? 100 : BinLow(bin) + kHistogramBinWidth - 1;

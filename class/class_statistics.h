@@ -63,8 +63,6 @@ inline constexpr const char* kStandardDeviationLabel = "Standard deviation (popu
 ClassStatistics ComputeClassStatistics(const std::vector<StudentResult>& students);
 
 // The number of students not graded, for any reason.
-inline int NotGraded(const ClassStatistics& stats) {
-  return stats.students - stats.graded;
-}
+inline int NotGraded(const ClassStatistics& stats) { return stats.students - stats.graded; }
 
 }  // namespace mb

@@ -27,10 +27,14 @@ TEST(ClassStatisticsTest, SummarisesOnlyTheGradedAverages) {
   // squared deviations 264.0625 + 1.5625 + 14.0625 + 189.0625 = 468.75, over 4 -> 117.1875.
   // The not graded students carry averages that must not count (a rejected 5, a 99).
   const std::vector<StudentResult> students = {
-      Graded(90, "A-"),  WithStatus(ResultStatus::kWeightsRejected, 5),
-      Graded(70, "C "),  WithStatus(ResultStatus::kUnreadable),
-      Graded(100, "A "), WithStatus(ResultStatus::kNoScores),
-      Graded(85, "B "),  WithStatus(ResultStatus::kCutoffsUnusable, 99),
+      Graded(90, "A-"),
+      WithStatus(ResultStatus::kWeightsRejected, 5),
+      Graded(70, "C "),
+      WithStatus(ResultStatus::kUnreadable),
+      Graded(100, "A "),
+      WithStatus(ResultStatus::kNoScores),
+      Graded(85, "B "),
+      WithStatus(ResultStatus::kCutoffsUnusable, 99),
   };
   const ClassStatistics stats = ComputeClassStatistics(students);
   EXPECT_EQ(stats.students, 8);
@@ -108,14 +112,10 @@ TEST(ClassStatisticsTest, PeriodAveragesCountEachPooledPeriod) {
 
 TEST(ClassStatisticsTest, LettersCountInCutoffOrder) {
   const std::vector<StudentResult> students = {
-      Graded(95, "A "),
-      Graded(91, "A "),
-      Graded(89, "A-"),
-      Graded(86, "B+"),
+      Graded(95, "A "), Graded(91, "A "), Graded(89, "A-"), Graded(86, "B+"),
       Graded(84, "B"),  // without the form's trailing blank, still B
-      Graded(40, "F "),
-      Graded(30, ""),                                  // below every cut-off
-      WithStatus(ResultStatus::kCutoffsUnusable, 99),  // its letter would mean nothing
+      Graded(40, "F "), Graded(30, ""),                     // below every cut-off
+      WithStatus(ResultStatus::kCutoffsUnusable, 99),       // its letter would mean nothing
   };
   const ClassStatistics stats = ComputeClassStatistics(students);
   const std::array<int, 12> want = {2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1};
@@ -128,17 +128,8 @@ TEST(HistogramTest, BinsOfFivePointsWithAClosedTopBin) {
     int average;
     std::optional<int> bin;
   };
-  const Case cases[] = {{0, 0},
-                        {4, 0},
-                        {5, 1},
-                        {9, 1},
-                        {50, 10},
-                        {94, 18},
-                        {95, 19},
-                        {99, 19},
-                        {100, 19},
-                        {-1, std::nullopt},
-                        {101, std::nullopt}};
+  const Case cases[] = {{0, 0},   {4, 0},   {5, 1},   {9, 1},   {50, 10},         {94, 18},
+                        {95, 19}, {99, 19}, {100, 19}, {-1, std::nullopt}, {101, std::nullopt}};
   for (const Case& c : cases) {
     EXPECT_EQ(HistogramBin(c.average), c.bin) << "average " << c.average;
   }
