@@ -390,9 +390,29 @@ def find_keys(s):
     quit_roster(s)
 
 
+
+def markbook_beside(s):
+    """Enter starts the markbook beside roster, not one earlier on the PATH."""
+    s.write_record("ann", student(b"Lee, Ann"))
+    decoy = os.path.join(s.root, "decoy")
+    os.makedirs(decoy)
+    with open(os.path.join(decoy, "markbook"), "w") as out:
+        out.write("#!/bin/sh\necho decoy-markbook-ran\n")
+    os.chmod(os.path.join(decoy, "markbook"), 0o755)
+    s.start("PATH=%s:$PATH roster" % decoy)
+    s.wait_text(ROSTER)
+    s.keys("Enter")
+    s.wait_text(OPENING)
+    check("decoy-markbook-ran" not in s.screen_text(), "the markbook beside roster ran")
+    s.keys("Space")
+    s.wait_text(MAIN_MENU)
+    s.keys("q")
+    quit_roster(s)
+
+
 SESSIONS = {f.__name__: f for f in (typical_edit, rejected_weight, help_menus, save_reopen,
                                      suspend_resume, resize, sighup, control_bytes, fatal_error,
-                                     sort_keys, find_keys)}
+                                     sort_keys, find_keys, markbook_beside)}
 
 
 def main():
