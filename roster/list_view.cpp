@@ -199,7 +199,7 @@ void DrawRoster(const ClassListing& listing, const ListView& view, std::string_v
 
   SetTextColours(kTextColour, kBackColour);
   WriteTextAt(24, 2, std::string(" ") + kArrowUp + kArrowDown + " PgUp PgDn Home End move");
-  WriteTextAt(24, 38, "Enter edit  N new  o sort  / find  Q quit");
+  WriteTextAt(24, 38, "Enter edit   N new student   Q quit");
   DrawStatusLine(status);
 }
 

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
   }
   if (csv) {
     if (!operands.select.empty()) {
-      return UsageError("--csv takes no record name");
+      return UsageError("--csv takes a class folder, and '" + operands.select + "' is no folder");
     }
     return mb::FinishStandardOutput(kProgram, PrintCsv());
   }

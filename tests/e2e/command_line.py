@@ -77,7 +77,7 @@ def check_class_folder_operand(roster):
               "roster --csv DIR prints the class of DIR (%d, %r)"
               % (result.returncode, result.stdout))
         result = run(roster, ["--csv", os.path.join(root, "no such folder")])
-        check(result.returncode == 2 and "takes no record name" in result.stderr,
+        check(result.returncode == 2 and "is no folder" in result.stderr,
               "roster --csv with a name that is no folder is a usage error (%r)" % result.stderr)
         result = run(roster, [os.path.join(root, "no such folder"), "ann"])
         check(result.returncode == 2 and "is not a folder" in result.stderr,
