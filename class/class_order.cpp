@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <clocale>
+#include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string_view>
 
 #include "class/cp437_letters.h"
@@ -203,9 +205,19 @@ bool ComesBefore(const RosterEntry& a, const RosterEntry& b, RosterOrder order) 
 
 void SortRoster(std::vector<RosterEntry>& entries, RosterOrder order) {
   MakeNameKeys(entries);
-  std::sort(entries.begin(), entries.end(), [order](const RosterEntry& a, const RosterEntry& b) {
-    return CompareInOrder(a, b, order) < 0;
+  // Sorting positions moves four bytes a step instead of a whole entry; each entry then moves
+  // once, to its place.
+  std::vector<uint32_t> positions(entries.size());
+  std::iota(positions.begin(), positions.end(), 0);
+  std::sort(positions.begin(), positions.end(), [&entries, order](uint32_t a, uint32_t b) {
+    return CompareInOrder(entries[a], entries[b], order) < 0;
   });
+  std::vector<RosterEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const uint32_t position : positions) {
+    sorted.push_back(std::move(entries[position]));
+  }
+  entries = std::move(sorted);
 }
 
 void SortListing(ClassListing& listing, RosterOrder order) {
