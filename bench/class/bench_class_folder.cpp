@@ -56,8 +56,7 @@ const std::string& BenchClassFolder(int count) {
   if (found != folders.end()) {
     return found->second;
   }
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/markbook-bench-XXXXXX";
+  std::string pattern = (std::filesystem::temp_directory_path() / "markbook-bench-XXXXXX").string();
   const std::string root = mkdtemp(pattern.data());
   const std::string folder = root + "/class" + std::to_string(count);
   std::filesystem::create_directories(folder + "/records");

@@ -23,9 +23,9 @@ std::string WriteLargeRecord(int spread_over) {
   for (int field = 1; field <= kFieldCount; ++field) {
     record.value[field] = field <= spread_over ? std::string(each, 'n') : std::string("1");
   }
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string path = std::string(tmp != nullptr ? tmp : "/tmp") + "/markbook-bench-large-" +
-                           std::to_string(spread_over) + ".scr";
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("markbook-bench-large-" + std::to_string(spread_over) + ".scr"))
+                               .string();
   std::ofstream(path, std::ios::binary) << FormatRecordFile(record);
   return path;
 }
