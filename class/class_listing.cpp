@@ -1,6 +1,9 @@
 #include "class/class_listing.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "class/class_defaults.h"
 #include "class/class_order.h"
@@ -9,22 +12,79 @@
 #include "grading/grade_rules.h"
 #include "grading/letter_rules.h"
 #include "platform/files.h"
+#include "platform/readable_file.h"
 
 namespace mb {
 namespace {
 
 constexpr std::string_view kRecordSuffix = ".scr";
 
-// A dangling link or a file that vanished still shows, as unreadable, so nothing hides.
-bool MayBeRecordFile(const std::string& path) {
-  PathKind kind = PathKind::kOther;
-  return !FindPathKind(path, kind).ok() || kind == PathKind::kFile;
+// Where the record files of a data path are: the folder (with its slash, or empty for the
+// current one) and the start every record file name has.
+struct RecordPlace {
+  std::string folder;
+  std::string_view prefix;
+};
+
+RecordPlace PlaceOf(std::string_view data_path) {
+  const size_t slash = data_path.rfind('/');
+  if (slash == std::string_view::npos) {
+    return {std::string(), data_path};
+  }
+  return {std::string(data_path.substr(0, slash + 1)), data_path.substr(slash + 1)};
+}
+
+// A dangling link or a file that vanished still shows, as unreadable, so nothing hides. The
+// class defaults share the record file format but are no student.
+bool MayBeRecordFile(const FolderEntry& entry, std::string_view prefix) {
+  const std::string_view name = entry.name;
+  return name.size() > prefix.size() + kRecordSuffix.size() && name.starts_with(prefix) &&
+         name.ends_with(kRecordSuffix) &&
+         (entry.kind == PathKind::kFile || entry.error_number != 0) &&
+         !IsClassDefaultsName(
+             name.substr(prefix.size(), name.size() - prefix.size() - kRecordSuffix.size()));
+}
+
+// Opens the record folder and lists the names of its record files, which stay in `entries`
+// (the others are dropped).
+FileStatus ListRecordFiles(const RecordPlace& place, OpenFolder& folder,
+                           std::vector<FolderEntry>& entries) {
+  const std::string open_name = place.folder.empty() ? std::string(".") : place.folder;
+  FileError listed = OpenFolderAt(open_name, folder);
+  if (listed.ok()) {
+    listed = ListFolderEntries(folder, entries);
+  }
+  if (!listed.ok()) {
+    return {false, "cannot list record folder \"" + open_name +
+                       "\": " + std::strerror(listed.error_number)};
+  }
+  std::erase_if(entries,
+                [&](const FolderEntry& entry) { return !MayBeRecordFile(entry, place.prefix); });
+  return {};
+}
+
+std::string RecordNameOf(std::string_view file_name, std::string_view prefix) {
+  return std::string(
+      file_name.substr(prefix.size(), file_name.size() - prefix.size() - kRecordSuffix.size()));
+}
+
+// Records a worker should have at least, so that starting it pays.
+constexpr size_t kRecordsPerWorker = 1024;
+constexpr size_t kMostWorkers = 8;
+
+size_t WorkerCount(size_t records, int asked) {
+  if (asked > 0) {
+    return std::clamp<size_t>(static_cast<size_t>(asked), 1, std::max<size_t>(1, records));
+  }
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<size_t>(records / kRecordsPerWorker, 1, std::min(cores, kMostWorkers));
 }
 
 }  // namespace
 
 void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
   entry.student_name = record.value[field::kName];
+  entry.name_key.clear();  // made again for the new name when the list is sorted
   entry.letter.clear();
   entry.error.clear();
   const GradeEvaluation evaluation = EvaluateGrades(record);
@@ -52,58 +112,79 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
   }
 }
 
-FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>& record_names) {
-  record_names.clear();
-  const size_t slash = data_path.rfind('/');
-  const std::string folder =
-      slash == std::string_view::npos ? std::string() : std::string(data_path.substr(0, slash + 1));
-  const std::string_view prefix =
-      slash == std::string_view::npos ? data_path : data_path.substr(slash + 1);
-  const std::string open_name = folder.empty() ? std::string(".") : folder;
-  std::vector<std::string> entries;
-  const FileError listed = ListFolder(open_name, entries);
-  if (!listed.ok()) {
-    return {false, "cannot list record folder \"" + open_name +
-                       "\": " + std::strerror(listed.error_number)};
+namespace {
+
+// The hook sees each record as it is loaded; with several workers it is called one at a time.
+struct RecordHook {
+  const LoadedRecordHook* call = nullptr;
+  std::mutex one_at_a_time;
+};
+
+void LoadEntry(const OpenFolder& folder, const std::string& file_name, std::string_view prefix,
+               std::string_view data_path, GradeRecord& record, RosterEntry& entry,
+               RecordHook& hook) {
+  entry.record_name = RecordNameOf(file_name, prefix);
+  const FileStatus loaded = LoadRecordIn(folder, file_name, data_path, entry.record_name, record);
+  if (loaded.ok) {
+    GradeStudent(record, entry);
+    if (hook.call != nullptr && *hook.call) {
+      const std::lock_guard<std::mutex> held(hook.one_at_a_time);
+      (*hook.call)(entry.record_name, record);
+    }
+  } else {
+    entry.standing = StudentStanding::kUnreadable;
+    entry.error = loaded.message;
   }
-  for (const std::string_view name : entries) {
-    if (name.size() <= prefix.size() + kRecordSuffix.size() || !name.starts_with(prefix) ||
-        !name.ends_with(kRecordSuffix)) {
-      continue;
-    }
-    if (!MayBeRecordFile(folder + std::string(name))) {
-      continue;
-    }
-    const std::string_view record_name =
-        name.substr(prefix.size(), name.size() - prefix.size() - kRecordSuffix.size());
-    if (!IsClassDefaultsName(record_name)) {
-      record_names.emplace_back(record_name);
-    }
-  }
-  return {};
 }
 
-ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded) {
-  ClassListing listing;
-  std::vector<std::string> names;
-  listing.status = FindRecordNames(data_path, names);
-  listing.entries.reserve(names.size());
-  for (std::string& name : names) {
-    RosterEntry entry;
-    entry.record_name = std::move(name);
-    GradeRecord record;
-    const FileStatus loaded = LoadRecord(data_path, entry.record_name, record);
-    if (loaded.ok) {
-      GradeStudent(record, entry);
-      if (on_loaded) {
-        on_loaded(entry.record_name, record);
-      }
-    } else {
-      entry.standing = StudentStanding::kUnreadable;
-      entry.error = loaded.message;
-    }
-    listing.entries.push_back(std::move(entry));
+}  // namespace
+
+FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>& record_names) {
+  record_names.clear();
+  const RecordPlace place = PlaceOf(data_path);
+  OpenFolder folder;
+  std::vector<FolderEntry> files;
+  const FileStatus listed = ListRecordFiles(place, folder, files);
+  CloseFolder(folder);
+  for (const FolderEntry& file : files) {
+    record_names.push_back(RecordNameOf(file.name, place.prefix));
   }
+  return listed;
+}
+
+ClassListing ListClass(std::string_view data_path, int workers) {
+  return ListClass(data_path, LoadedRecordHook(), workers);
+}
+
+ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded, int workers) {
+  ClassListing listing;
+  RecordHook hook;
+  hook.call = &on_loaded;
+  const RecordPlace place = PlaceOf(data_path);
+  OpenFolder folder;
+  std::vector<FolderEntry> files;
+  listing.status = ListRecordFiles(place, folder, files);
+  listing.entries.resize(files.size());
+  // Each worker loads a stretch of its own into entries already in place; the open folder and
+  // the system-call table are only read meanwhile.
+  const auto load = [&](size_t first, size_t last) {
+    GradeRecord record;  // reused, so that its values keep their room from file to file
+    for (size_t i = first; i < last; ++i) {
+      LoadEntry(folder, files[i].name, place.prefix, data_path, record, listing.entries[i], hook);
+    }
+  };
+  const size_t count = WorkerCount(files.size(), workers);
+  std::vector<std::thread> threads;
+  threads.reserve(count - 1);
+  const size_t stretch = (files.size() + count - 1) / count;
+  for (size_t worker = 1; worker < count; ++worker) {
+    threads.emplace_back(load, worker * stretch, std::min(files.size(), (worker + 1) * stretch));
+  }
+  load(0, std::min(files.size(), stretch));
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  CloseFolder(folder);
   SortRoster(listing.entries);
   return listing;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "class/period_results.h"
+#include "class/roster_order.h"
 #include "grading/grade_record.h"
 #include "grading/record_file.h"
 
@@ -33,12 +34,14 @@ struct RosterEntry {
   std::string error;          // when unreadable: what failed and why
   PeriodResults periods;      // the averages the form shows, for statistics and reports
   std::string in_use_by;      // who edits the record now (see MarkStudentsInUse); empty if nobody
+  std::string name_key;       // the student name's sort key (NameSortKey), made once
 };
 
 // The students of one class folder, in list order.
 struct ClassListing {
   FileStatus status;  // not ok when the record folder could not be listed
   std::vector<RosterEntry> entries;
+  RosterOrder order;  // the order the entries are in
 };
 
 // Fills the name, standing, final average and letter of `entry` from a loaded record, through the
@@ -53,9 +56,16 @@ FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>&
 // Called with each record as it is loaded, for a caller that needs more of it than the list keeps.
 using LoadedRecordHook = std::function<void(const std::string& record_name, const GradeRecord&)>;
 
-// Loads and grades every record file under `data_path`, sorted for the list. A record that cannot
-// be read becomes an unreadable entry; only a folder that cannot be listed fails the whole.
-ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded = {});
+// Loads and grades every record file under `data_path`, sorted by name. A record that cannot be
+// read becomes an unreadable entry; only a folder that cannot be listed fails the whole. The
+// folder is opened once and each record costs an open, an fstat, a read and a close. A large
+// class is loaded by up to `workers` threads at once (0: one per 1,024 records, at most 8 and
+// no more than the machine has cores).
+ClassListing ListClass(std::string_view data_path, int workers = 0);
+
+// ListClass, calling `on_loaded` with each record read (one call at a time, in no set order).
+ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded,
+                       int workers = 0);
 
 // What the grade column shows beside the average: the letter, "weights rejected", "no scores",
 // "unreadable", "no cut-offs" or "bad cut-off order" (cut-offs not descending).

@@ -1,60 +1,231 @@
 #include "class/class_order.h"
 
 #include <algorithm>
+#include <array>
+#include <clocale>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
 #include <string_view>
+
+#include "class/cp437_letters.h"
+#include "grading/letter_rules.h"
+#include "platform/cp437.h"
 
 namespace mb {
 namespace {
 
-// The CP437 capitals that have a small letter in the set, each with that small letter: they sit
-// at unrelated codes, so no offset folds them.
-constexpr unsigned char kCp437CasePairs[][2] = {
-    {0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86}, {0x90, 0x82}, {0x92, 0x91},
-    {0x99, 0x94}, {0x9A, 0x81}, {0xA5, 0xA4}, {0xE4, 0xE5}, {0xE8, 0xED},
-};
+// Separates the surname's key from the given names'; below every byte a part's key holds.
+constexpr char kPartSeparator = '\0';
 
-unsigned char FoldCase(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  if (code >= 'A' && code <= 'Z') {
-    return static_cast<unsigned char>(code + ('a' - 'A'));
-  }
-  for (const auto& pair : kCp437CasePairs) {
-    if (code == pair[0]) {
-      return pair[1];
-    }
-  }
-  return code;
+bool IsBlank(char c) {
+  return c == ' ';
 }
 
-// Negative, zero or positive like strcmp, with letters compared without regard to case.
-int CompareFolded(std::string_view a, std::string_view b) {
-  const auto less = [](char x, char y) { return FoldCase(x) < FoldCase(y); };
-  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) {
-    return -1;
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
   }
-  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less)) {
-    return 1;
+  while (!text.empty() && IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+struct NameParts {
+  std::string_view surname;
+  std::string_view given;
+};
+
+NameParts SplitName(std::string_view name) {
+  name = Trimmed(name);
+  const size_t comma = name.find(',');
+  if (comma != std::string_view::npos) {
+    return {Trimmed(name.substr(0, comma)), Trimmed(name.substr(comma + 1))};
+  }
+  const size_t blank = name.rfind(' ');
+  if (blank == std::string_view::npos) {
+    return {name, {}};
+  }
+  return {name.substr(blank + 1), Trimmed(name.substr(0, blank))};
+}
+
+// The C, POSIX and C.UTF-8 collations order by code point, which files "Emile" with an accent
+// after "Zimmer"; our own key does better there.
+bool CollatesByCodePoint() {
+  const char* name = std::setlocale(LC_COLLATE, nullptr);
+  return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
+         std::strncmp(name, "C.", 2) == 0;
+}
+
+void AppendFoldedKey(std::string_view part, std::string& key) {
+  for (const char c : part) {
+    const size_t before = key.size();
+    AppendBaseLetters(static_cast<uint8_t>(c), key);
+    // Only the separator may be that low.
+    for (size_t i = before; i < key.size(); ++i) {
+      key[i] = key[i] == kPartSeparator ? '\x01' : key[i];
+    }
+  }
+}
+
+void AppendCollationKey(std::string_view part, std::string& key) {
+  std::string utf8;
+  utf8.reserve(part.size() * 2);
+  for (const char c : part) {
+    utf8 += Cp437GlyphUtf8(static_cast<uint8_t>(c));
+  }
+  std::array<char, 256> buffer;
+  size_t length = std::strxfrm(buffer.data(), utf8.c_str(), buffer.size());
+  if (length < buffer.size()) {
+    key.append(buffer.data(), length);
+    return;
+  }
+  const size_t start = key.size();
+  key.resize(start + length + 1);
+  length = std::strxfrm(key.data() + start, utf8.c_str(), length + 1);
+  key.resize(start + length);
+}
+
+std::string MakeKey(std::string_view student_name, bool by_code_point) {
+  const NameParts parts = SplitName(student_name);
+  std::string key;
+  key.reserve(student_name.size() + 4);
+  const auto append = by_code_point ? AppendFoldedKey : AppendCollationKey;
+  append(parts.surname, key);
+  key += kPartSeparator;
+  append(parts.given, key);
+  return key;
+}
+
+int CompareBytes(std::string_view a, std::string_view b) {
+  const int order = a.compare(b);
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+int CompareByName(const RosterEntry& a, const RosterEntry& b) {
+  for (const int order :
+       {CompareBytes(a.name_key, b.name_key), CompareBytes(a.record_name, b.record_name),
+        CompareBytes(a.student_name, b.student_name)}) {
+    if (order != 0) {
+      return order;
+    }
   }
   return 0;
 }
 
-}  // namespace
-
-bool ComesBefore(const RosterEntry& a, const RosterEntry& b) {
-  // Names equal but for case leave the order to the RecordName; the exact bytes only break
-  // full ties.
-  for (const int order :
-       {CompareFolded(a.student_name, b.student_name), CompareFolded(a.record_name, b.record_name),
-        a.student_name.compare(b.student_name), a.record_name.compare(b.record_name)}) {
-    if (order != 0) {
-      return order < 0;
-    }
+// Where a standing's group stands in the average and letter orders; every student with an
+// average is in the first.
+int StandingRank(StudentStanding standing) {
+  switch (standing) {
+    case StudentStanding::kGraded:
+    case StudentStanding::kNoCutoffs:
+    case StudentStanding::kCutoffsOutOfOrder:
+      return 0;
+    case StudentStanding::kWeightsRejected:
+      return 1;
+    case StudentStanding::kNoScores:
+      return 2;
+    case StudentStanding::kUnreadable:
+      return 3;
   }
-  return false;
+  return 4;
 }
 
-void SortRoster(std::vector<RosterEntry>& entries) {
-  std::sort(entries.begin(), entries.end(), ComesBefore);
+// A letter's place, A first; past F for a graded student without a letter.
+int LetterRank(const RosterEntry& entry) {
+  const auto found = std::find(kLetterGrades.begin(), kLetterGrades.end(), entry.letter);
+  return static_cast<int>(found - kLetterGrades.begin());
+}
+
+int Sign(int difference) {
+  return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
+}
+
+int CompareInOrder(const RosterEntry& a, const RosterEntry& b, RosterOrder order) {
+  const int direction = order.reversed ? -1 : 1;
+  if (order.key == OrderKey::kName) {
+    return direction * CompareByName(a, b);
+  }
+  if (const int group = Sign(StandingRank(a.standing) - StandingRank(b.standing))) {
+    return group;
+  }
+  if (HasFinalAverage(a)) {
+    if (order.key == OrderKey::kLetter) {
+      // A student with an average but no letter has no place to turn around: it stays last.
+      const int rank_a = LetterRank(a);
+      const int rank_b = LetterRank(b);
+      const int none = static_cast<int>(kLetterGrades.size());
+      if (rank_a != rank_b) {
+        return rank_a == none || rank_b == none ? Sign(rank_a - rank_b)
+                                                : direction * Sign(rank_a - rank_b);
+      }
+    }
+    if (const int by_average = Sign(b.final_average - a.final_average)) {
+      return direction * by_average;
+    }
+  }
+  return CompareByName(a, b);
+}
+
+}  // namespace
+
+OrderKey NextOrderKey(OrderKey key) {
+  switch (key) {
+    case OrderKey::kName:
+      return OrderKey::kAverage;
+    case OrderKey::kAverage:
+      return OrderKey::kLetter;
+    case OrderKey::kLetter:
+      return OrderKey::kName;
+  }
+  return OrderKey::kName;
+}
+
+std::string NameSortKey(std::string_view student_name) {
+  return MakeKey(student_name, CollatesByCodePoint());
+}
+
+void MakeNameKeys(std::vector<RosterEntry>& entries) {
+  const bool by_code_point = CollatesByCodePoint();
+  for (RosterEntry& entry : entries) {
+    if (entry.name_key.empty()) {
+      entry.name_key = MakeKey(entry.student_name, by_code_point);
+    }
+  }
+}
+
+bool ComesBefore(const RosterEntry& a, const RosterEntry& b, RosterOrder order) {
+  if (a.name_key.empty() || b.name_key.empty()) {
+    RosterEntry keyed_a = a;
+    RosterEntry keyed_b = b;
+    keyed_a.name_key = NameSortKey(a.student_name);
+    keyed_b.name_key = NameSortKey(b.student_name);
+    return CompareInOrder(keyed_a, keyed_b, order) < 0;
+  }
+  return CompareInOrder(a, b, order) < 0;
+}
+
+void SortRoster(std::vector<RosterEntry>& entries, RosterOrder order) {
+  MakeNameKeys(entries);
+  // Sorting positions moves four bytes a step instead of a whole entry; each entry then moves
+  // once, to its place.
+  std::vector<uint32_t> positions(entries.size());
+  std::iota(positions.begin(), positions.end(), 0);
+  std::sort(positions.begin(), positions.end(), [&entries, order](uint32_t a, uint32_t b) {
+    return CompareInOrder(entries[a], entries[b], order) < 0;
+  });
+  std::vector<RosterEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const uint32_t position : positions) {
+    sorted.push_back(std::move(entries[position]));
+  }
+  entries = std::move(sorted);
+}
+
+void SortListing(ClassListing& listing, RosterOrder order) {
+  SortRoster(listing.entries, order);
+  listing.order = order;
 }
 
 }  // namespace mb

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -41,6 +42,17 @@ double FieldNumber(std::string_view text) {
   }
   if (!any_digit) {
     return 0.0;
+  }
+  // A whole number of up to 15 digits is exact in a double: the common score needs no converter.
+  constexpr size_t kExactDigits = 15;
+  if (pos - start <= kExactDigits &&
+      text.substr(start, pos - start).find('.') == std::string_view::npos) {
+    int64_t whole = 0;
+    for (size_t i = start; i < pos; ++i) {
+      whole = whole * 10 + (text[i] - '0');
+    }
+    const auto value = static_cast<double>(whole);
+    return negative ? -value : value;
   }
   // Only the characters checked above reach the converter, so no exponent, hex or "inf" slips in.
   const std::string_view number = text.substr(start, pos - start);

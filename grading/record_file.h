@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "grading/grade_record.h"
+#include "platform/readable_file.h"
 
 namespace mb {
 
@@ -27,6 +28,13 @@ FileStatus ReadDataPath(std::string& data_path);
 // Fills all 102 values from the record file; fewer than 102 items is a failure.
 FileStatus LoadRecord(std::string_view data_path, std::string_view record_name,
                       GradeRecord& record);
+
+// LoadRecord for the file `file_name` of an open folder (a path when the folder is not open);
+// messages name the file as DataPath + RecordName + ".scr". Costs an open, an fstat, a read
+// and a close for a record of ordinary size.
+FileStatus LoadRecordIn(const OpenFolder& folder, const std::string& file_name,
+                        std::string_view data_path, std::string_view record_name,
+                        GradeRecord& record);
 
 // Replaces the record file with the 11 CRLF lines of quoted values, through a temporary file in
 // the same folder, so that a failure leaves the old file as it was.

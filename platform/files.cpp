@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/readable_file.h"
 #include "platform/system_calls.h"
 
 namespace mb {
@@ -248,49 +249,12 @@ FileError RewriteInPlace(const std::string& target, std::string_view bytes) {
 
 FileError ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  if (HasZeroByte(path)) {
-    return FileError{FileStep::kOpen, EINVAL};
+  ReadableFile file;
+  const FileError opened = OpenReadableFileIn(OpenFolder{}, path, kMaxReadBytes, file);
+  if (!opened.ok()) {
+    return opened;
   }
-  // Without O_NONBLOCK, opening a pipe that nobody writes to would wait for ever.
-  const int fd = Sys().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
-  if (fd < 0) {
-    return FileError{FileStep::kOpen, errno};
-  }
-  struct stat st {};
-  if (Sys().fstat(fd, &st) != 0) {
-    const int error_number = errno;
-    Sys().close(fd);
-    return FileError{FileStep::kOpen, error_number};
-  }
-  if (!(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
-    // Only files hold records; a folder is reported by the read below.
-    Sys().close(fd);
-    return FileError{FileStep::kOpen, EINVAL};
-  }
-  Sys().fcntl(fd, F_SETFL, Sys().fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = Sys().read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      const int error_number = errno;
-      Sys().close(fd);
-      return FileError{FileStep::kRead, error_number};
-    }
-    if (n == 0) {
-      break;
-    }
-    if (bytes.size() + static_cast<size_t>(n) > kMaxReadBytes) {
-      Sys().close(fd);
-      bytes.clear();
-      return FileError{FileStep::kRead, EFBIG};
-    }
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  Sys().close(fd);
-  return FileError{};
+  return ReadRestAndClose(file, kMaxReadBytes, bytes);
 }
 
 FileError ReplaceFile(const std::string& path, std::string_view bytes) {
@@ -475,6 +439,16 @@ FileError MakeFolder(const std::string& path) {
   }
   if (Sys().mkdir(path.c_str(), 0777) != 0) {
     return FileError{FileStep::kCreate, errno};
+  }
+  return FileError{};
+}
+
+FileError ChangeFolder(const std::string& path) {
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  if (Sys().chdir(path.c_str()) != 0) {
+    return FileError{FileStep::kOpen, errno};
   }
   return FileError{};
 }

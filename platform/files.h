@@ -71,6 +71,9 @@ FileError CopyFile(const std::string& from, const std::string& to, bool owner_ca
 // Makes the folder `path` (permissions 0777 less the umask); an existing one fails with EEXIST.
 FileError MakeFolder(const std::string& path);
 
+// Makes the folder `path` the current directory; fails at kOpen with the errno.
+FileError ChangeFolder(const std::string& path);
+
 // The names of the entries of the folder `path`, "." and ".." left out, in no particular order.
 FileError ListFolder(const std::string& path, std::vector<std::string>& names);
 

@@ -1,5 +1,8 @@
 #include "platform/hand_over.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/system_calls.h"
@@ -28,6 +31,24 @@ std::string ExecutableFolder() {
   std::string path(buffer.data(), static_cast<size_t>(length));
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+}  // namespace mb
+
+namespace mb {
+
+std::string ProgramBeside(const std::string& name) {
+  const std::string folder = ExecutableFolder();
+  if (folder == ".") {
+    return name;  // the running program could not be found; the current folder is no stand-in
+  }
+  const std::string beside = folder + "/" + name;
+  struct stat info {};
+  if (ActiveSystemCalls().stat(beside.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      ActiveSystemCalls().access(beside.c_str(), X_OK) == 0) {
+    return beside;
+  }
+  return name;
 }
 
 }  // namespace mb

@@ -30,6 +30,7 @@ inline bool IsExtendedKey(std::string_view key) {
 // Scan codes of the PC keyboard that the program compares with.
 namespace scan {
 inline constexpr uint8_t kF1 = 59;
+inline constexpr uint8_t kF3 = 61;
 inline constexpr uint8_t kF10 = 68;
 inline constexpr uint8_t kHome = 71;
 inline constexpr uint8_t kUp = 72;

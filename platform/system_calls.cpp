@@ -10,9 +10,13 @@
 namespace mb {
 namespace {
 
-// open and fcntl take their last argument through varargs, which a pointer cannot name.
+// open, openat and fcntl take their last argument through varargs, which a pointer cannot name.
 int OpenFile(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
+}
+
+int OpenFileAt(int folder_fd, const char* name, int flags, mode_t mode) {
+  return ::openat(folder_fd, name, flags, mode);
 }
 
 int ControlFile(int fd, int command, int argument) {
@@ -25,6 +29,7 @@ int LockRegion(int fd, int command, struct flock* region) {
 
 constexpr SystemCalls kRealCalls = {
     .open = OpenFile,
+    .openat = OpenFileAt,
     .mkstemp = ::mkstemp,
     .read = ::read,
     .write = ::write,
@@ -34,6 +39,7 @@ constexpr SystemCalls kRealCalls = {
     .fstat = ::fstat,
     .stat = ::stat,
     .lstat = ::lstat,
+    .fstatat = ::fstatat,
     .access = ::access,
     .readlink = ::readlink,
     .fcntl = ControlFile,
@@ -49,6 +55,7 @@ constexpr SystemCalls kRealCalls = {
     .renameat2 = ::renameat2,
     .unlink = ::unlink,
     .mkdir = ::mkdir,
+    .chdir = ::chdir,
     .opendir = ::opendir,
     .readdir = ::readdir,
     .closedir = ::closedir,

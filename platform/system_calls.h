@@ -13,6 +13,7 @@ namespace mb {
 // any one of them fails. Each entry behaves as the call of the same name.
 struct SystemCalls {
   int (*open)(const char* path, int flags, mode_t mode);
+  int (*openat)(int folder_fd, const char* name, int flags, mode_t mode);
   int (*mkstemp)(char* path_template);
   ssize_t (*read)(int fd, void* buffer, size_t count);
   ssize_t (*write)(int fd, const void* bytes, size_t count);
@@ -22,6 +23,7 @@ struct SystemCalls {
   int (*fstat)(int fd, struct stat* info);
   int (*stat)(const char* path, struct stat* info);
   int (*lstat)(const char* path, struct stat* info);
+  int (*fstatat)(int folder_fd, const char* name, struct stat* info, int flags);
   int (*access)(const char* path, int mode);
   ssize_t (*readlink)(const char* path, char* buffer, size_t size);
   int (*fcntl)(int fd, int command, int argument);
@@ -38,6 +40,7 @@ struct SystemCalls {
                    unsigned int flags);
   int (*unlink)(const char* path);
   int (*mkdir)(const char* path, mode_t mode);
+  int (*chdir)(const char* path);
   DIR* (*opendir)(const char* path);
   struct dirent* (*readdir)(DIR* folder);
   int (*closedir)(DIR* folder);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "class/class_listing.h"
+#include "class/class_order.h"
 #include "class/new_student.h"
 #include "class/record_name.h"
 #include "class/students_in_use.h"
@@ -9,6 +10,7 @@
 #include "platform/console.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
+#include "roster/list_order.h"
 
 namespace mb {
 namespace {
@@ -61,8 +63,7 @@ ActionResult AddStudent(Roster& roster) {
     roster.message = created.message;
     return std::nullopt;
   }
-  roster.listing = ListClass(roster.data_path);
-  MarkStudentsInUse(roster.data_path, roster.listing);
+  RelistClass(roster);
   SelectRecord(roster, name);
   roster.message = "Added " + RecordFileName(roster.data_path, name) + ".";
   return std::nullopt;

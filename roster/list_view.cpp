@@ -22,6 +22,8 @@ constexpr char kDoubleVertical = '\xBA';
 constexpr char kTeeLeft = '\xC7';
 constexpr char kTeeRight = '\xB6';
 constexpr char kSingleHorizontal = '\xC4';
+constexpr char kTriangleUp = '\x1E';
+constexpr char kTriangleDown = '\x1F';
 
 // Colours: the frame and text white on blue, heads yellow, the selection and status line as a bar.
 constexpr int kTextColour = 15;
@@ -183,10 +185,17 @@ void DrawRoster(const ClassListing& listing, const ListView& view, std::string_v
   const std::string students =
       " " + std::to_string(count) + (count == 1 ? " student " : " students ");
   Label(1, at.cols - 1 - static_cast<int>(students.size()), students);
+  // The head of the column the list is sorted by carries a triangle, down when turned around.
+  const auto head = [&listing](OrderKey key, std::string_view text) {
+    if (listing.order.key != key) {
+      return std::string(text);
+    }
+    return std::string(text) + ' ' + (listing.order.reversed ? kTriangleDown : kTriangleUp);
+  };
   Label(2, at.record_col, "Record");
-  Label(2, at.student_col, "Student");
-  Label(2, at.average_col, "Average");
-  Label(2, at.grade_col, "Grade");
+  Label(2, at.student_col, head(OrderKey::kName, "Student"));
+  Label(2, at.average_col, head(OrderKey::kAverage, "Average"));
+  Label(2, at.grade_col, head(OrderKey::kLetter, "Grade"));
 
   if (!listing.status.ok) {
     SetTextColours(kTextColour, kBackColour);

@@ -1,7 +1,10 @@
 // roster: the class list of the suite; lists the students of a class folder, starts markbook on
-// one of them, adds new students, prints the class as CSV and writes its printable reports.
+// one of them, adds new students, imports a class list, prints the class as CSV and writes its
+// printable reports.
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include "grading/record_file.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/hand_over.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
@@ -20,43 +24,80 @@
 #include "roster/import_option.h"
 #include "roster/list_place.h"
 #include "roster/report_commands.h"
+#include "roster/roster_keys.h"
 #include "roster/roster_run.h"
 
 namespace {
 
 constexpr const char* kProgram = "roster";
 
-constexpr const char* kUsage =
-    "Usage: roster [OPTION]... [RECORDNAME]\n"
-    "List the students of the class folder in the current directory and start\n"
-    "markbook on the one chosen (RECORDNAME is chosen first when it is listed).\n"
-    "\n"
-    "      --csv             print the class as CSV on standard output and exit\n"
-    "      --import=FILE     add a student for each row of the CSV class list FILE;\n"
-    "                        nothing already in the class is changed\n"
-    "      --report=FILE     write the printable class report (HTML) to FILE\n"
-    "      --report-cards=FILE [RECORDNAME]...\n"
-    "                        write one printable report card per student (HTML) to\n"
-    "                        FILE: the students named, or all of them\n"
-    "  -h, --help            show this help and exit\n"
-    "  -V, --version         show the version and exit\n"
-    "\n"
-    "Keys: Up, Down, PgUp, PgDn, Home, End move; Enter edits; N adds a student;\n"
-    "S shows the class statistics; P writes the class report into the class folder;\n"
-    "D edits the class defaults; V lists the student's earlier versions to restore\n"
-    "one; R renames; Del or X removes; U recovers a removed student;\n"
-    "F1 or ? shows every key; Q quits.\n";
+constexpr const char* kUsageHead =
+    "Usage: roster [OPTION]... [DIR] [RECORDNAME]\n"
+    "List the students of a class folder and start markbook on the one chosen.\n"
+    "DIR is the class folder (the current directory when none is given); a single\n"
+    "operand that names no folder is a RECORDNAME, chosen first when it is listed.\n"
+    "markbook is started from roster's own folder when it is there, else from the\n"
+    "PATH.\n"
+    "\n";
 
 enum OptionId { kHelp = 1, kVersion, kCsv, kImport, kReport, kReportCards };
 
-constexpr std::array<mb::OptionSpec, 6> kOptions = {{
-    {"help", 'h', false, kHelp},
-    {"version", 'V', false, kVersion},
-    {"csv", '\0', false, kCsv},
-    {"import", '\0', true, kImport},
-    {"report", '\0', true, kReport},
-    {"report-cards", '\0', true, kReportCards},
-}};
+// One option: how the command line spells it and how the help shows it. A new option is a row.
+struct RosterOption {
+  mb::OptionSpec spec;
+  const char* shown;
+  const char* help;
+};
+
+constexpr std::array kRosterOptions = {
+    RosterOption{{"csv", '\0', false, kCsv},
+                 "    --csv",
+                 "print the class as CSV on standard output and exit"},
+    RosterOption{{"import", '\0', true, kImport},
+                 "    --import=FILE",
+                 "add a student for each row of the CSV class list FILE;\n"
+                 "                    nothing already in the class is changed"},
+    RosterOption{{"report", '\0', true, kReport},
+                 "    --report=FILE",
+                 "write the printable class report (HTML) to FILE"},
+    RosterOption{{"report-cards", '\0', true, kReportCards},
+                 "    --report-cards=FILE [RECORDNAME]...",
+                 "\n                    write one printable report card per student (HTML)\n"
+                 "                    to FILE: the students named, or all of them"},
+    RosterOption{{"help", 'h', false, kHelp}, "-h, --help", "show this help and exit"},
+    RosterOption{{"version", 'V', false, kVersion}, "-V, --version", "show the version and exit"},
+};
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(std::max(width, text.size() + 1), ' ');
+  return text;
+}
+
+// The help: the options of kRosterOptions and the keys of the list's key table.
+std::string UsageText() {
+  constexpr size_t kShownWidth = 16;
+  std::string text = kUsageHead;
+  for (const RosterOption& option : kRosterOptions) {
+    text += "  " + Padded(option.shown, kShownWidth) + option.help + "\n";
+  }
+  text += "\nKeys of the list:\n";
+  text += "  " + Padded("Up Down PgUp PgDn Home End", kShownWidth) + "move\n";
+  for (const mb::KeyAction& action : mb::RosterKeyActions()) {
+    text += "  " + Padded(action.key_name, kShownWidth) + action.help + "\n";
+  }
+  text +=
+      "\nIn a find (/): typing narrows to the first match; Down or Ctrl-N next, Up or\n"
+      "Ctrl-P previous; Enter keeps the student chosen, Esc goes back.\n";
+  return text;
+}
+
+std::vector<mb::OptionSpec> OptionSpecs() {
+  std::vector<mb::OptionSpec> specs;
+  for (const RosterOption& option : kRosterOptions) {
+    specs.push_back(option.spec);
+  }
+  return specs;
+}
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "roster: %s\n", message.c_str());
@@ -93,22 +134,50 @@ int PrintCsv() {
   return status;
 }
 
+// The class folder and the RecordName to choose first, from the operands.
+struct Operands {
+  std::string folder;
+  std::string select;
+};
+
+bool IsFolder(const std::string& path) {
+  mb::PathKind kind = mb::PathKind::kOther;
+  return mb::FindPathKind(path, kind).ok() && kind == mb::PathKind::kFolder;
+}
+
+// "DIR", "RECORDNAME" or "DIR RECORDNAME"; returns the usage error, if any.
+std::string SplitOperands(const std::vector<std::string>& words, Operands& operands) {
+  if (words.size() > 2) {
+    return "extra operand '" + words[2] + "'";
+  }
+  if (words.size() == 2) {
+    if (!IsFolder(words[0])) {
+      return "'" + words[0] + "' is not a folder";
+    }
+    operands = {words[0], words[1]};
+  } else if (words.size() == 1) {
+    operands = IsFolder(words[0]) ? Operands{words[0], {}} : Operands{{}, words[0]};
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   mb::IgnoreFileSizeSignal();
-  const mb::CommandLine line = mb::ParseCommandLine(kOptions, argc, argv);
+  // Names sort by the user's collation; the console takes its character type itself.
+  std::setlocale(LC_COLLATE, "");
+  const mb::CommandLine line = mb::ParseCommandLine(OptionSpecs(), argc, argv);
   if (!line.error.empty()) {
     return UsageError(line.error);
   }
   bool csv = false;
-  bool import = false;
-  std::string import_path;
+  const mb::ParsedOption* import = nullptr;
   const mb::ParsedOption* report = nullptr;
   for (const mb::ParsedOption& option : line.options) {
     switch (option.id) {
       case kHelp:
-        std::fputs(kUsage, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return mb::FinishStandardOutput(kProgram, 0);
       case kVersion:
         std::printf("roster %s\n", MARKBOOK_VERSION);
@@ -117,8 +186,7 @@ int main(int argc, char** argv) {
         csv = true;
         break;
       case kImport:
-        import = true;
-        import_path = option.argument;
+        import = &option;
         break;
       case kReport:
       case kReportCards:
@@ -126,36 +194,43 @@ int main(int argc, char** argv) {
         break;
     }
   }
+  // The report cards take record names for operands, so they are not a class folder's.
   if (report != nullptr && report->id == kReportCards) {
     return mb::FinishStandardOutput(kProgram,
                                     mb::WriteReportCardsCommand(report->argument, line.operands));
   }
-  if (report != nullptr) {
-    if (!line.operands.empty()) {
-      return UsageError("--report takes no record name");
+  Operands operands;
+  if (const std::string error = SplitOperands(line.operands, operands); !error.empty()) {
+    return UsageError(error);
+  }
+  if (!operands.folder.empty()) {
+    const mb::FileError entered = mb::ChangeFolder(operands.folder);
+    if (!entered.ok()) {
+      return Fail("cannot enter class folder \"" + operands.folder +
+                  "\": " + mb::SystemReason(entered.error_number));
     }
-    return mb::FinishStandardOutput(kProgram, mb::WriteReportCommand(report->argument));
   }
-  if (line.operands.size() > 1) {
-    return UsageError("extra operand '" + line.operands[1] + "'");
-  }
-  if (import) {
-    if (csv || !line.operands.empty()) {
-      return UsageError("--import takes no other option or record name");
+  if (csv || import != nullptr || report != nullptr) {
+    if (!operands.select.empty()) {
+      const char* option = import != nullptr   ? "--import"
+                           : report != nullptr ? "--report"
+                                               : "--csv";
+      return UsageError(std::string(option) + " takes no record name, and '" + operands.select +
+                        "' is no class folder");
     }
-    return mb::FinishStandardOutput(kProgram, mb::ImportClassList(import_path));
-  }
-  if (csv) {
-    if (!line.operands.empty()) {
-      return UsageError("--csv takes no record name");
+    if (import != nullptr) {
+      return mb::FinishStandardOutput(kProgram, mb::ImportClassList(import->argument));
+    }
+    if (report != nullptr) {
+      return mb::FinishStandardOutput(kProgram, mb::WriteReportCommand(report->argument));
     }
     return mb::FinishStandardOutput(kProgram, PrintCsv());
   }
   mb::RosterOptions options;
   // Taken in any case, so that the place is used once and reaches no later program.
   const mb::ListPlace place = mb::TakeListPlace();
-  if (!line.operands.empty()) {
-    options.select = line.operands[0];
+  if (!operands.select.empty()) {
+    options.select = operands.select;
   } else {
     options.select = place.record_name;
     options.view_state = place.view_state;
@@ -191,7 +266,7 @@ int main(int argc, char** argv) {
       return Fail(end.message);
     case mb::RosterEndKind::kEdit: {
       mb::HandOverListPlace({end.record_name, end.view_state});
-      const int error_number = mb::ExecProgram("markbook", {end.record_name});
+      const int error_number = mb::ExecProgram(mb::ProgramBeside("markbook"), {end.record_name});
       mb::ReleaseHandOverScreen();
       Fail(std::string("cannot start markbook: ") + std::strerror(error_number));
       return mb::ExecFailureStatus(error_number);

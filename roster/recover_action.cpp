@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
+#include "roster/list_order.h"
 #include "roster/pick_list.h"
 #include "roster/student_words.h"
 
@@ -66,7 +67,7 @@ ActionResult RecoverRemoved(Roster& roster) {
     }
     const std::string record_name = chosen.record_name;
     const FileStatus recovered = RecoverStudent(roster.data_path, record_name);
-    roster.listing = ListClass(roster.data_path);
+    RelistClass(roster);
     SelectRecord(roster, record_name);
     roster.message = recovered.ok ? "Recovered " + StudentWords(chosen) + "." : recovered.message;
     return std::nullopt;

@@ -2,6 +2,7 @@
 #include "platform/console.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
+#include "roster/list_order.h"
 #include "roster/student_words.h"
 
 namespace mb {
@@ -22,7 +23,7 @@ ActionResult RemoveSelected(Roster& roster) {
     return std::nullopt;
   }
   const FileStatus removed = RemoveStudent(roster.data_path, record_name);
-  roster.listing = ListClass(roster.data_path);
+  RelistClass(roster);
   RevealSelection(roster.view, static_cast<int>(roster.listing.entries.size()));
   roster.message = removed.ok ? "Removed " + who + ": U recovers it." : removed.message;
   return std::nullopt;

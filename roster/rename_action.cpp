@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
+#include "roster/list_order.h"
 
 namespace mb {
 
@@ -39,7 +40,7 @@ ActionResult RenameSelected(Roster& roster) {
     return std::nullopt;
   }
   const FileStatus renamed = RenameStudent(roster.data_path, old_name, new_name);
-  roster.listing = ListClass(roster.data_path);
+  RelistClass(roster);
   // Whichever name the file has now is chosen: the new one once the file moved.
   SelectRecord(roster, old_name);
   SelectRecord(roster, new_name);

@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kEnterKey[] = {static_cast<char>(kEnterCode), '\0'};
 constexpr char kF1Key[] = {'\0', static_cast<char>(scan::kF1)};
+constexpr char kF3Key[] = {'\0', static_cast<char>(scan::kF3)};
 constexpr char kDelKey[] = {'\0', static_cast<char>(scan::kDel)};
 
 // A table, so that a new key is one row and one small action in a file of its own.
@@ -19,7 +20,17 @@ constexpr std::array kKeyActions = {
               "Enter",
               "edit the student in markbook",
               "edit"},
-    KeyAction{{"n", "N"}, AddStudent, "N", "add a student", "new student"},
+    KeyAction{{"n", "N"}, AddStudent, "N", "add a student", "new"},
+    KeyAction{{"/"}, FindStudent, "/", "find a student by part of a name", "find"},
+    KeyAction{{std::string_view(kF3Key, 2)}, FindNext, "F3", "find the next match again", nullptr},
+    KeyAction{{"o"}, NextOrder, "o", "sort by name, average or letter in turn", "sort"},
+    KeyAction{{"O"}, ReverseOrder, "O", "turn the order around", nullptr},
+    KeyAction{{"s", "S"}, ShowStatistics, "S", "class statistics", "statistics"},
+    KeyAction{{"p", "P"},
+              WriteClassReportHere,
+              "P",
+              "write the class report into the class folder",
+              "report"},
     KeyAction{{"d", "D"}, OpenClassDefaults, "D", "edit the class defaults", "defaults"},
     KeyAction{{"v", "V"}, ShowVersions, "V", "earlier versions of the student", "versions"},
     KeyAction{{"r", "R"}, RenameSelected, "R", "rename the student's record", nullptr},
@@ -29,12 +40,6 @@ constexpr std::array kKeyActions = {
               "remove the student (U recovers)",
               nullptr},
     KeyAction{{"u", "U"}, RecoverRemoved, "U", "recover a removed student", nullptr},
-    KeyAction{{"s", "S"}, ShowStatistics, "S", "class statistics", "statistics"},
-    KeyAction{{"p", "P"},
-              WriteClassReportHere,
-              "P",
-              "write the class report into the class folder",
-              "report"},
     KeyAction{{"q", "Q"}, Quit, "Q", "quit", "quit"},
     KeyAction{{std::string_view(kF1Key, 2), "?"}, ShowHelp, "F1 ?", "show every key", "help"},
 };

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/key_string.h"
 #include "roster/list_geometry.h"
+#include "roster/list_order.h"
 #include "roster/list_view.h"
 #include "roster/roster_keys.h"
 #include "roster/roster_state.h"
@@ -87,6 +88,8 @@ RosterEnd RunRoster(const RosterOptions& options) {
   roster.view_state = options.view_state;
   roster.listing = ListClass(roster.data_path);
   MarkStudentsInUse(roster.data_path, roster.listing);
+  // The order the list had before markbook ran, if it was handed back.
+  SortListing(roster.listing, OrderFromViewState(roster.view_state));
   FitListToConsole(roster);
   SelectRecord(roster, options.select);
   for (;;) {

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
+#include "roster/list_order.h"
 #include "roster/pick_list.h"
 #include "roster/student_words.h"
 
@@ -65,7 +66,7 @@ ActionResult ShowVersions(Roster& roster) {
       continue;
     }
     const FileStatus restored = RestoreVersion(roster.data_path, entry.record_name, chosen.version);
-    roster.listing = ListClass(roster.data_path);
+    RelistClass(roster);
     SelectRecord(roster, entry.record_name);
     roster.message = restored.ok ? "Restored " + entry.record_name + " to its version of " + when +
                                        "; V lists the one it replaced."

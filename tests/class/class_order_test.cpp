@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mb {
 namespace {
@@ -88,6 +91,126 @@ TEST(RosterOrderTest, IgnoresTheCaseOfCp437Letters) {
     EXPECT_TRUE(ComesBefore(c.first, c.second)) << c.what;
     EXPECT_FALSE(ComesBefore(c.second, c.first)) << c.what;
   }
+}
+
+// Puts the C locale's collation back, whatever a test set.
+class CollationTest : public ::testing::Test {
+ protected:
+  void TearDown() override { std::setlocale(LC_COLLATE, "C"); }
+};
+
+std::vector<std::string> RecordNames(const std::vector<RosterEntry>& entries) {
+  std::vector<std::string> names;
+  for (const RosterEntry& entry : entries) {
+    names.push_back(entry.record_name);
+  }
+  return names;
+}
+
+// Surname first, accents and case aside, under the code-point collations (our own key) and under
+// a real one (the system's key). The byte order would put "\x9Anal" (U umlaut) and "\x90mile"
+// (E acute) after "Zimmer".
+TEST_F(CollationTest, SortsBySurnameWithAccentsInPlaceUnderEachLocale) {
+  const std::vector<RosterEntry> want = {
+      Entry("Bach, Anna", "bach"),
+      Entry("Jonas B\x94hm", "boehm"),
+      Entry("Eva Braun", "braun"),
+      Entry("\x90mile Durand", "durand"),
+      Entry("Lee, Ann", "lee1"),
+      Entry("Bea Lee", "lee2"),
+      Entry("Lee, Bob", "lee3"),
+      Entry("\x9Anal, Kemal", "uenal"),
+      Entry("\x82lodie \x90tienne", "etienne-x"),
+      Entry("Hans Zimmer", "zimmer"),
+  };
+  // "Etienne" with accents files under E, between Durand and Lee.
+  const std::vector<std::string> want_names = {"bach", "boehm", "braun", "durand", "etienne-x",
+                                               "lee1", "lee2",  "lee3",  "uenal",  "zimmer"};
+  int tried = 0;
+  for (const char* locale : {"C", "POSIX", "C.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_COLLATE, locale) == nullptr) {
+      continue;  // not installed here
+    }
+    ++tried;
+    std::vector<RosterEntry> entries(want.rbegin(), want.rend());
+    SortRoster(entries);
+    EXPECT_EQ(RecordNames(entries), want_names) << "under " << locale;
+  }
+  EXPECT_GE(tried, 3);
+}
+
+TEST_F(CollationTest, FindsTheSurnameByCommaOrElseTheLastWord) {
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  const Case same[] = {
+      {"Lee, Ann", "Ann Lee"},
+      {"  Lee ,  Ann ", "Ann Lee"},
+      {"Lee, Ann Marie", "Ann Marie Lee"},
+      {"Plato", "Plato, "},
+  };
+  for (const Case& c : same) {
+    EXPECT_EQ(NameSortKey(c.first), NameSortKey(c.second)) << c.first << " / " << c.second;
+  }
+  // "Ann Marie Lee" has Lee as the surname, so it comes before a Marie with another surname.
+  EXPECT_LT(NameSortKey("Ann Marie Lee"), NameSortKey("Marie Mason"));
+  EXPECT_LT(NameSortKey("Zed Adams"), NameSortKey("Adam Zed"));
+}
+
+RosterEntry Graded(std::string record_name, int16_t average, std::string letter) {
+  RosterEntry entry = Entry(record_name, record_name);
+  entry.standing = StudentStanding::kGraded;
+  entry.final_average = average;
+  entry.letter = std::move(letter);
+  return entry;
+}
+
+RosterEntry Standing(std::string record_name, StudentStanding standing) {
+  RosterEntry entry = Entry(record_name, record_name);
+  entry.standing = standing;
+  return entry;
+}
+
+// Each order each way over one class holding every kind of student; the names are the record
+// names, so the name order is plain to read.
+TEST(RosterOrdersTest, EachOrderEachWay) {
+  const std::vector<RosterEntry> base = {
+      Graded("amy", 91, "A "),
+      Graded("bob", 78, "C+"),
+      Graded("cat", 91, "A-"),  // cut-offs of her own: the same average, a lower letter
+      Graded("dan", 64, "D "),
+      Graded("eve", 40, ""),  // graded, but no cut-off holds
+      Graded("fay", 78, "C+"),
+      Standing("gus", StudentStanding::kNoScores),
+      Standing("hal", StudentStanding::kUnreadable),
+      Standing("ida", StudentStanding::kWeightsRejected),
+  };
+  struct Case {
+    RosterOrder order;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {{OrderKey::kName, false}, {"amy", "bob", "cat", "dan", "eve", "fay", "gus", "hal", "ida"}},
+      {{OrderKey::kName, true}, {"ida", "hal", "gus", "fay", "eve", "dan", "cat", "bob", "amy"}},
+      {{OrderKey::kAverage, false},
+       {"amy", "cat", "bob", "fay", "dan", "eve", "ida", "gus", "hal"}},
+      {{OrderKey::kAverage, true}, {"eve", "dan", "bob", "fay", "amy", "cat", "ida", "gus", "hal"}},
+      {{OrderKey::kLetter, false}, {"amy", "cat", "bob", "fay", "dan", "eve", "ida", "gus", "hal"}},
+      {{OrderKey::kLetter, true}, {"dan", "bob", "fay", "cat", "amy", "eve", "ida", "gus", "hal"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<RosterEntry> entries(base.rbegin(), base.rend());
+    SortRoster(entries, c.order);
+    EXPECT_EQ(RecordNames(entries), c.want)
+        << "key " << static_cast<int>(c.order.key) << (c.order.reversed ? " reversed" : "");
+  }
+}
+
+TEST(RosterOrdersTest, CyclesNameAverageLetter) {
+  EXPECT_EQ(NextOrderKey(OrderKey::kName), OrderKey::kAverage);
+  EXPECT_EQ(NextOrderKey(OrderKey::kAverage), OrderKey::kLetter);
+  EXPECT_EQ(NextOrderKey(OrderKey::kLetter), OrderKey::kName);
 }
 
 }  // namespace

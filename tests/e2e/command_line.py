@@ -8,6 +8,7 @@ import argparse
 import os
 import subprocess
 import sys
+import tempfile
 
 failures = []
 
@@ -62,6 +63,30 @@ def check_program(bin_dir, name, version, extra_operands):
                   % (name, flag, result.returncode, result.stderr))
 
 
+def check_class_folder_operand(roster):
+    """roster DIR works on the class folder DIR from anywhere; --help names every key."""
+    with tempfile.TemporaryDirectory() as root:
+        folder = os.path.join(root, "class 1")
+        os.makedirs(os.path.join(folder, "records"))
+        with open(os.path.join(folder, "drive.bas"), "wb") as out:
+            out.write(b'"records/"\r\n')
+        with open(os.path.join(folder, "records", "ann.scr"), "wb") as out:
+            out.write(b'"Lee, Ann"' + b',""' * 101 + b"\r\n")
+        result = run(roster, ["--csv", folder])
+        check(result.returncode == 0 and "ann" in result.stdout and "Lee, Ann" in result.stdout,
+              "roster --csv DIR prints the class of DIR (%d, %r)"
+              % (result.returncode, result.stdout))
+        result = run(roster, ["--csv", os.path.join(root, "no such folder")])
+        check(result.returncode == 2 and "is no class folder" in result.stderr,
+              "roster --csv with a name that is no folder is a usage error (%r)" % result.stderr)
+        result = run(roster, [os.path.join(root, "no such folder"), "ann"])
+        check(result.returncode == 2 and "is not a folder" in result.stderr,
+              "roster NOTDIR NAME is a usage error (%r)" % result.stderr)
+    result = run(roster, ["--help"])
+    for key in ["    --csv ", "Enter ", "o ", "O ", "/ ", "F3 ", "Q "]:
+        check("\n  " + key in result.stdout, "roster --help names %r" % key.strip())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
@@ -77,10 +102,11 @@ def main():
                              (["--report-cards"],
                               "roster: option '--report-cards' requires an argument\n"),
                              (["--report", "r.html", "ann"],
-                              "roster: --report takes no record name\n")):
+                              "roster: --report takes no record name")):
         result = run(roster, args)
         check(result.returncode == 2 and result.stderr.startswith(first_line),
               "roster %s: status 2 (%d, %r)" % (" ".join(args), result.returncode, result.stderr))
+    check_class_folder_operand(os.path.join(opts.bin, "roster"))
 
     # "--" lets a record name begin with "-": markbook goes on to need a terminal.
     result = run(os.path.join(opts.bin, "markbook"), ["--", "-ann"])

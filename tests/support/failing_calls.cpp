@@ -30,6 +30,9 @@ bool Hits(const char* path) {
 int FailOpen(const char* path, int flags, mode_t mode) {
   return Hits(path) ? -1 : Real().open(path, flags, mode);
 }
+int FailOpenat(int folder_fd, const char* name, int flags, mode_t mode) {
+  return Hits(name) ? -1 : Real().openat(folder_fd, name, flags, mode);
+}
 int FailMkstemp(char* path_template) {
   return Hits(path_template) ? -1 : Real().mkstemp(path_template);
 }
@@ -63,6 +66,9 @@ int FailStat(const char* path, struct stat* info) {
 }
 int FailLstat(const char* path, struct stat* info) {
   return Hits(path) ? -1 : Real().lstat(path, info);
+}
+int FailFstatat(int folder_fd, const char* name, struct stat* info, int flags) {
+  return Hits(name) ? -1 : Real().fstatat(folder_fd, name, info, flags);
 }
 int FailAccess(const char* path, int mode) {
   return Hits(path) ? -1 : Real().access(path, mode);
@@ -118,6 +124,9 @@ int FailUnlink(const char* path) {
 int FailMkdir(const char* path, mode_t mode) {
   return Hits(path) ? -1 : Real().mkdir(path, mode);
 }
+int FailChdir(const char* path) {
+  return Hits(path) ? -1 : Real().chdir(path);
+}
 DIR* FailOpendir(const char* path) {
   return Hits(path) ? nullptr : Real().opendir(path);
 }
@@ -145,6 +154,8 @@ SystemCalls FaultyTable(std::string_view call, int error_number, std::string_vie
   bool known = true;
   if (call == "open") {
     calls.open = FailOpen;
+  } else if (call == "openat") {
+    calls.openat = FailOpenat;
   } else if (call == "mkstemp") {
     calls.mkstemp = FailMkstemp;
   } else if (call == "read") {
@@ -163,6 +174,8 @@ SystemCalls FaultyTable(std::string_view call, int error_number, std::string_vie
     calls.stat = FailStat;
   } else if (call == "lstat") {
     calls.lstat = FailLstat;
+  } else if (call == "fstatat") {
+    calls.fstatat = FailFstatat;
   } else if (call == "access") {
     calls.access = FailAccess;
   } else if (call == "readlink") {
@@ -193,6 +206,8 @@ SystemCalls FaultyTable(std::string_view call, int error_number, std::string_vie
     calls.unlink = FailUnlink;
   } else if (call == "mkdir") {
     calls.mkdir = FailMkdir;
+  } else if (call == "chdir") {
+    calls.chdir = FailChdir;
   } else if (call == "opendir") {
     calls.opendir = FailOpendir;
   } else if (call == "readdir") {

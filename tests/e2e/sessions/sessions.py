@@ -271,6 +271,19 @@ def keeps_place(s):
     s.keys("F10")
     s.wait_text(RESULTS)
     s.keys("q")
+    s.wait_text(ROSTER)
+    # The order comes back too: turned around by name, Evans heads the list after markbook.
+    s.keys("O")
+    s.wait_at(LIST_ROW, STUDENT_COL, "Evans, Ed")
+    s.keys("Enter")
+    open_form(s)
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("q")
+    s.wait_text(ROSTER)
+    s.wait_text("Student \u25bc")
+    s.wait_at(LIST_ROW, STUDENT_COL, "Evans, Ed")
+    check(s.at(LIST_ROW + 4, STUDENT_COL, 9) == "Adams, Al", "the whole list is turned around")
     quit_roster(s)
     # The place was used up: a roster started afresh is at the top.
     s.start("roster")
@@ -779,13 +792,118 @@ def class_defaults(s):
     quit_roster(s)
 
 
+def class_for_ordering(s):
+    """Four students whose byte order, surname order and average order all differ."""
+    s.write_record("amy", student(b"Zimmer, Amy", scores={6: b"95"}))
+    s.write_record("bob", student(b"\x9anal, Bob", scores={6: b"70"}))
+    s.write_record("cy", student(b"Cy Adams", scores={6: b"82"}))
+    s.write_record("dee", student(b"Dee Okafor"))
+
+
+def list_names(s):
+    return [s.at(LIST_ROW + i, STUDENT_COL, 12).rstrip() for i in range(4)]
+
+
+def selected_row(s):
+    """The list row drawn as the selection bar (black on white), from the pane's colours."""
+    rows = s.pane.capture(escapes=True).split("\n")
+    for row in range(LIST_ROW, LIST_ROW + 19):
+        if "30;47m" in rows[row - 1] or "[47m" in rows[row - 1]:
+            return row
+    raise SessionFailure("no selection bar on the list:\n%s" % "\n".join(rows[:25]))
+
+
+def sort_keys(s):
+    class_for_ordering(s)
+    s.start("roster")
+    s.wait_text(ROSTER)
+    # Surnames, with the accented U filed under U rather than after Z.
+    s.wait_at(2, STUDENT_COL, "Student \u25b2")
+    check(list_names(s) == ["Cy Adams", "Dee Okafor", "\u00dcnal, Bob", "Zimmer, Amy"],
+          "name order by surname: %r" % list_names(s))
+    s.keys("o")
+    s.wait_at(2, AVERAGE_COL, "Average \u25b2")
+    check(s.at(2, STUDENT_COL, 9) == "Student  ", "only the sorted column carries the mark")
+    check(list_names(s) == ["Zimmer, Amy", "Cy Adams", "\u00dcnal, Bob", "Dee Okafor"],
+          "average order, highest first, the ungraded last: %r" % list_names(s))
+    s.wait_text("Sorted by average, highest first.")
+    s.keys("O")
+    s.wait_at(2, AVERAGE_COL, "Average \u25bc")
+    check(list_names(s) == ["\u00dcnal, Bob", "Cy Adams", "Zimmer, Amy", "Dee Okafor"],
+          "average order turned around, the ungraded still last: %r" % list_names(s))
+    s.keys("o")
+    s.wait_at(2, GRADE_COL, "Grade \u25b2")
+    s.keys("o")
+    s.wait_at(2, STUDENT_COL, "Student \u25b2")
+    check(list_names(s)[0] == "Cy Adams", "back to the name order")
+    quit_roster(s)
+
+
+def find_keys(s):
+    class_for_ordering(s)
+    s.write_record("lee", student(b"Ann Lee"))
+    s.write_record("leeds", student(b"Bo Leeds"))
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.keys("Down")
+    s.wait_for(lambda: selected_row(s) == LIST_ROW + 1, "the second student chosen")
+    s.keys("/")
+    s.wait_text("Find: ")
+    s.type("le")
+    # Lee and Leeds are rows 3 and 4 (Adams, Lee, Leeds, Okafor, Unal, Zimmer).
+    s.wait_text("Find: le")
+    s.wait_for(lambda: selected_row(s) == LIST_ROW + 1, "Lee chosen as the first match")
+    s.keys("Down")
+    s.wait_for(lambda: selected_row(s) == LIST_ROW + 2, "Down goes to Leeds")
+    s.keys("C-p")
+    s.wait_for(lambda: selected_row(s) == LIST_ROW + 1, "Ctrl-P goes back to Lee")
+    s.type("eds")
+    s.wait_for(lambda: selected_row(s) == LIST_ROW + 2, "typing narrows to Leeds")
+    s.type("x")
+    s.wait_text("(no match)")
+    s.keys("Escape")
+    s.wait_for(lambda: "Find:" not in s.screen_text(), "the find closed")
+    check(selected_row(s) == LIST_ROW + 1, "Esc goes back to where the find began")
+    # Case and the accented capital: "\u00fc" typed finds "\u00dcnal".
+    s.keys("/")
+    s.type("\u00fcnal")
+    s.wait_for(lambda: selected_row(s) == LIST_ROW + 4, "\u00dcnal found without regard to case")
+    s.keys("Enter")
+    s.wait_for(lambda: "Find:" not in s.screen_text(), "the find closed")
+    s.keys("Home")
+    s.wait_for(lambda: selected_row(s) == LIST_ROW, "Home")
+    s.keys("F3")
+    s.wait_for(lambda: selected_row(s) == LIST_ROW + 4, "F3 finds the kept text again")
+    quit_roster(s)
+
+
+
+def markbook_beside(s):
+    """Enter starts the markbook beside roster, not one earlier on the PATH."""
+    s.write_record("ann", student(b"Lee, Ann"))
+    decoy = os.path.join(s.root, "decoy")
+    os.makedirs(decoy)
+    with open(os.path.join(decoy, "markbook"), "w") as out:
+        out.write("#!/bin/sh\necho decoy-markbook-ran\n")
+    os.chmod(os.path.join(decoy, "markbook"), 0o755)
+    s.start("PATH=%s:$PATH roster" % decoy)
+    s.wait_text(ROSTER)
+    s.keys("Enter")
+    s.wait_text(OPENING)
+    check("decoy-markbook-ran" not in s.screen_text(), "the markbook beside roster ran")
+    s.keys("Space")
+    s.wait_text(MAIN_MENU)
+    s.keys("q")
+    quit_roster(s)
+
+
 SESSIONS = {f.__name__: f for f in (typical_edit, rejected_weight, help_menus, save_reopen,
                                      suspend_resume, resize, sighup, control_bytes, fatal_error,
                                      keeps_place, full_window, statistics,
                                      two_editors, killed_lock, changed_on_disk, folder_555,
                                      keeps_identity, size_limit, read_only_library,
                                      hand_over_failure, rename_remove, restore_version,
-                                     class_defaults)}
+                                     class_defaults, sort_keys, find_keys, markbook_beside)}
 
 
 def main():

@@ -1,0 +1,68 @@
+#include "class/class_find.h"
+
+#include <cstdint>
+
+#include "class/cp437_letters.h"
+
+namespace mb {
+namespace {
+
+std::string Folded(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) {
+    c = static_cast<char>(FoldCp437Case(static_cast<uint8_t>(c)));
+  }
+  return folded;
+}
+
+// RecordNames are file names, which may be in any encoding: only their ASCII letters fold.
+bool RecordNameHolds(std::string_view record_name, std::string_view folded_text) {
+  if (folded_text.size() > record_name.size()) {
+    return false;
+  }
+  for (size_t start = 0; start + folded_text.size() <= record_name.size(); ++start) {
+    size_t i = 0;
+    while (i < folded_text.size()) {
+      const auto code = static_cast<uint8_t>(record_name[start + i]);
+      const auto folded = code >= 'A' && code <= 'Z' ? FoldCp437Case(code) : code;
+      if (folded != static_cast<uint8_t>(folded_text[i])) {
+        break;
+      }
+      ++i;
+    }
+    if (i == folded_text.size()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool MatchesFolded(const RosterEntry& entry, std::string_view folded_text) {
+  return ContainsFolded(entry.student_name, folded_text) ||
+         RecordNameHolds(entry.record_name, folded_text);
+}
+
+}  // namespace
+
+bool EntryMatches(const RosterEntry& entry, std::string_view text) {
+  return MatchesFolded(entry, Folded(text));
+}
+
+int FindEntry(const std::vector<RosterEntry>& entries, std::string_view text, int start,
+              FindDirection direction) {
+  const int count = static_cast<int>(entries.size());
+  if (count == 0) {
+    return -1;
+  }
+  const std::string folded = Folded(text);
+  const int step = direction == FindDirection::kForward ? 1 : -1;
+  const int first = ((start % count) + count) % count;
+  for (int n = 0, index = first; n < count; ++n, index = (index + step + count) % count) {
+    if (MatchesFolded(entries[static_cast<size_t>(index)], folded)) {
+      return index;
+    }
+  }
+  return -1;
+}
+
+}  // namespace mb

@@ -1,0 +1,57 @@
+#include "class/class_find.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mb {
+namespace {
+
+RosterEntry Entry(std::string student_name, std::string record_name) {
+  RosterEntry entry;
+  entry.student_name = std::move(student_name);
+  entry.record_name = std::move(record_name);
+  return entry;
+}
+
+// A list in display order; each case starts a find somewhere in it.
+TEST(FindEntryTest, FindsPartOfANameOrRecordNameFromTheStartRoundTheEnd) {
+  const std::vector<RosterEntry> entries = {
+      Entry("Lee, Ann", "ann"),            // 0
+      Entry("\x90mile Durand", "durand"),  // 1: E acute capital
+      Entry("Jonas B\x94hm", "p1-boehm"),  // 2: o umlaut
+      Entry("Anna Leeds", "leeds"),        // 3
+      Entry("", "NoName"),                 // 4: a record without a student name
+  };
+  struct Case {
+    const char* what;
+    const char* text;
+    int start;
+    FindDirection direction;
+    int want;
+  };
+  const Case cases[] = {
+      {"from the start", "lee", 0, FindDirection::kForward, 0},
+      {"next after the first", "lee", 1, FindDirection::kForward, 3},
+      {"round the end", "lee", 4, FindDirection::kForward, 0},
+      {"backward", "lee", 2, FindDirection::kBackward, 0},
+      {"backward round the start", "lee", -1, FindDirection::kBackward, 3},
+      {"case of ASCII", "DURAND", 0, FindDirection::kForward, 1},
+      {"case of an accented capital", "\x82mile", 0, FindDirection::kForward, 1},
+      {"accented small letter", "B\x94H", 0, FindDirection::kForward, 2},
+      {"the accent counts", "bohm", 0, FindDirection::kForward, -1},
+      {"record name", "p1-", 0, FindDirection::kForward, 2},
+      {"record name in another case", "noname", 0, FindDirection::kForward, 4},
+      {"no match", "zimmer", 0, FindDirection::kForward, -1},
+      {"empty text matches where it starts", "", 2, FindDirection::kForward, 2},
+      {"longer than any name", "Lee, Ann and more than that", 0, FindDirection::kForward, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindEntry(entries, c.text, c.start, c.direction), c.want) << c.what;
+  }
+  EXPECT_EQ(FindEntry({}, "a", 0, FindDirection::kForward), -1) << "an empty class";
+}
+
+}  // namespace
+}  // namespace mb

@@ -1,0 +1,171 @@
+// What listing a class costs in system calls, and how it treats records too large to read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "class/class_listing.h"
+#include "grading/field_numbers.h"
+#include "platform/files.h"
+#include "platform/system_calls.h"
+#include "support/roster_fixture.h"
+
+namespace mb {
+namespace {
+
+using test::InClassFolder;
+
+// How often each call of the table ran while a CountedCalls lived.
+std::map<std::string, int> g_counts;
+
+const SystemCalls& Real() {
+  return RealSystemCalls();
+}
+
+SystemCalls CountingTable() {
+  SystemCalls calls = Real();
+  calls.open = [](const char* path, int flags, mode_t mode) {
+    ++g_counts["open"];
+    return Real().open(path, flags, mode);
+  };
+  calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+    ++g_counts["openat"];
+    return Real().openat(folder, name, flags, mode);
+  };
+  calls.read = [](int fd, void* buffer, size_t count) {
+    ++g_counts["read"];
+    return Real().read(fd, buffer, count);
+  };
+  calls.close = [](int fd) {
+    ++g_counts["close"];
+    return Real().close(fd);
+  };
+  calls.fstat = [](int fd, struct stat* info) {
+    ++g_counts["fstat"];
+    return Real().fstat(fd, info);
+  };
+  calls.stat = [](const char* path, struct stat* info) {
+    ++g_counts["stat"];
+    return Real().stat(path, info);
+  };
+  calls.lstat = [](const char* path, struct stat* info) {
+    ++g_counts["lstat"];
+    return Real().lstat(path, info);
+  };
+  calls.fstatat = [](int folder, const char* name, struct stat* info, int flags) {
+    ++g_counts["fstatat"];
+    return Real().fstatat(folder, name, info, flags);
+  };
+  calls.fcntl = [](int fd, int command, int argument) {
+    ++g_counts["fcntl"];
+    return Real().fcntl(fd, command, argument);
+  };
+  calls.lseek = [](int fd, off_t offset, int whence) {
+    ++g_counts["lseek"];
+    return Real().lseek(fd, offset, whence);
+  };
+  return calls;
+}
+
+// The calls ListClass makes on the folder "records/".
+std::map<std::string, int> CallsOfListing(ClassListing& listing) {
+  g_counts.clear();
+  {
+    const ScopedSystemCalls counting(CountingTable());
+    listing = ListClass("records/");
+  }
+  return g_counts;
+}
+
+class ListingCallsTest : public InClassFolder {
+ protected:
+  void WriteStudents(int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+      WriteRecord("records/", "s" + std::to_string(i), Named("Student " + std::to_string(i)));
+    }
+  }
+};
+
+// Every record beyond the folder's own calls costs exactly an openat, an fstat, a read and a
+// close: ten more records, forty more calls, of those four kinds only.
+TEST_F(ListingCallsTest, EachRecordCostsFourCalls) {
+  WriteStudents(0, 10);
+  ClassListing listing;
+  const std::map<std::string, int> ten = CallsOfListing(listing);
+  ASSERT_EQ(listing.entries.size(), 10u);
+  WriteStudents(10, 10);
+  std::map<std::string, int> twenty = CallsOfListing(listing);
+  ASSERT_EQ(listing.entries.size(), 20u);
+  for (const auto& [call, count] : ten) {
+    twenty[call] -= count;
+  }
+  std::erase_if(twenty, [](const auto& item) { return item.second == 0; });
+  const std::map<std::string, int> want = {
+      {"openat", 10}, {"fstat", 10}, {"read", 10}, {"close", 10}};
+  EXPECT_EQ(twenty, want);
+}
+
+// An oversized record is refused from its size: nothing of it is read, so a sparse file of any
+// size costs no time; the other records still list.
+TEST_F(ListingCallsTest, AnOversizedRecordIsRefusedUnread) {
+  WriteStudents(0, 3);
+  {
+    WriteFile("records/huge.scr", "\"x\"");
+    std::filesystem::resize_file("records/huge.scr", kMaxReadBytes + 1);
+  }
+  ClassListing listing;
+  const std::map<std::string, int> calls = CallsOfListing(listing);
+  ASSERT_EQ(listing.entries.size(), 4u);
+  EXPECT_EQ(calls.at("read"), 3) << "only the three ordinary records are read";
+  int unreadable = 0;
+  for (const RosterEntry& entry : listing.entries) {
+    if (entry.record_name == "huge") {
+      ++unreadable;
+      EXPECT_EQ(entry.standing, StudentStanding::kUnreadable);
+      EXPECT_NE(entry.error.find("\"records/huge.scr\""), std::string::npos) << entry.error;
+      EXPECT_NE(entry.error.find(SystemReason(EFBIG)), std::string::npos) << entry.error;
+    }
+  }
+  EXPECT_EQ(unreadable, 1);
+}
+
+// A record larger than one read goes through the measuring pass and back: each value whole, the
+// quote rule kept.
+TEST_F(ListingCallsTest, ARecordLargerThanOneReadLoadsWhole) {
+  GradeRecord record = Named("Lee, Ann");
+  record.value[field::kPeriod3Text] = std::string(300000, 'n') + "\"" + std::string(5, 'm');
+  record.value[2] = std::string(70000, '7');
+  WriteRecord("records/", "big", record);
+  GradeRecord loaded;
+  const FileStatus status = LoadRecord("records/", "big", loaded);
+  ASSERT_TRUE(status.ok) << status.message;
+  EXPECT_EQ(loaded.value[1], "Lee, Ann");
+  EXPECT_EQ(loaded.value[2], record.value[2]);
+  EXPECT_EQ(loaded.value[field::kPeriod3Text],
+            std::string(300000, 'n') + "'" + std::string(5, 'm'));
+  EXPECT_EQ(loaded.value[3], "");
+}
+
+// Workers load stretches of the folder side by side; the list must be the one a single thread
+// makes, unreadable records and all.
+TEST_F(ListingCallsTest, SeveralWorkersListWhatOneLists) {
+  WriteStudents(0, 37);
+  WriteFile("records/short.scr", "\"only\",\"three\",\"items\"");
+  WriteFile("records/empty.scr", "");
+  const ClassListing one = ListClass("records/", 1);
+  ASSERT_EQ(one.entries.size(), 39u);
+  for (const int workers : {2, 5, 39, 100}) {
+    const ClassListing many = ListClass("records/", workers);
+    ASSERT_EQ(many.entries.size(), one.entries.size()) << workers << " workers";
+    for (size_t i = 0; i < one.entries.size(); ++i) {
+      EXPECT_EQ(many.entries[i].record_name, one.entries[i].record_name) << workers << " workers";
+      EXPECT_EQ(many.entries[i].student_name, one.entries[i].student_name);
+      EXPECT_EQ(many.entries[i].standing, one.entries[i].standing);
+      EXPECT_EQ(many.entries[i].error, one.entries[i].error);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mb
