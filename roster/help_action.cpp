@@ -7,14 +7,12 @@
 #include "roster/key_help.h"
 #include "roster/list_actions.h"
 #include "roster/list_geometry.h"
+#include "roster/list_style.h"
 #include "roster/list_view.h"
 
 namespace mb {
 namespace {
 
-constexpr int kTextColour = 15;
-constexpr int kBackColour = 1;
-constexpr int kHeadColour = 14;
 constexpr int kFirstLineRow = 3;
 
 // The rows of help one page holds: from below the title to above the bottom frame.

@@ -8,35 +8,14 @@
 #include "platform/key_string.h"
 #include "roster/key_help.h"
 #include "roster/list_geometry.h"
+#include "roster/list_style.h"
 
 namespace mb {
 namespace {
 
 // CP437 box drawing and arrows.
-constexpr char kDoubleTopLeft = '\xC9';
-constexpr char kDoubleTopRight = '\xBB';
-constexpr char kDoubleBottomLeft = '\xC8';
-constexpr char kDoubleBottomRight = '\xBC';
-constexpr char kDoubleHorizontal = '\xCD';
-constexpr char kDoubleVertical = '\xBA';
-constexpr char kTeeLeft = '\xC7';
-constexpr char kTeeRight = '\xB6';
-constexpr char kSingleHorizontal = '\xC4';
 constexpr char kTriangleUp = '\x1E';
 constexpr char kTriangleDown = '\x1F';
-
-// Colours: the frame and text white on blue, heads yellow, the selection and status line as a bar.
-constexpr int kTextColour = 15;
-constexpr int kBackColour = 1;
-constexpr int kHeadColour = 14;
-constexpr int kBarText = 0;
-constexpr int kBarBack = 7;
-
-std::string Fit(std::string_view text, int width) {
-  std::string out(text.substr(0, static_cast<size_t>(width)));
-  out.resize(static_cast<size_t>(width), ' ');
-  return out;
-}
 
 // A file name may hold bytes of another encoding; the console shows only plain ASCII of it.
 std::string AsciiOnly(std::string_view text) {
@@ -55,13 +34,6 @@ std::string RightAligned(std::string_view text, int width) {
     return std::string(text);
   }
   return std::string(static_cast<size_t>(width) - text.size(), ' ') + std::string(text);
-}
-
-std::string FrameLine(int width, char left, char fill, char right) {
-  std::string line(static_cast<size_t>(width), fill);
-  line.front() = left;
-  line.back() = right;
-  return line;
 }
 
 // Writes `text` inside a frame line, starting at `col`, in the head colour.

@@ -5,44 +5,27 @@
 #include "platform/console.h"
 #include "platform/key_string.h"
 #include "roster/list_geometry.h"
+#include "roster/list_style.h"
 
 namespace mb {
 namespace {
 
-// The colours of the class list: white on blue, heads yellow, the selection as a bar.
-constexpr int kTextColour = 15;
-constexpr int kBackColour = 1;
-constexpr int kHeadColour = 14;
-constexpr int kBarText = 0;
-constexpr int kBarBack = 7;
 constexpr int kTextCol = 3;
-
-std::string Fit(std::string_view text, int width) {
-  std::string out(text.substr(0, static_cast<size_t>(width)));
-  out.resize(static_cast<size_t>(width), ' ');
-  return out;
-}
 
 // Like the class list, the pick list takes the whole window.
 int TextWidth(const ListGeometry& at) {
   return at.cols - 4;
 }
 
-std::string FrameLine(int cols, char left, char fill, char right) {
-  std::string line(static_cast<size_t>(cols), fill);
-  line.front() = left;
-  line.back() = right;
-  return line;
-}
-
 void DrawFrame(const PickList& list, const ListGeometry& at) {
   SetTextColours(kTextColour, kBackColour);
-  WriteTextAt(1, 1, FrameLine(at.cols, '\xC9', '\xCD', '\xBB'));
+  WriteTextAt(1, 1, FrameLine(at.cols, kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
   for (int row = 2; row < at.bottom_frame_row; ++row) {
-    WriteTextAt(row, 1, FrameLine(at.cols, '\xBA', ' ', '\xBA'));
+    WriteTextAt(row, 1, FrameLine(at.cols, kDoubleVertical, ' ', kDoubleVertical));
   }
-  WriteTextAt(3, 1, FrameLine(at.cols, '\xC7', '\xC4', '\xB6'));
-  WriteTextAt(at.bottom_frame_row, 1, FrameLine(at.cols, '\xC8', '\xCD', '\xBC'));
+  WriteTextAt(3, 1, FrameLine(at.cols, kTeeLeft, kSingleHorizontal, kTeeRight));
+  WriteTextAt(at.bottom_frame_row, 1,
+              FrameLine(at.cols, kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
   WriteTextAt(at.key_row, 1, std::string(static_cast<size_t>(at.cols), ' '));
   WriteTextAt(at.key_row, 2, Fit(" " + list.keys, at.cols - 2));
   SetTextColours(kHeadColour, kBackColour);

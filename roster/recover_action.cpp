@@ -8,17 +8,12 @@
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 #include "roster/list_order.h"
+#include "roster/list_style.h"
 #include "roster/pick_list.h"
 #include "roster/student_words.h"
 
 namespace mb {
 namespace {
-
-std::string Fit(std::string_view text, size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
 
 PickList RemovedList(const std::vector<StudentVersion>& removed) {
   PickList list;

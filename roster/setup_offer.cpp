@@ -4,13 +4,11 @@
 
 #include "platform/console.h"
 #include "platform/key_string.h"
+#include "roster/list_style.h"
 #include "roster/list_view.h"
 
 namespace mb {
 namespace {
-
-constexpr int kTextColour = 15;
-constexpr int kBackColour = 1;
 
 void DrawOffer() {
   SetTextColours(kTextColour, kBackColour);

@@ -6,25 +6,14 @@
 
 #include "platform/console.h"
 #include "reports/report_page.h"
+#include "roster/list_style.h"
 #include "roster/list_view.h"
 
 namespace mb {
 namespace {
 
 // The list's colours and frame, so the screen reads as part of roster.
-constexpr int kTextColour = 15;
-constexpr int kBackColour = 1;
-constexpr int kHeadColour = 14;
 constexpr int kBarColour = 11;
-constexpr char kDoubleTopLeft = '\xC9';
-constexpr char kDoubleTopRight = '\xBB';
-constexpr char kDoubleBottomLeft = '\xC8';
-constexpr char kDoubleBottomRight = '\xBC';
-constexpr char kDoubleHorizontal = '\xCD';
-constexpr char kDoubleVertical = '\xBA';
-constexpr char kTeeLeft = '\xC7';
-constexpr char kTeeRight = '\xB6';
-constexpr char kSingleHorizontal = '\xC4';
 
 constexpr int kTextCol = 3;
 constexpr int kLetterCol = 4;
@@ -32,13 +21,6 @@ constexpr int kCountCol = 8;
 constexpr int kCountWidth = 5;
 constexpr int kSeparatorRow = 8;
 constexpr int kBottomRow = 23;
-
-std::string FrameLine(char left, char fill, char right) {
-  std::string line(kScreenCols, fill);
-  line.front() = left;
-  line.back() = right;
-  return line;
-}
 
 // A name from the file system shows as plain ASCII, as in the list.
 std::string AsciiOnly(std::string_view text) {
@@ -63,12 +45,13 @@ void Text(int row, int col, std::string_view text, int colour = kTextColour) {
 
 void DrawFrame(std::string_view class_name) {
   SetTextColours(kTextColour, kBackColour);
-  WriteTextAt(1, 1, FrameLine(kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
+  WriteTextAt(1, 1, FrameLine(kScreenCols, kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
   for (int row = 2; row < kBottomRow; ++row) {
-    WriteTextAt(row, 1, FrameLine(kDoubleVertical, ' ', kDoubleVertical));
+    WriteTextAt(row, 1, FrameLine(kScreenCols, kDoubleVertical, ' ', kDoubleVertical));
   }
-  WriteTextAt(kSeparatorRow, 1, FrameLine(kTeeLeft, kSingleHorizontal, kTeeRight));
-  WriteTextAt(kBottomRow, 1, FrameLine(kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
+  WriteTextAt(kSeparatorRow, 1, FrameLine(kScreenCols, kTeeLeft, kSingleHorizontal, kTeeRight));
+  WriteTextAt(kBottomRow, 1,
+              FrameLine(kScreenCols, kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
   WriteTextAt(24, 1, std::string(kScreenCols, ' '));
   Text(1, 3, " Class statistics ", kHeadColour);
   const std::string name = " " + AsciiOnly(class_name).substr(0, 40) + " ";
