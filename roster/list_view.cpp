@@ -162,7 +162,8 @@ void DrawRoster(const ClassListing& listing, const ListView& view, std::string_v
     if (listing.order.key != key) {
       return std::string(text);
     }
-    return std::string(text) + ' ' + (listing.order.reversed ? kTriangleDown : kTriangleUp);
+    // Right after the word, so that the head stays clear of the next column's.
+    return std::string(text) + (listing.order.reversed ? kTriangleDown : kTriangleUp);
   };
   Label(2, at.record_col, "Record");
   Label(2, at.student_col, head(OrderKey::kName, "Student"));

@@ -20,7 +20,10 @@ constexpr int kLetterCol = 4;
 constexpr int kCountCol = 8;
 constexpr int kCountWidth = 5;
 constexpr int kSeparatorRow = 8;
-constexpr int kBottomRow = 23;
+// The bottom frame line: two rows above the foot, which holds the key line and the status line.
+int BottomFrameRow() {
+  return ConsoleRows() - 2;
+}
 
 // A name from the file system shows as plain ASCII, as in the list.
 std::string AsciiOnly(std::string_view text) {
@@ -43,19 +46,23 @@ void Text(int row, int col, std::string_view text, int colour = kTextColour) {
   WriteTextAt(row, col, text.substr(0, static_cast<size_t>(kScreenCols - col)));
 }
 
+// The frame takes the whole window, as the list does, so nothing of the list shows around it;
+// the figures and the chart keep their places at its top left.
 void DrawFrame(std::string_view class_name) {
+  const int cols = ConsoleCols();
+  const int bottom_row = BottomFrameRow();
   SetTextColours(kTextColour, kBackColour);
-  WriteTextAt(1, 1, FrameLine(kScreenCols, kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
-  for (int row = 2; row < kBottomRow; ++row) {
-    WriteTextAt(row, 1, FrameLine(kScreenCols, kDoubleVertical, ' ', kDoubleVertical));
+  WriteTextAt(1, 1, FrameLine(cols, kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
+  for (int row = 2; row < bottom_row; ++row) {
+    WriteTextAt(row, 1, FrameLine(cols, kDoubleVertical, ' ', kDoubleVertical));
   }
-  WriteTextAt(kSeparatorRow, 1, FrameLine(kScreenCols, kTeeLeft, kSingleHorizontal, kTeeRight));
-  WriteTextAt(kBottomRow, 1,
-              FrameLine(kScreenCols, kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
-  WriteTextAt(24, 1, std::string(kScreenCols, ' '));
+  WriteTextAt(kSeparatorRow, 1, FrameLine(cols, kTeeLeft, kSingleHorizontal, kTeeRight));
+  WriteTextAt(bottom_row, 1,
+              FrameLine(cols, kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
+  WriteTextAt(bottom_row + 1, 1, std::string(static_cast<size_t>(cols), ' '));
   Text(1, 3, " Class statistics ", kHeadColour);
   const std::string name = " " + AsciiOnly(class_name).substr(0, 40) + " ";
-  Text(1, kScreenCols - 1 - static_cast<int>(name.size()), name, kHeadColour);
+  Text(1, cols - 1 - static_cast<int>(name.size()), name, kHeadColour);
 }
 
 void DrawFigures(const ClassStatistics& stats) {
@@ -130,7 +137,7 @@ void DrawClassStatistics(const ClassStatistics& stats, std::string_view class_na
   DrawFigures(stats);
   DrawLetterChart(stats);
   SetTextColours(kTextColour, kBackColour);
-  WriteTextAt(24, 2, " Any key returns to the list");
+  WriteTextAt(BottomFrameRow() + 1, 2, " Any key returns to the list");
   DrawStatusLine("");
 }
 

@@ -273,5 +273,24 @@ TEST_F(RosterWindowTest, HandsTheViewStateOnWithTheStudentItEdits) {
   EXPECT_EQ(end.view_state, "order=name");
 }
 
+// The screens roster opens from the list take the whole window too, so none leaves the list
+// showing around it.
+TEST_F(RosterWindowTest, ScreensOpenedFromTheListCoverALargerWindow) {
+  SetHeadlessWindowSize(30, 100);
+  HeadlessRun run([] { return static_cast<int>(RunRoster({}).kind); });
+  ASSERT_TRUE(run.WaitUntilIdle());
+  for (const KeyString& key : {CharKey('s'), CharKey('?')}) {
+    run.Feed({key});
+    ASSERT_TRUE(run.WaitUntilIdle());
+    EXPECT_EQ(ScreenText(1, 100, 1), "\xBB") << "top right corner after " << key;
+    EXPECT_EQ(ScreenText(23, 1, 1), "\xBA") << "no frame ends at row 23 after " << key;
+    EXPECT_EQ(ScreenText(28, 1, 1), "\xC8") << "the frame ends above the foot after " << key;
+    EXPECT_EQ(RowText(10).find("s06"), std::string::npos) << "no list rows show after " << key;
+    run.Feed({kEsc});
+    ASSERT_TRUE(run.WaitUntilIdle());
+  }
+  run.Finish();
+}
+
 }  // namespace
 }  // namespace mb

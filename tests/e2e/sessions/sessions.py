@@ -281,7 +281,7 @@ def keeps_place(s):
     s.wait_text(RESULTS)
     s.keys("q")
     s.wait_text(ROSTER)
-    s.wait_text("Student \u25bc")
+    s.wait_text("Student\u25bc")
     s.wait_at(LIST_ROW, STUDENT_COL, "Evans, Ed")
     check(s.at(LIST_ROW + 4, STUDENT_COL, 9) == "Adams, Al", "the whole list is turned around")
     quit_roster(s)
@@ -818,23 +818,23 @@ def sort_keys(s):
     s.start("roster")
     s.wait_text(ROSTER)
     # Surnames, with the accented U filed under U rather than after Z.
-    s.wait_at(2, STUDENT_COL, "Student \u25b2")
+    s.wait_at(2, STUDENT_COL, "Student\u25b2")
     check(list_names(s) == ["Cy Adams", "Dee Okafor", "\u00dcnal, Bob", "Zimmer, Amy"],
           "name order by surname: %r" % list_names(s))
     s.keys("o")
-    s.wait_at(2, AVERAGE_COL, "Average \u25b2")
+    s.wait_at(2, AVERAGE_COL, "Average\u25b2")
     check(s.at(2, STUDENT_COL, 9) == "Student  ", "only the sorted column carries the mark")
     check(list_names(s) == ["Zimmer, Amy", "Cy Adams", "\u00dcnal, Bob", "Dee Okafor"],
           "average order, highest first, the ungraded last: %r" % list_names(s))
     s.wait_text("Sorted by average, highest first.")
     s.keys("O")
-    s.wait_at(2, AVERAGE_COL, "Average \u25bc")
+    s.wait_at(2, AVERAGE_COL, "Average\u25bc")
     check(list_names(s) == ["\u00dcnal, Bob", "Cy Adams", "Zimmer, Amy", "Dee Okafor"],
           "average order turned around, the ungraded still last: %r" % list_names(s))
     s.keys("o")
-    s.wait_at(2, GRADE_COL, "Grade \u25b2")
+    s.wait_at(2, GRADE_COL, "Grade\u25b2")
     s.keys("o")
-    s.wait_at(2, STUDENT_COL, "Student \u25b2")
+    s.wait_at(2, STUDENT_COL, "Student\u25b2")
     check(list_names(s)[0] == "Cy Adams", "back to the name order")
     quit_roster(s)
 
