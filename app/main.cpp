@@ -30,7 +30,7 @@ constexpr const char* kUsage =
 
 enum OptionId { kHelp = 1, kVersion };
 
-constexpr std::array<mb::OptionSpec, 2> kOptions = {{
+constexpr std::array<mb::OptionDef, 2> kOptions = {{
     {"help", 'h', false, kHelp},
     {"version", 'V', false, kVersion},
 }};

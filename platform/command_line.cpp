@@ -9,13 +9,13 @@
 namespace mb {
 namespace {
 
-std::string ShortOptionString(std::span<const OptionSpec> specs, bool options_first) {
+std::string ShortOptionString(std::span<const OptionDef> defs, bool options_first) {
   // The leading ':' makes getopt tell a missing argument apart from an unknown option.
   std::string text = options_first ? "+:" : ":";
-  for (const OptionSpec& spec : specs) {
-    if (spec.short_name != '\0') {
-      text += spec.short_name;
-      if (spec.takes_argument) {
+  for (const OptionDef& def : defs) {
+    if (def.short_name != '\0') {
+      text += def.short_name;
+      if (def.takes_argument) {
         text += ':';
       }
     }
@@ -23,20 +23,20 @@ std::string ShortOptionString(std::span<const OptionSpec> specs, bool options_fi
   return text;
 }
 
-std::vector<option> LongOptionTable(std::span<const OptionSpec> specs) {
+std::vector<option> LongOptionTable(std::span<const OptionDef> defs) {
   std::vector<option> table;
-  for (const OptionSpec& spec : specs) {
+  for (const OptionDef& def : defs) {
     table.push_back(
-        {spec.long_name, spec.takes_argument ? required_argument : no_argument, nullptr, spec.id});
+        {def.long_name, def.takes_argument ? required_argument : no_argument, nullptr, def.id});
   }
   table.push_back({nullptr, 0, nullptr, 0});
   return table;
 }
 
-const OptionSpec* FindShort(std::span<const OptionSpec> specs, int letter) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.short_name != '\0' && spec.short_name == letter) {
-      return &spec;
+const OptionDef* FindShort(std::span<const OptionDef> defs, int letter) {
+  for (const OptionDef& def : defs) {
+    if (def.short_name != '\0' && def.short_name == letter) {
+      return &def;
     }
   }
   return nullptr;
@@ -67,11 +67,11 @@ std::string DescribeFailure(int result, char* const* argv) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::span<const OptionSpec> specs, int argc, char* const* argv,
+CommandLine ParseCommandLine(std::span<const OptionDef> defs, int argc, char* const* argv,
                              bool options_first) {
   CommandLine line;
-  const std::string short_options = ShortOptionString(specs, options_first);
-  const std::vector<option> long_options = LongOptionTable(specs);
+  const std::string short_options = ShortOptionString(defs, options_first);
+  const std::vector<option> long_options = LongOptionTable(defs);
   // Messages are ours, in the program's own name rather than argv[0]'s path.
   opterr = 0;
   optind = 0;  // 0 makes glibc start a fresh parse, so the parser can run more than once
@@ -90,8 +90,8 @@ CommandLine ParseCommandLine(std::span<const OptionSpec> specs, int argc, char* 
       return line;
     }
     if (index < 0) {
-      const OptionSpec* spec = FindShort(specs, result);
-      line.options.push_back({spec->id, optarg ? optarg : ""});
+      const OptionDef* def = FindShort(defs, result);
+      line.options.push_back({def->id, optarg ? optarg : ""});
     } else {
       line.options.push_back({result, optarg ? optarg : ""});
     }

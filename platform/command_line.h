@@ -8,7 +8,7 @@ namespace mb {
 
 // One option a program takes: its long name, its short letter ('\0' for none) and whether it
 // takes an argument (written "--name=ARG", "--name ARG" or "-x ARG").
-struct OptionSpec {
+struct OptionDef {
   const char* long_name;
   char short_name;
   bool takes_argument;
@@ -31,7 +31,7 @@ struct CommandLine {
 // Parses argv as GNU tools do: options and operands in any order, "--" ends the options, long
 // names may be abbreviated. With `options_first`, the first operand ends the options (for a
 // command word whose own arguments follow).
-CommandLine ParseCommandLine(std::span<const OptionSpec> specs, int argc, char* const* argv,
+CommandLine ParseCommandLine(std::span<const OptionDef> defs, int argc, char* const* argv,
                              bool options_first = false);
 
 // Prints "PROGRAM: MESSAGE" and the pointer to --help on standard error; returns exit status 2.

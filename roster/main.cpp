@@ -44,7 +44,7 @@ enum OptionId { kHelp = 1, kVersion, kCsv, kImport, kReport, kReportCards };
 
 // One option: how the command line spells it and how the help shows it. A new option is a row.
 struct RosterOption {
-  mb::OptionSpec spec;
+  mb::OptionDef def;
   const char* shown;
   const char* help;
 };
@@ -91,12 +91,12 @@ std::string UsageText() {
   return text;
 }
 
-std::vector<mb::OptionSpec> OptionSpecs() {
-  std::vector<mb::OptionSpec> specs;
+std::vector<mb::OptionDef> OptionDefs() {
+  std::vector<mb::OptionDef> defs;
   for (const RosterOption& option : kRosterOptions) {
-    specs.push_back(option.spec);
+    defs.push_back(option.def);
   }
-  return specs;
+  return defs;
 }
 
 int Fail(const std::string& message) {
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   mb::IgnoreFileSizeSignal();
   // Names sort by the user's collation; the console takes its character type itself.
   std::setlocale(LC_COLLATE, "");
-  const mb::CommandLine line = mb::ParseCommandLine(OptionSpecs(), argc, argv);
+  const mb::CommandLine line = mb::ParseCommandLine(OptionDefs(), argc, argv);
   if (!line.error.empty()) {
     return UsageError(line.error);
   }

@@ -218,7 +218,7 @@ int RunSlbtool(const std::vector<std::string>& words, std::ostream& out, std::os
     return 2;
   };
   enum OptionId { kHelp = 1, kVersion };
-  constexpr std::array<OptionSpec, 2> kOptions = {{
+  constexpr std::array<OptionDef, 2> kOptions = {{
       {"help", 'h', false, kHelp},
       {"version", 'V', false, kVersion},
   }};

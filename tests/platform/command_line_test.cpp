@@ -12,7 +12,7 @@ namespace {
 
 enum { kHelp = 1, kVersion, kCsv, kImport };
 
-constexpr std::array<OptionSpec, 4> kSpecs = {{
+constexpr std::array<OptionDef, 4> kSpecs = {{
     {"help", 'h', false, kHelp},
     {"version", 'V', false, kVersion},
     {"csv", '\0', false, kCsv},
