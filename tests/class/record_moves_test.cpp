@@ -13,6 +13,7 @@
 #include "platform/record_lock.h"
 #include "support/failing_calls.h"
 #include "support/fixed_clock.h"
+#include "support/kept_versions.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -30,13 +31,7 @@ class RecordMovesTest : public test::InClassFolder {
   }
 
   static std::vector<std::string> Kept(std::string_view record_name) {
-    std::vector<RecordVersion> versions;
-    EXPECT_TRUE(ListRecordVersions("records/", record_name, versions).ok);
-    std::vector<std::string> bytes;
-    for (const RecordVersion& version : versions) {
-      bytes.push_back(ReadFile(VersionFileName(version)));
-    }
-    return bytes;
+    return test::KeptVersionBytes("records/", record_name);
   }
 
   static ino_t Inode(const std::string& path) {

@@ -10,6 +10,7 @@
 
 #include "support/failing_calls.h"
 #include "support/fixed_clock.h"
+#include "support/kept_versions.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -59,13 +60,7 @@ class RecordHistoryTest : public test::InClassFolder {
   }
 
   static std::vector<std::string> VersionBytes(std::string_view record_name) {
-    std::vector<RecordVersion> versions;
-    EXPECT_TRUE(ListRecordVersions("records/", record_name, versions).ok);
-    std::vector<std::string> bytes;
-    for (const RecordVersion& version : versions) {
-      bytes.push_back(ReadFile(VersionFileName(version)));
-    }
-    return bytes;
+    return test::KeptVersionBytes("records/", record_name);
   }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/headless.h"
 #include "platform/key_string.h"
 #include "roster/list_view.h"
+#include "roster/roster_keys_fixture.h"
 #include "roster/roster_run.h"
 #include "support/key_script.h"
 #include "support/roster_fixture.h"
@@ -41,21 +42,8 @@ GradeRecord Graded(std::string_view name, std::string_view score) {
   return record;
 }
 
-class HistoryKeysTest : public test::InClassFolder {
+class HistoryKeysTest : public test::RosterKeysTest {
  protected:
-  void SetUp() override {
-    InClassFolder::SetUp();
-    WriteFile("drive.bas", "\"records/\"\r\n");
-    fs::create_directories("records");
-  }
-
-  static RosterEnd Run(const std::vector<KeyString>& keys) {
-    InstallHeadless(keys);
-    RosterOptions options;
-    options.library.datadir_override = "share";
-    return RunRoster(options);
-  }
-
   static std::string Status() { return RowText(StatusRow()); }
 };
 

@@ -8,6 +8,7 @@
 #include "platform/headless.h"
 #include "roster/list_view.h"
 #include "roster/report_commands.h"
+#include "roster/roster_keys_fixture.h"
 #include "roster/roster_run.h"
 #include "roster/statistics_view.h"
 #include "support/key_script.h"
@@ -47,21 +48,8 @@ TEST(LetterBarTest, ScalesToTheLongestBarInHalfCells) {
 }
 
 // A class folder in which roster runs against the headless console.
-class RosterReportsTest : public test::InClassFolder {
+class RosterReportsTest : public test::RosterKeysTest {
  protected:
-  void SetUp() override {
-    InClassFolder::SetUp();
-    WriteFile("drive.bas", "\"records/\"\r\n");
-    fs::create_directories("records");
-  }
-
-  static RosterEnd Run(const std::vector<KeyString>& keys) {
-    InstallHeadless(keys);
-    RosterOptions options;
-    options.library.datadir_override = "share";
-    return RunRoster(options);
-  }
-
   // Weights 10, 20, 30, 40, one score per period, and the usual cut-offs.
   static void WriteStudent(const std::string& record, const std::string& name,
                            std::array<const char*, 4> scores,

@@ -42,4 +42,14 @@ class InClassFolder : public ClassFolderTest {
   }
 };
 
+// A class folder whose records live in "records/", as "drive.bas" says.
+class InRecordsFolder : public InClassFolder {
+ protected:
+  void SetUp() override {
+    InClassFolder::SetUp();
+    WriteFile("drive.bas", "\"records/\"\r\n");
+    std::filesystem::create_directories("records");
+  }
+};
+
 }  // namespace mb::test
