@@ -44,10 +44,6 @@ bool MatchesFolded(const RosterEntry& entry, std::string_view folded_text) {
 
 }  // namespace
 
-bool EntryMatches(const RosterEntry& entry, std::string_view text) {
-  return MatchesFolded(entry, Folded(text));
-}
-
 int FindEntry(const std::vector<RosterEntry>& entries, std::string_view text, int start,
               FindDirection direction) {
   const int count = static_cast<int>(entries.size());

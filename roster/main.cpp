@@ -1,7 +1,6 @@
 // roster: the class list of the suite; lists the students of a class folder, starts markbook on
 // one of them, adds new students, imports a class list, prints the class as CSV and writes its
 // printable reports.
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "class/class_folder.h"
@@ -49,6 +49,7 @@ struct RosterOption {
   const char* help;
 };
 
+// A help text's lines are joined by "\n"; each line goes in the help column.
 constexpr std::array kRosterOptions = {
     RosterOption{{"csv", '\0', false, kCsv},
                  "    --csv",
@@ -56,34 +57,52 @@ constexpr std::array kRosterOptions = {
     RosterOption{{"import", '\0', true, kImport},
                  "    --import=FILE",
                  "add a student for each row of the CSV class list FILE;\n"
-                 "                    nothing already in the class is changed"},
+                 "nothing already in the class is changed"},
     RosterOption{{"report", '\0', true, kReport},
                  "    --report=FILE",
                  "write the printable class report (HTML) to FILE"},
     RosterOption{{"report-cards", '\0', true, kReportCards},
                  "    --report-cards=FILE [RECORDNAME]...",
-                 "\n                    write one printable report card per student (HTML)\n"
-                 "                    to FILE: the students named, or all of them"},
+                 "write one printable report card per student (HTML) to\n"
+                 "FILE: the students named, or all of them"},
     RosterOption{{"help", 'h', false, kHelp}, "-h, --help", "show this help and exit"},
     RosterOption{{"version", 'V', false, kVersion}, "-V, --version", "show the version and exit"},
 };
 
-std::string Padded(std::string text, size_t width) {
-  text.resize(std::max(width, text.size() + 1), ' ');
-  return text;
+// The width of the column of options and keys; a longer one has its help on the lines below.
+constexpr size_t kShownWidth = 18;
+
+// One entry of the help: `shown` in its column, then each line of `help` beside it.
+std::string HelpEntry(std::string_view shown, std::string_view help) {
+  const std::string indent(2 + kShownWidth, ' ');
+  std::string text = "  " + std::string(shown);
+  if (shown.size() < kShownWidth) {
+    text.resize(indent.size(), ' ');
+  } else {
+    text += "\n" + indent;
+  }
+  for (size_t start = 0;;) {
+    const size_t end = help.find('\n', start);
+    text += help.substr(start, end - start);
+    text += "\n";
+    if (end == std::string_view::npos) {
+      return text;
+    }
+    text += indent;
+    start = end + 1;
+  }
 }
 
 // The help: the options of kRosterOptions and the keys of the list's key table.
 std::string UsageText() {
-  constexpr size_t kShownWidth = 16;
   std::string text = kUsageHead;
   for (const RosterOption& option : kRosterOptions) {
-    text += "  " + Padded(option.shown, kShownWidth) + option.help + "\n";
+    text += HelpEntry(option.shown, option.help);
   }
   text += "\nKeys of the list:\n";
-  text += "  " + Padded("Up Down PgUp PgDn Home End", kShownWidth) + "move\n";
+  text += HelpEntry("Up Down PgUp PgDn Home End", "move");
   for (const mb::KeyAction& action : mb::RosterKeyActions()) {
-    text += "  " + Padded(action.key_name, kShownWidth) + action.help + "\n";
+    text += HelpEntry(action.key_name, action.help);
   }
   text +=
       "\nIn a find (/): typing narrows to the first match; Down or Ctrl-N next, Up or\n"
