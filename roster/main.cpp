@@ -40,7 +40,7 @@ constexpr const char* kUsageHead =
     "PATH.\n"
     "\n";
 
-enum OptionId { kHelp = 1, kVersion, kCsv, kImport, kReport, kReportCards };
+enum OptionId { kHelp = 1, kVersion, kCsv, kImport, kReport, kReportCards, kThreads };
 
 // One option: how the command line spells it and how the help shows it. A new option is a row.
 struct RosterOption {
@@ -65,6 +65,11 @@ constexpr std::array kRosterOptions = {
                  "    --report-cards=FILE [RECORDNAME]...",
                  "write one printable report card per student (HTML) to\n"
                  "FILE: the students named, or all of them"},
+    RosterOption{{"threads", '\0', true, kThreads},
+                 "    --threads=N",
+                 "read a large class with N threads (default: one per\n"
+                 "1,024 records, at most 8 and the cores allowed; or\n"
+                 "ROSTER_THREADS)"},
     RosterOption{{"help", 'h', false, kHelp}, "-h, --help", "show this help and exit"},
     RosterOption{{"version", 'V', false, kVersion}, "-V, --version", "show the version and exit"},
 };
@@ -125,6 +130,35 @@ int Fail(const std::string& message) {
 
 int UsageError(const std::string& message) {
   return mb::ReportUsageError(kProgram, message);
+}
+
+// A count of threads from 1 to 256, or 0 when `text` is none.
+int ThreadCount(std::string_view text) {
+  int count = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9' || count > 256) {
+      return 0;
+    }
+    count = count * 10 + (c - '0');
+  }
+  return count <= 256 ? count : 0;
+}
+
+// The threads a large class is read with: --threads, else ROSTER_THREADS, else roster's own
+// choice. Returns the usage error, if any.
+std::string SetThreads(const mb::ParsedOption* option) {
+  const char* variable = std::getenv("ROSTER_THREADS");
+  if (option == nullptr && (variable == nullptr || *variable == '\0')) {
+    return {};
+  }
+  const std::string text = option != nullptr ? option->argument : std::string(variable);
+  const int count = ThreadCount(text);
+  if (count == 0) {
+    return (option != nullptr ? "--threads" : "ROSTER_THREADS") +
+           std::string(" takes a number of threads from 1 to 256, not '") + text + "'";
+  }
+  mb::SetClassWorkers(count);
+  return {};
 }
 
 int PrintCsv() {
@@ -193,6 +227,7 @@ int main(int argc, char** argv) {
   bool csv = false;
   const mb::ParsedOption* import = nullptr;
   const mb::ParsedOption* report = nullptr;
+  const mb::ParsedOption* threads = nullptr;
   for (const mb::ParsedOption& option : line.options) {
     switch (option.id) {
       case kHelp:
@@ -211,7 +246,13 @@ int main(int argc, char** argv) {
       case kReportCards:
         report = &option;
         break;
+      case kThreads:
+        threads = &option;
+        break;
     }
+  }
+  if (const std::string error = SetThreads(threads); !error.empty()) {
+    return UsageError(error);
   }
   // The report cards take record names for operands, so they are not a class folder's.
   if (report != nullptr && report->id == kReportCards) {
