@@ -63,6 +63,15 @@ inline constexpr const char* kStandardDeviationLabel = "Standard deviation (popu
 // The class's numbers from its students, in any order.
 ClassStatistics ComputeClassStatistics(const std::vector<StudentResult>& students);
 
+// The class's numbers taken one student at a time, for a class not held as StudentResults.
+struct StatisticsTally {
+  ClassStatistics stats;
+  std::vector<int16_t> averages;  // of the graded, for the median
+  std::array<double, 4> period_sums{};
+};
+void TallyStudent(const StudentResult& student, StatisticsTally& tally);
+ClassStatistics FinishStatistics(StatisticsTally& tally);
+
 // Why the students not graded are not, counted by reason ("1 weights rejected, 2 no scores"), or
 // empty when every student is graded.
 std::string NotGradedReasons(const ClassStatistics& stats);

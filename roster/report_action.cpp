@@ -16,9 +16,8 @@ ActionResult WriteClassReportHere(Roster& roster) {
     return std::nullopt;
   }
   const std::string folder = CurrentFolderName();
-  const std::string html =
-      FormatClassReport(ClassReportOf(roster.listing, folder, LocalDateText()));
-  const FileStatus written = WriteReportFile(kClassReportFile, html);
+  const FileStatus written =
+      WriteClassReport(kClassReportFile, roster.listing, folder, LocalDateText());
   roster.message = written.ok
                        ? "Class report written to " + folder + "/" + kClassReportFile + " (" +
                              std::to_string(roster.listing.entries.size()) + " students)."

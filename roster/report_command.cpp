@@ -12,9 +12,8 @@ int WriteReportCommand(const std::string& file) {
   if (!ListClassForCommand(listing)) {
     return 1;
   }
-  const std::string html =
-      FormatClassReport(ClassReportOf(listing, CurrentFolderName(), LocalDateText()));
-  const FileStatus written = WriteReportFile(file, html);
+  const FileStatus written =
+      WriteClassReport(file, listing, CurrentFolderName(), LocalDateText());
   if (!written.ok) {
     return CommandFailure(written.message);
   }

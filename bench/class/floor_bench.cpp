@@ -154,16 +154,27 @@ void BM_SortToggle(benchmark::State& state) {
   }
 }
 
-// One keystroke of a find that matches nobody: the whole class searched once.
+// One keystroke of a find that matches nobody: the whole class searched once, over the names
+// folded when the find began (/), as the find does.
 void BM_FindKeystroke(benchmark::State& state) {
   const InClass in_class(static_cast<int>(state.range(0)));
   const ClassListing listing = ListClass("records/");
+  const FindIndex index = MakeFindIndex(listing.entries);
   const std::string text = "qxzvw";
   size_t length = 0;
   for (auto _ : state) {
     length = length % text.size() + 1;
-    benchmark::DoNotOptimize(FindEntry(listing.entries, std::string_view(text).substr(0, length),
-                                       0, FindDirection::kForward));
+    benchmark::DoNotOptimize(
+        FindEntry(index, std::string_view(text).substr(0, length), 0, FindDirection::kForward));
+  }
+}
+
+// What / costs before the first keystroke: the names folded once.
+void BM_FindBegin(benchmark::State& state) {
+  const InClass in_class(static_cast<int>(state.range(0)));
+  const ClassListing listing = ListClass("records/");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(MakeFindIndex(listing.entries).folded.data());
   }
 }
 
@@ -213,9 +224,7 @@ void BM_PeakReport(benchmark::State& state) {
   const std::string path = std::filesystem::temp_directory_path() / "markbook-bench-report.html";
   CountPeak(state, [&path] {
     const ClassListing listing = ListClass("records/");
-    const std::string html =
-        FormatClassReport(ClassReportOf(listing, "year", "25 December 2026"));
-    benchmark::DoNotOptimize(WriteReportFile(path, html).ok);
+    benchmark::DoNotOptimize(WriteClassReport(path, listing, "year", "25 December 2026").ok);
   });
   std::filesystem::remove(path);
 }
@@ -232,6 +241,7 @@ BENCHMARK(BM_SortToggle)
     ->ArgsProduct({{10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindKeystroke)->ArgName("records")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBegin)->ArgName("records")->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRoster)->ArgName("records")->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakCsv)->ArgName("records")->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakReport)->ArgName("records")->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
