@@ -84,6 +84,13 @@ double RoundHalfEven(double value) {
 }
 
 int16_t RoundToInt16(double value) {
+  // Most values are whole and in range already: nothing to round.
+  if (value >= -32768.0 && value <= 32767.0) {
+    const auto whole = static_cast<int16_t>(value);
+    if (whole == value) {
+      return whole;
+    }
+  }
   if (std::isnan(value)) {
     return 0;
   }

@@ -34,8 +34,9 @@ FileStatus LoadRecordIn(const OpenFolder& folder, const std::string& file_name,
 // view the bytes of the one read an ordinary record takes, or `large` for a larger file.
 struct RecordRead {
   static constexpr size_t kPieceBytes = 65536;
+  // Left unfilled: a read overwrites it, and zeroing 64 KiB would cost more than a small class.
   std::unique_ptr<std::array<char, kPieceBytes>> bytes =
-      std::make_unique<std::array<char, kPieceBytes>>();
+      std::make_unique_for_overwrite<std::array<char, kPieceBytes>>();
   GradeRecord large;
   RecordTexts texts;
 };
