@@ -32,9 +32,8 @@ void AppendFoldedName(std::string_view student_name, std::string& out) {
 
 // The text a position of the block lies in.
 size_t TextAt(const FindIndex& index, size_t position) {
-  return static_cast<size_t>(
-      std::upper_bound(index.starts.begin(), index.starts.end(), position) - index.starts.begin() -
-      1);
+  return static_cast<size_t>(std::upper_bound(index.starts.begin(), index.starts.end(), position) -
+                             index.starts.begin() - 1);
 }
 
 // A match lies inside one text unless the text searched for holds a zero byte itself.

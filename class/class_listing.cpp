@@ -12,11 +12,11 @@
 #include "grading/field_numbers.h"
 #include "grading/grade_rules.h"
 #include "grading/letter_rules.h"
-#include "platform/system/record_lock.h"
-#include "platform/system/usable_cores.h"
 #include "platform/system/files.h"
 #include "platform/system/path_parts.h"
 #include "platform/system/readable_file.h"
+#include "platform/system/record_lock.h"
+#include "platform/system/usable_cores.h"
 
 namespace mb {
 namespace {
@@ -108,8 +108,7 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
   GradeStudent(NumbersOf(record), record.value[field::kName], entry);
 }
 
-void GradeStudent(const RecordNumbers& record, std::string_view student_name,
-                  RosterEntry& entry) {
+void GradeStudent(const RecordNumbers& record, std::string_view student_name, RosterEntry& entry) {
   entry.student_name = student_name;
   entry.name_key.clear();  // made again for the new name when the list is sorted
   entry.name_rank = RosterEntry::kNoNameRank;

@@ -56,8 +56,7 @@ struct ClassListing {
 void GradeStudent(const GradeRecord& record, RosterEntry& entry);
 
 // GradeStudent from the numbers of a record's values and its student name.
-void GradeStudent(const RecordNumbers& numbers, std::string_view student_name,
-                  RosterEntry& entry);
+void GradeStudent(const RecordNumbers& numbers, std::string_view student_name, RosterEntry& entry);
 
 // The RecordNames of the record files under `data_path`: the files of the folder it names whose
 // names begin with its last part and end in ".scr", in no particular order; the class defaults

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include <array>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "grading/grade_record.h"
 #include "grading/record_numbers.h"

@@ -12,8 +12,7 @@ int WriteReportCommand(const std::string& file) {
   if (!ListClassForCommand(listing)) {
     return 1;
   }
-  const FileStatus written =
-      WriteClassReport(file, listing, CurrentFolderName(), LocalDateText());
+  const FileStatus written = WriteClassReport(file, listing, CurrentFolderName(), LocalDateText());
   if (!written.ok) {
     return CommandFailure(written.message);
   }

@@ -14,7 +14,8 @@ enum RosterOptionId {
   kCsvOption,
   kImportOption,
   kReportOption,
-  kReportCardsOption
+  kReportCardsOption,
+  kThreadsOption
 };
 
 // What one command line asked roster to do.
@@ -24,6 +25,7 @@ struct RosterCommand {
   bool csv = false;
   const ParsedOption* import = nullptr;
   const ParsedOption* report = nullptr;  // --report or --report-cards
+  const ParsedOption* threads = nullptr;
   std::vector<std::string> operands;
 };
 

@@ -81,7 +81,8 @@ size_t FloorLoop(const char* folder_name, size_t threads) {
   std::vector<std::thread> workers;
   for (size_t t = 1; t < threads; ++t) {
     workers.emplace_back([&, t] {
-      totals[t] = ReadStretch(folder_fd, names, t * stretch, std::min(names.size(), (t + 1) * stretch));
+      totals[t] =
+          ReadStretch(folder_fd, names, t * stretch, std::min(names.size(), (t + 1) * stretch));
     });
   }
   totals[0] = ReadStretch(folder_fd, names, 0, std::min(names.size(), stretch));
@@ -234,17 +235,43 @@ BENCHMARK(BM_Floor)
     ->ArgsProduct({{10000, 100000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_Csv)->ArgName("records")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FirstFrame)->ArgName("records")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Csv)
+    ->ArgName("records")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FirstFrame)
+    ->ArgName("records")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SortToggle)
     ->ArgNames({"records", "reverse"})
     ->ArgsProduct({{10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindKeystroke)->ArgName("records")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindKeystroke)
+    ->ArgName("records")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindBegin)->ArgName("records")->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakRoster)->ArgName("records")->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakCsv)->ArgName("records")->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakReport)->ArgName("records")->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakRoster)
+    ->ArgName("records")
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakCsv)
+    ->ArgName("records")
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakReport)
+    ->ArgName("records")
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mb::bench

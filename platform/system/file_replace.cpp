@@ -93,9 +93,9 @@ bool WriteContent(int fd, const ContentMaker& make, int& error_number, size_t& w
   return ok;
 }
 
-// Writes the content through a synced temporary file renamed over `target`, giving it the old file's
-// mode, owner, group and attributes first. Clears `keeps_identity` (and leaves the old file) when
-// the new file cannot be given them.
+// Writes the content through a synced temporary file renamed over `target`, giving it the old
+// file's mode, owner, group and attributes first. Clears `keeps_identity` (and leaves the old file)
+// when the new file cannot be given them.
 FileError ReplaceByRename(const std::string& target, const ContentMaker& make,
                           const struct stat* old_st, bool& keeps_identity) {
   keeps_identity = true;

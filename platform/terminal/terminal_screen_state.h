@@ -48,7 +48,7 @@ struct TerminalScreen {
   std::array<bool, 256> attribute_hidden{};
   std::array<bool, 256> attribute_known{};
   int pen_attribute = -1;  // the attribute whose pen the terminal has, -1 unknown
-  bool ansi_cup = false;  // cup is the common "CSI row ; col H", formatted without terminfo
+  bool ansi_cup = false;   // cup is the common "CSI row ; col H", formatted without terminfo
   // What the terminal shows now, to send only what changed.
   std::vector<uint8_t> shown;
   int shown_cols = 0;

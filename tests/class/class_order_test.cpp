@@ -214,9 +214,9 @@ TEST(RosterOrdersTest, EveryResortAgreesWithComesBefore) {
   const char* names[] = {"Lee, Ann", "ann lee", "M\x81ller, Eve", "Zed", "\x90mile Roux", "Bo"};
   const char* letters[] = {"A ", "B+", "C ", "F ", ""};
   const StudentStanding standings[] = {
-      StudentStanding::kGraded,           StudentStanding::kGraded,
-      StudentStanding::kNoCutoffs,        StudentStanding::kCutoffsOutOfOrder,
-      StudentStanding::kWeightsRejected,  StudentStanding::kNoScores,
+      StudentStanding::kGraded,          StudentStanding::kGraded,
+      StudentStanding::kNoCutoffs,       StudentStanding::kCutoffsOutOfOrder,
+      StudentStanding::kWeightsRejected, StudentStanding::kNoScores,
       StudentStanding::kUnreadable};
   std::vector<RosterEntry> entries;
   for (int i = 0; i < 300; ++i) {
