@@ -219,6 +219,10 @@ ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_lo
     for (size_t i = first; i < last; ++i) {
       LoadEntry(folder, files[i].name, place.prefix, data_path, room, listing.entries[i], hook);
     }
+    // The sort keys of the names too, each worker its own: the collation's keys are costly.
+    if (first < last) {
+      MakeNameKeys(std::span(listing.entries).subspan(first, last - first));
+    }
   };
   const size_t count = WorkerCount(files.size(), workers);
   std::vector<std::thread> threads;

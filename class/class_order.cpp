@@ -184,7 +184,7 @@ std::string NameSortKey(std::string_view student_name) {
   return MakeKey(student_name, CollatesByCodePoint());
 }
 
-void MakeNameKeys(std::vector<RosterEntry>& entries) {
+void MakeNameKeys(std::span<RosterEntry> entries) {
   const bool by_code_point = CollatesByCodePoint();
   for (RosterEntry& entry : entries) {
     if (entry.name_key.empty()) {
