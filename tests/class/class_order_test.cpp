@@ -138,8 +138,7 @@ TEST_F(CollationTest, SortsBySurnameWithAccentsInPlaceUnderEachLocale) {
   }
   // The code-point locales alone do not try the user's collation: say so rather than pass.
   if (!missing.empty()) {
-    GTEST_SKIP() << "not installed here, so not tried: " << missing
-                 << " (.ci/run generates them)";
+    GTEST_SKIP() << "not installed here, so not tried: " << missing << " (.ci/run generates them)";
   }
 }
 
