@@ -50,6 +50,9 @@ ActionResult FindStudent(Roster& roster);
 // F3: goes to the next student that the last find's text matches.
 ActionResult FindNext(Roster& roster);
 
+// Space: marks the selected student, or unmarks a marked one, and selects the next.
+ActionResult ToggleMark(Roster& roster);
+
 // "q": ends the run.
 ActionResult Quit(Roster& roster);
 
