@@ -19,6 +19,10 @@ ActionResult ShowStatistics(Roster& roster);
 // "p": writes the class report into the class folder and says where it went.
 ActionResult WriteClassReportHere(Roster& roster);
 
+// "c": writes a report card for every student, or for the marked ones as the user answers, into
+// the class folder, and says where they went.
+ActionResult WriteReportCardsHere(Roster& roster);
+
 // "d": hands the class defaults over to markbook; where the class has none yet, first makes
 // them, from the selected student (scores left out) or empty, as the user answers.
 ActionResult OpenClassDefaults(Roster& roster);

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "roster/line_prompt.h"
+
 namespace mb {
 
 std::vector<std::string> MarkedInListOrder(const Roster& roster) {
@@ -33,6 +35,25 @@ std::string MarkedCountText(const Roster& roster) {
 std::string MarkedStudentsWords(size_t count) {
   return count == 1 ? std::string("the marked student")
                     : "the " + std::to_string(count) + " marked students";
+}
+
+std::optional<std::vector<std::string>> AskWhichStudents(const Roster& roster,
+                                                        std::string_view lead) {
+  if (roster.view.marked.empty()) {
+    return std::vector<std::string>{};
+  }
+  const size_t count = roster.listing.entries.size();
+  const std::string question = std::string(lead) + ": M " + MarkedStudentsWords(roster.view.marked.size()) +
+                               ", E all " + std::to_string(count) +
+                               (count == 1 ? " student" : " students") + " (Esc cancels)";
+  switch (AskChoice(question, "me")) {
+    case 'm':
+      return MarkedInListOrder(roster);
+    case 'e':
+      return std::vector<std::string>{};
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace mb
