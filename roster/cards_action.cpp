@@ -1,9 +1,9 @@
 #include <string>
 
 #include "class/class_order.h"
-#include "platform/console.h"
-#include "platform/current_folder.h"
-#include "platform/local_date.h"
+#include "platform/pc/console.h"
+#include "platform/system/current_folder.h"
+#include "platform/system/local_date.h"
 #include "reports/class_report_file.h"
 #include "reports/report_cards_of.h"
 #include "roster/list_actions.h"

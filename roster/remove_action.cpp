@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "class/record_moves.h"
-#include "grading/record_claim.h"
-#include "platform/console.h"
+#include "records/record_claim.h"
+#include "platform/pc/console.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 #include "roster/list_order.h"

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/current_folder.h"
-#include "platform/local_date.h"
+#include "platform/system/current_folder.h"
+#include "platform/system/local_date.h"
 #include "reports/class_report_file.h"
 #include "reports/report_cards_of.h"
 #include "roster/report_commands.h"
