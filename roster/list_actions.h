@@ -19,6 +19,10 @@ ActionResult ShowStatistics(Roster& roster);
 // "p": writes the class report into the class folder and says where it went.
 ActionResult WriteClassReportHere(Roster& roster);
 
+// "a": hands the class defaults' weights, cut-offs or notes (or all three), as the user chooses,
+// on to every student or to the marked ones, and sums up what changed and who was skipped.
+ActionResult ApplyDefaults(Roster& roster);
+
 // "c": writes a report card for every student, or for the marked ones as the user answers, into
 // the class folder, and says where they went.
 ActionResult WriteReportCardsHere(Roster& roster);
