@@ -88,7 +88,7 @@ FileStatus RenameStudent(std::string_view data_path, std::string_view old_name,
   }
   int stayed = 0;
   for (const RecordVersion& version : versions) {
-    const RecordVersion renamed = VersionAt(data_path, new_name, version.time_ns);
+    const RecordVersion renamed = RenamedVersion(data_path, new_name, version);
     if (!MoveFile(VersionFileName(version), VersionFileName(renamed)).ok()) {
       ++stayed;
     }

@@ -169,12 +169,12 @@ TEST_F(HistoryKeysTest, VersionsAreListedNewestFirstAndOneIsRestored) {
   EXPECT_NE(RowText(kListTopRow + 1).find("     62  B "), std::string::npos)
       << RowText(kListTopRow + 1);
 
-  Run({CharKey('v'), kDown, kEnter, kNo, kEsc, kQuit});
+  Run({CharKey('v'), kDown, kEnter, kEnter, kNo, kEsc, kQuit});
   GradeRecord ann;
   ASSERT_TRUE(LoadRecord("records/", "ann", ann).ok);
   EXPECT_EQ(ann.value[6], "95");
 
-  Run({CharKey('v'), kDown, kEnter, kYes, kQuit});
+  Run({CharKey('v'), kDown, kEnter, kEnter, kYes, kQuit});
   ASSERT_TRUE(LoadRecord("records/", "ann", ann).ok);
   EXPECT_EQ(ann.value[6], "60");
   EXPECT_NE(Status().find("Restored ann"), std::string::npos) << Status();
