@@ -1,5 +1,6 @@
 #include "platform/system/environment.h"
 
+#include <clocale>
 #include <cstdlib>
 
 namespace mb {
@@ -19,6 +20,18 @@ std::optional<std::string> TakeEnvironmentVariable(const std::string& name) {
   std::string taken(value);
   unsetenv(name.c_str());
   return taken;
+}
+
+std::optional<std::string> ReadEnvironmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+
+void UseLocaleCollation() {
+  std::setlocale(LC_COLLATE, "");
 }
 
 }  // namespace mb

@@ -13,4 +13,10 @@ bool SetEnvironmentVariable(const std::string& name, const std::string& value);
 // this one starts. Empty when it is not set.
 std::optional<std::string> TakeEnvironmentVariable(const std::string& name);
 
+// The value of an environment variable, left in place; none when it is not set.
+std::optional<std::string> ReadEnvironmentVariable(const std::string& name);
+
+// Takes the collation (LC_COLLATE) of the user's locale from the environment.
+void UseLocaleCollation();
+
 }  // namespace mb
