@@ -1,5 +1,7 @@
 #include "platform/system/environment.h"
 
+#include <langinfo.h>
+
 #include <clocale>
 #include <cstdlib>
 
@@ -30,8 +32,18 @@ std::optional<std::string> ReadEnvironmentVariable(const std::string& name) {
   return std::string(value);
 }
 
+std::string UseLocaleCharacterType() {
+  std::setlocale(LC_CTYPE, "");
+  return nl_langinfo(CODESET);
+}
+
 void UseLocaleCollation() {
   std::setlocale(LC_COLLATE, "");
+}
+
+std::string CollationName() {
+  const char* name = std::setlocale(LC_COLLATE, nullptr);
+  return name == nullptr ? std::string() : std::string(name);
 }
 
 }  // namespace mb
