@@ -104,6 +104,8 @@ RosterEnd RunRoster(const RosterOptions& options) {
   SortListing(roster.listing, OrderFromViewState(roster.view_state));
   FitListToConsole(roster);
   SelectRecord(roster, options.select);
+  roster.view.marked = options.marked;
+  ForgetUnlistedMarks(roster);
   for (;;) {
     DrawRoster(roster.listing, roster.view, StatusFor(roster));
     roster.message.clear();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,21 @@ TEST_F(MarkedStudentsTest, SpaceMarksAndMovesOnAndTheMarksStayThroughSortAndFind
   Run({kSpace, kUp, kSpace});  // Space again unmarks
   EXPECT_TRUE(MarkedRows().empty());
   EXPECT_EQ(Status().find("marked"), std::string::npos) << Status();
+}
+
+TEST_F(MarkedStudentsTest, TheMarksComeBackFromARunOfMarkbook) {
+  const RosterEnd end = Run({kSpace, kDown, kSpace, kUp, kEnter});  // cy and ann, then edit bob
+  ASSERT_EQ(end.kind, RosterEndKind::kEdit);
+  EXPECT_EQ(end.record_name, "bob");
+  EXPECT_EQ(end.marked, (std::set<std::string>{"ann", "cy"}));
+
+  InstallHeadless({});
+  RosterOptions again;
+  again.select = "bob";
+  again.marked = {"ann", "cy", "gone"};  // gone was removed meanwhile
+  RunRoster(again);
+  EXPECT_EQ(MarkedRows(), (std::vector<std::string>{"cy", "ann"}));
+  EXPECT_TRUE(Status().ends_with(" 2 marked")) << Status();
 }
 
 TEST_F(MarkedStudentsTest, DelRemovesTheMarkedAfterOneQuestionAndSkipsOneInUse) {
