@@ -8,8 +8,8 @@
 #include "class/class_defaults.h"
 #include "class/record_name.h"
 #include "grading/grade_record.h"
-#include "records/record_history.h"
 #include "platform/system/files.h"
+#include "records/record_history.h"
 
 namespace mb {
 namespace {

@@ -16,8 +16,7 @@ FileStatus WriteNewRecordFile(const std::string& file_name, std::string_view byt
 
 // Finds whether `record_name` is a removed student's: it has kept versions, which a new record of
 // that name would take over as its own history. Not ok when the history cannot be listed.
-FileStatus FindRemovedName(std::string_view data_path, std::string_view record_name,
-                           bool& removed);
+FileStatus FindRemovedName(std::string_view data_path, std::string_view record_name, bool& removed);
 
 // Creates the record file of a new student from the class defaults (BuildNewStudent: their
 // values but no scores, or all empty without defaults), `student_name` (CP437) in field 1;

@@ -19,8 +19,7 @@ std::string VersionTimeText(const RecordVersion& version);
 // What differs between a version and the current record, part by part, in the form's order:
 // "name", "weights", "P2: 3 scores" (a score counts when its text differs), "notes",
 // "adjustment", "cut-offs". Empty when every value is the same.
-std::vector<std::string> VersionDifferences(const GradeRecord& version,
-                                            const GradeRecord& current);
+std::vector<std::string> VersionDifferences(const GradeRecord& version, const GradeRecord& current);
 
 // How the comparison names field `field` (1 to 102): "Name", "Weight 2", "P3 score 20",
 // "P1 note", "Adjustment", "Cut-off B+".

@@ -38,8 +38,7 @@ ActionResult NothingApplied(Roster& roster) {
 
 const PartChoice* AskParts() {
   const char key = AskChoice(
-      "Apply which defaults? W weights, C cut-offs, N notes, A all three (Esc cancels)",
-      "wcna");
+      "Apply which defaults? W weights, C cut-offs, N notes, A all three (Esc cancels)", "wcna");
   for (const PartChoice& choice : kPartChoices) {
     if (choice.key == key) {
       return &choice;
@@ -56,8 +55,8 @@ std::optional<std::vector<std::string>> ConfirmEveryStudent(const Roster& roster
     names.push_back(entry.record_name);
   }
   const size_t count = names.size();
-  const std::string whom = count == 1 ? "the one student" : "all " + std::to_string(count) +
-                                                                " students";
+  const std::string whom =
+      count == 1 ? "the one student" : "all " + std::to_string(count) + " students";
   if (AskYesNo("Apply the " + std::string(words) + " to " + whom + "? (y/n)") != Answer::kYes) {
     return std::nullopt;
   }
@@ -75,7 +74,7 @@ std::vector<std::string> NamesOf(const std::vector<SkippedStudent>& skipped) {
 // How many changed, then who was skipped as in use, then what failed, as room allows: a reason
 // is dropped before a count, and names give way to "and N more".
 std::string AppliedSummary(const AppliedDefaults& applied, const char* words) {
-  const size_t width = static_cast<size_t>(ConsoleCols());
+  const auto width = static_cast<size_t>(ConsoleCols());
   const size_t changed = applied.changed.size();
   std::string line = std::string(1, static_cast<char>(std::toupper(words[0]))) + (words + 1) +
                      " applied: " + std::to_string(changed) +
@@ -84,19 +83,23 @@ std::string AppliedSummary(const AppliedDefaults& applied, const char* words) {
     line += ", " + std::to_string(applied.unchanged) + " had them";
   }
   line += ".";
+  // What failed is counted whatever the names take; its reason only where room is left.
+  const std::string failed =
+      applied.failed.empty() ? "" : " " + std::to_string(applied.failed.size()) + " not changed";
   if (!applied.in_use.empty()) {
     const std::string lead = " In use, skipped: ";
-    const size_t used = line.size() + lead.size() + 1;
+    const size_t used = line.size() + lead.size() + 1 + (failed.empty() ? 0 : failed.size() + 1);
     line += lead + NamesWithin(NamesOf(applied.in_use), width > used ? width - used : 0) + ".";
   }
   if (!applied.failed.empty()) {
-    const std::string count = " " + std::to_string(applied.failed.size()) + " not changed";
-    const std::string reason = ": " + applied.failed.front().record_name + ", " +
-                               applied.failed.front().reason;
-    line += line.size() + count.size() + reason.size() <= width ? count + reason : count + ".";
+    const std::string reason =
+        ": " + applied.failed.front().record_name + ", " + applied.failed.front().reason;
+    line += line.size() + failed.size() + reason.size() <= width ? failed + reason : failed + ".";
   }
-  if (!applied.history_notes.empty() && line.size() + 20 <= width) {
-    line += " History not all kept.";
+  const std::string unkept =
+      " History not kept for " + std::to_string(applied.history_notes.size()) + ".";
+  if (!applied.history_notes.empty() && line.size() + unkept.size() <= width) {
+    line += unkept;
   }
   return line;
 }

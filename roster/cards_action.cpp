@@ -42,9 +42,10 @@ ActionResult WriteReportCardsHere(Roster& roster) {
   const FileStatus written = WriteReportFile(kReportCardsFile, FormatReportCards(input));
   const size_t count = input.students.size();
   // The file's name alone is its path from the class folder, where roster runs.
-  roster.message = written.ok ? std::to_string(count) + (count == 1 ? " report card" : " report cards") +
-                                    " written to " + kReportCardsFile + "."
-                              : "No report cards: " + written.message;
+  roster.message = written.ok
+                       ? std::to_string(count) + (count == 1 ? " report card" : " report cards") +
+                             " written to " + kReportCardsFile + "."
+                       : "No report cards: " + written.message;
   return std::nullopt;
 }
 

@@ -53,7 +53,10 @@ ActionResult OpenClassDefaults(Roster& roster) {
     }
   }
   // The list's place and marks come back with roster, ready for A to hand the defaults on.
-  return RosterEnd{RosterEndKind::kEdit, std::string(kClassDefaultsName), {}, roster.view_state,
+  return RosterEnd{RosterEndKind::kEdit,
+                   std::string(kClassDefaultsName),
+                   {},
+                   roster.view_state,
                    roster.view.marked};
 }
 

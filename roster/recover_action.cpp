@@ -21,9 +21,9 @@ PickList RemovedList(const std::vector<StudentVersion>& removed) {
   list.heads = "Record               Student                    Removed at             Grade";
   list.keys = "Enter recover the chosen student   Esc back to the class";
   for (const StudentVersion& student : removed) {
-    list.lines.push_back(
-        Fit(student.entry.record_name, 20) + " " + Fit(student.entry.student_name, 25) + "  " +
-        VersionTimeText(student.version) + "  " + StandingText(student.entry));
+    list.lines.push_back(Fit(student.entry.record_name, 20) + " " +
+                         Fit(student.entry.student_name, 25) + "  " +
+                         VersionTimeText(student.version) + "  " + StandingText(student.entry));
   }
   return list;
 }

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "class/record_moves.h"
-#include "records/record_claim.h"
 #include "platform/pc/console.h"
+#include "records/record_claim.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 #include "roster/list_order.h"
@@ -38,7 +38,7 @@ ActionResult RemoveOne(Roster& roster, const RosterEntry& entry) {
 // reason and the names do not fit together, the reason wins: it is what the teacher acts on.
 std::string RemovedSummary(size_t removed, const std::vector<std::string>& in_use,
                            const std::string& failure) {
-  const size_t width = static_cast<size_t>(ConsoleCols());
+  const auto width = static_cast<size_t>(ConsoleCols());
   std::string line = "Removed " + std::to_string(removed) +
                      (removed == 1 ? " student" : " students") + " (U recovers).";
   if (!in_use.empty()) {

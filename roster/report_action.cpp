@@ -20,10 +20,9 @@ ActionResult WriteClassReportHere(Roster& roster) {
       FormatClassReport(ClassReportOf(roster.listing, folder, LocalDateText()));
   const FileStatus written = WriteReportFile(kClassReportFile, html);
   // The file's name alone is its path from the class folder, where roster runs.
-  roster.message = written.ok
-                       ? "Class report written to " + std::string(kClassReportFile) + " (" +
-                             std::to_string(roster.listing.entries.size()) + " students)."
-                       : "No report: " + written.message;
+  roster.message = written.ok ? "Class report written to " + std::string(kClassReportFile) + " (" +
+                                    std::to_string(roster.listing.entries.size()) + " students)."
+                              : "No report: " + written.message;
   return std::nullopt;
 }
 

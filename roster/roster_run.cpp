@@ -33,7 +33,7 @@ std::string MessageFor(const Roster& roster) {
 std::string StatusFor(const Roster& roster) {
   const std::string message = MessageFor(roster);
   const std::string count = MarkedCountText(roster);
-  const size_t width = static_cast<size_t>(ConsoleCols());
+  const auto width = static_cast<size_t>(ConsoleCols());
   if (count.empty() || message.size() + 2 + count.size() > width) {
     return message;
   }

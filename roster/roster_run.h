@@ -24,10 +24,10 @@ struct RosterEnd {
 };
 
 struct RosterOptions {
-  std::string select;      // the RecordName to choose first, if it is listed
-  std::string view_state;  // the view a previous roster handed over (Roster::view_state)
+  std::string select;            // the RecordName to choose first, if it is listed
+  std::string view_state;        // the view a previous roster handed over (Roster::view_state)
   std::set<std::string> marked;  // the students a previous roster had marked
-  LibrarySearch library;   // where a new class folder's screen library comes from
+  LibrarySearch library;         // where a new class folder's screen library comes from
 };
 
 // One whole run of roster on the installed console; the current directory is the class folder

@@ -38,14 +38,14 @@ std::string MarkedStudentsWords(size_t count) {
 }
 
 std::optional<std::vector<std::string>> AskWhichStudents(const Roster& roster,
-                                                        std::string_view lead) {
+                                                         std::string_view lead) {
   if (roster.view.marked.empty()) {
     return std::vector<std::string>{};
   }
   const size_t count = roster.listing.entries.size();
-  const std::string question = std::string(lead) + ": M " + MarkedStudentsWords(roster.view.marked.size()) +
-                               ", E all " + std::to_string(count) +
-                               (count == 1 ? " student" : " students") + " (Esc cancels)";
+  const std::string question =
+      std::string(lead) + ": M " + MarkedStudentsWords(roster.view.marked.size()) + ", E all " +
+      std::to_string(count) + (count == 1 ? " student" : " students") + " (Esc cancels)";
   switch (AskChoice(question, "me")) {
     case 'm':
       return MarkedInListOrder(roster);

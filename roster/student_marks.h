@@ -25,6 +25,6 @@ std::string MarkedStudentsWords(size_t count);
 // students"); with none marked, every one without a question. Every student is an empty list;
 // nothing when the user cancels.
 std::optional<std::vector<std::string>> AskWhichStudents(const Roster& roster,
-                                                        std::string_view lead);
+                                                         std::string_view lead);
 
 }  // namespace mb

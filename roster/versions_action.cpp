@@ -132,7 +132,7 @@ ActionResult ShowVersions(Roster& roster) {
     if (outcome == PickOutcome::kLeft) {
       return std::nullopt;
     }
-    const size_t index = static_cast<size_t>(list.view.selected);
+    const auto index = static_cast<size_t>(list.view.selected);
     const StudentVersion& chosen = versions[index];
     const std::string& when = times[index];
     PickList compare = CompareList(entry, chosen, when, readable ? &current : nullptr);

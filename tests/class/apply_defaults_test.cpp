@@ -59,8 +59,7 @@ TEST(WithClassDefaultsTest, TakesOnlyTheChosenParts) {
     const GradeRecord out = WithClassDefaults(student, defaults, c.parts);
     for (int f = 1; f <= 102; ++f) {
       const bool taken = (c.parts.weights && f >= 2 && f <= 5) ||
-                         (c.parts.notes && f >= 86 && f <= 89) ||
-                         (c.parts.cutoffs && f >= 91);
+                         (c.parts.notes && f >= 86 && f <= 89) || (c.parts.cutoffs && f >= 91);
       const auto at = static_cast<size_t>(f);
       EXPECT_EQ(out.value[at], taken ? defaults.value[at] : student.value[at])
           << c.what << ", field " << f;
@@ -77,7 +76,8 @@ TEST_F(ApplyDefaultsTest, ChangesEachStudentSkipsOneInUseAndKeepsTheHistory) {
   for (const char* name : {"ann", "bob", "cy"}) {
     WriteRecord("records/", name, Imported(name));
   }
-  WriteRecord("records/", "dee", WithClassDefaults(Imported("dee"), Defaults(), {true, true, true}));
+  WriteRecord("records/", "dee",
+              WithClassDefaults(Imported("dee"), Defaults(), {true, true, true}));
   const std::string bob_before = ReadFile("records/bob.scr");
   const std::string dee_before = ReadFile("records/dee.scr");
   RecordLock held;  // bob open in a markbook

@@ -20,14 +20,17 @@ RecordVersion At(int64_t time_ns) {
 TEST(VersionTimeTextsTest, VersionsOfOneSecondAreNumberedInTheOrderKept) {
   // Newest first, as the history lists them: three in one second between two of their own.
   const std::vector<RecordVersion> versions = {
-      At(kNoon + 2 * kSecond), At(kNoon + kSecond + 900'000'000), At(kNoon + kSecond + 5),
-      At(kNoon + kSecond), At(kNoon),
+      At(kNoon + 2 * kSecond),
+      At(kNoon + kSecond + 900'000'000),
+      At(kNoon + kSecond + 5),
+      At(kNoon + kSecond),
+      At(kNoon),
       {"records/history/", "ann.30000101T000000.000000000Z", 0, false}};
   const std::string second = LocalTimeText(kNoon + kSecond);
-  EXPECT_EQ(VersionTimeTexts(versions),
-            (std::vector<std::string>{LocalTimeText(kNoon + 2 * kSecond), second + " #3",
-                                      second + " #2", second + " #1", LocalTimeText(kNoon),
-                                      "3000-01-01 00:00:00 ?"}));
+  EXPECT_EQ(
+      VersionTimeTexts(versions),
+      (std::vector<std::string>{LocalTimeText(kNoon + 2 * kSecond), second + " #3", second + " #2",
+                                second + " #1", LocalTimeText(kNoon), "3000-01-01 00:00:00 ?"}));
 }
 
 TEST(VersionDifferencesTest, NamesEachPartThatDiffers) {
@@ -62,8 +65,8 @@ TEST(VersionDifferencesTest, NamesEachPartThatDiffers) {
 
 TEST(FieldLabelTest, NamesFieldsAsTheFormGroupsThem) {
   const std::pair<int, const char*> cases[] = {
-      {1, "Name"},         {3, "Weight 2"},    {6, "P1 score 1"},   {45, "P2 score 20"},
-      {85, "P4 score 20"}, {86, "P1 note"},    {90, "Adjustment"},  {91, "Cut-off A"},
+      {1, "Name"},         {3, "Weight 2"},    {6, "P1 score 1"},  {45, "P2 score 20"},
+      {85, "P4 score 20"}, {86, "P1 note"},    {90, "Adjustment"}, {91, "Cut-off A"},
       {92, "Cut-off A-"},  {102, "Cut-off F"},
   };
   for (const auto& [field, label] : cases) {

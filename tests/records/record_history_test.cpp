@@ -158,9 +158,9 @@ TEST_F(RecordHistoryTest, TimesOutOfRangeAreListedApartAndNeverNewest) {
     EXPECT_FALSE(versions[i].in_range) << versions[i].name;
     apart.emplace_back(VersionStampText(versions[i]));
   }
-  EXPECT_EQ(apart, (std::vector<std::string>{
-                       "16000101T000000.000000000Z", "20261399T000000.000000000Z",
-                       "22000101T000000.000000000Z", "30000101T000000.000000000Z"}));
+  EXPECT_EQ(apart,
+            (std::vector<std::string>{"16000101T000000.000000000Z", "20261399T000000.000000000Z",
+                                      "22000101T000000.000000000Z", "30000101T000000.000000000Z"}));
 
   // Renamed, such a version keeps the stamp its name had.
   const RecordVersion renamed = RenamedVersion("records/p1-", "bob", versions.back());

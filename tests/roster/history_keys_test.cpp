@@ -207,8 +207,7 @@ TEST_F(HistoryKeysTest, VersionsShowWhatDiffersAndTheirValuesBesideTheCurrentOne
   EXPECT_NE(older_row.find("  weights, P1: 1 score "), std::string::npos) << older_row;
   EXPECT_NE(RowText(kListTopRow + 2).find("3000-01-01 00:00:00 ?"), std::string::npos)
       << RowText(kListTopRow + 2);
-  EXPECT_NE(RowText(StatusRow()).find("out of range"), std::string::npos)
-      << RowText(StatusRow());
+  EXPECT_NE(RowText(StatusRow()).find("out of range"), std::string::npos) << RowText(StatusRow());
 
   // Enter compares: the differing values are starred, beside the current ones.
   Run({CharKey('v'), kDown, kEnter});

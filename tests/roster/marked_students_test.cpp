@@ -13,9 +13,10 @@
 #include "records/record_history.h"
 #include "roster/list_view.h"
 #include "roster/roster_keys_fixture.h"
+#include "roster/student_words.h"
 #include "support/fixed_clock.h"
-#include "support/key_script.h"
 #include "support/kept_versions.h"
+#include "support/key_script.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -46,6 +47,29 @@ GradeRecord ClassDefaults() {
     record.value[static_cast<size_t>(91 + k)] = std::to_string(90 - 5 * k);
   }
   return record;
+}
+
+TEST(NamesWithinTest, NamesAsManyAsFitAndCountsTheRest) {
+  const std::vector<std::string> names = {"ann", "bob", "cy", "dee-lee-long"};
+  struct Case {
+    size_t room;
+    std::string want;
+  };
+  const Case cases[] = {
+      {80, "ann, bob, cy, dee-lee-long"},
+      {26, "ann, bob, cy, dee-lee-long"},
+      {25, "ann, bob, cy and 1 more"},
+      {22, "ann, bob and 2 more"},
+      {18, "ann and 3 more"},
+      {13, "4 students"},  // not even one name and the rest
+  };
+  for (const Case& c : cases) {
+    const std::string got = NamesWithin(names, c.room);
+    EXPECT_EQ(got, c.want) << c.room;
+    if (c.room >= 14) {
+      EXPECT_LE(got.size(), c.room) << c.room;
+    }
+  }
 }
 
 // Three students, listed by name as cy (Abel), bob (Bell), ann (Lee); by average as cy, ann, bob.
@@ -211,13 +235,17 @@ TEST_F(MarkedStudentsTest, QuestionsAndSummariesFitTheStatusLine) {
     std::string shown;  // must be on the status line whole
   };
   const Case cases[] = {
-      {"apply: which parts", {CharKey('a')},
+      {"apply: which parts",
+       {CharKey('a')},
        "Apply which defaults? W weights, C cut-offs, N notes, A all three (Esc cancels)"},
-      {"apply: every student", {CharKey('a'), CharKey('a')},
+      {"apply: every student",
+       {CharKey('a'), CharKey('a')},
        "Apply the weights, cut-offs and notes to all 3 students? (y/n)"},
-      {"apply: which students", {kSpace, kSpace, CharKey('a'), CharKey('w')},
+      {"apply: which students",
+       {kSpace, kSpace, CharKey('a'), CharKey('w')},
        "Apply them to: M the 2 marked students, E all 3 students (Esc cancels)"},
-      {"cards: which students", {kSpace, CharKey('c')},
+      {"cards: which students",
+       {kSpace, CharKey('c')},
        "Report cards for: M the marked student, E all 3 students (Esc cancels)"},
   };
   for (const Case& c : cases) {
