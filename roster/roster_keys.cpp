@@ -40,7 +40,7 @@ constexpr std::array kKeyActions = {
     KeyAction{{"c", "C"},
               WriteReportCardsHere,
               "C",
-              "write report cards (all or the marked) into the class folder",
+              "write report cards for every student or the marked",
               nullptr},
     KeyAction{{"d", "D"}, OpenClassDefaults, "D", "edit the class defaults", "defaults"},
     KeyAction{{"v", "V"}, ShowVersions, "V", "earlier versions of the student", "versions"},
