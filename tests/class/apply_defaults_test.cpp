@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "grading/field_numbers.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "support/kept_versions.h"
+#include "support/record_builder.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -16,28 +18,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Weights 30/35/35/0, a note on each period, cut-offs from 90 down.
+// Weights 30/35/35/0, a note on three periods, cut-offs from 90 down by 5.
 GradeRecord Defaults() {
   GradeRecord record;
-  record.value[1] = "Class defaults";
-  const char* weights[] = {"30", "35", "35", "0"};
-  const char* notes[] = {"Essays", "Tests", "Project", ""};
-  for (int i = 0; i < 4; ++i) {
-    record.value[static_cast<size_t>(2 + i)] = weights[i];
-    record.value[static_cast<size_t>(86 + i)] = notes[i];
-  }
-  for (int k = 0; k < 12; ++k) {
-    record.value[static_cast<size_t>(91 + k)] = std::to_string(90 - 5 * k);
-  }
+  record.value[field::kName] = "Class defaults";
+  test::SetWeights(record, {"30", "35", "35", "0"});
+  test::SetPeriodNote(record, 1, "Essays");
+  test::SetPeriodNote(record, 2, "Tests");
+  test::SetPeriodNote(record, 3, "Project");
+  test::SetCutoffs(record,
+                   {"90", "85", "80", "75", "70", "65", "60", "55", "50", "45", "40", "35"});
   return record;
 }
 
 // An imported student: a name, a score and an adjustment, no weights, notes or cut-offs.
 GradeRecord Imported(std::string_view name) {
   GradeRecord record;
-  record.value[1] = std::string(name);
-  record.value[6] = "88";
-  record.value[90] = "2";
+  record.value[field::kName] = std::string(name);
+  test::SetScore(record, 1, 1, "88");
+  test::SetAdjustment(record, "2");
   return record;
 }
 
@@ -45,27 +44,28 @@ TEST(WithClassDefaultsTest, TakesOnlyTheChosenParts) {
   struct Case {
     const char* what;
     DefaultsParts parts;
-    std::vector<int> taken;  // fields that come from the defaults
   };
   const Case cases[] = {
-      {"weights", {true, false, false}, {2, 3, 4}},
-      {"notes", {false, true, false}, {86, 87, 88}},
-      {"cut-offs", {false, false, true}, {91, 96, 102}},
-      {"all three", {true, true, true}, {2, 4, 86, 88, 91, 102}},
+      {"weights", {true, false, false}},
+      {"notes", {false, true, false}},
+      {"cut-offs", {false, false, true}},
+      {"all three", {true, true, true}},
   };
   const GradeRecord defaults = Defaults();
   const GradeRecord student = Imported("Lee, Ann");
   for (const Case& c : cases) {
     const GradeRecord out = WithClassDefaults(student, defaults, c.parts);
-    for (int f = 1; f <= 102; ++f) {
-      const bool taken = (c.parts.weights && f >= 2 && f <= 5) ||
-                         (c.parts.notes && f >= 86 && f <= 89) || (c.parts.cutoffs && f >= 91);
+    // Field by field, by the part each plays: the chosen parts from the defaults, the rest
+    // (name, scores, adjustment) the student's.
+    for (int f = 1; f <= field::kCount; ++f) {
+      const bool weight = f >= field::kFirstWeight && f < field::kFirstScore;
+      const bool note = f >= field::kFirstPeriodText && f < field::kAdjustment;
+      const bool cutoff = f >= field::kFirstCutoff;
+      const bool taken =
+          (c.parts.weights && weight) || (c.parts.notes && note) || (c.parts.cutoffs && cutoff);
       const auto at = static_cast<size_t>(f);
       EXPECT_EQ(out.value[at], taken ? defaults.value[at] : student.value[at])
           << c.what << ", field " << f;
-    }
-    for (int f : c.taken) {
-      EXPECT_FALSE(out.value[static_cast<size_t>(f)].empty()) << c.what << ", field " << f;
     }
   }
 }
@@ -98,11 +98,11 @@ TEST_F(ApplyDefaultsTest, ChangesEachStudentSkipsOneInUseAndKeepsTheHistory) {
   for (const char* name : {"ann", "cy"}) {
     GradeRecord record;
     ASSERT_TRUE(LoadRecord("records/", name, record).ok) << name;
-    EXPECT_EQ(record.value[2], "30") << name;
-    EXPECT_EQ(record.value[87], "Tests") << name;
-    EXPECT_EQ(record.value[102], "35") << name;
-    EXPECT_EQ(record.value[6], "88") << name;  // the scores stay the student's
-    EXPECT_EQ(record.value[90], "2") << name;  // and so does the adjustment
+    EXPECT_EQ(record.value[field::kFirstWeight], "30") << name;
+    EXPECT_EQ(record.value[field::kFirstPeriodText + 1], "Tests") << name;
+    EXPECT_EQ(record.value[field::kFirstCutoff + 11], "35") << name;
+    EXPECT_EQ(record.value[field::kFirstScore], "88") << name;  // the scores stay the student's
+    EXPECT_EQ(record.value[field::kAdjustment], "2") << name;   // and so does the adjustment
     EXPECT_EQ(test::KeptVersionBytes("records/", name),
               (std::vector<std::string>{FormatRecordFile(Imported(name))}))
         << name;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "class/class_defaults.h"
+#include "grading/field_numbers.h"
 #include "platform/pc/headless.h"
 #include "platform/pc/key_string.h"
 #include "platform/system/record_lock.h"
@@ -17,6 +18,7 @@
 #include "support/fixed_clock.h"
 #include "support/kept_versions.h"
 #include "support/key_script.h"
+#include "support/record_builder.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -33,19 +35,18 @@ constexpr char kMark = '\xFE';
 
 GradeRecord Student(std::string_view name, std::string_view score) {
   GradeRecord record;
-  record.value[1] = std::string(name);
-  record.value[2] = "100";
-  record.value[6] = std::string(score);
+  record.value[field::kName] = std::string(name);
+  test::SetWeights(record, {"100", "", "", ""});
+  test::SetScore(record, 1, 1, std::string(score));
   return record;
 }
 
 GradeRecord ClassDefaults() {
   GradeRecord record;
-  record.value[1] = std::string(kClassDefaultsTitle);
-  record.value[2] = "100";
-  for (int k = 0; k < 12; ++k) {
-    record.value[static_cast<size_t>(91 + k)] = std::to_string(90 - 5 * k);
-  }
+  record.value[field::kName] = std::string(kClassDefaultsTitle);
+  test::SetWeights(record, {"100", "", "", ""});
+  test::SetCutoffs(record,
+                   {"90", "85", "80", "75", "70", "65", "60", "55", "50", "45", "40", "35"});
   return record;
 }
 
@@ -170,19 +171,19 @@ TEST_F(MarkedStudentsTest, ApplyingTheDefaultsReachesEveryStudentButOneInUse) {
   for (const char* name : {"ann", "cy"}) {
     GradeRecord record;
     ASSERT_TRUE(LoadRecord("records/", name, record).ok);
-    EXPECT_EQ(record.value[91], "90") << name;
+    EXPECT_EQ(record.value[field::kFirstCutoff], "90") << name;
     EXPECT_EQ(test::KeptVersionBytes("records/", name).size(), 1u) << name;
   }
   GradeRecord bob;
   ASSERT_TRUE(LoadRecord("records/", "bob", bob).ok);
-  EXPECT_EQ(bob.value[91], "");
+  EXPECT_EQ(bob.value[field::kFirstCutoff], "");
   // The list grades them again: ann's 85 is now a letter.
   EXPECT_EQ(ScreenText(kListTopRow + 2, 60, 2), "A-");
 }
 
 TEST_F(MarkedStudentsTest, ApplyingTheDefaultsToTheMarkedLeavesTheOthers) {
   GradeRecord defaults = ClassDefaults();
-  defaults.value[86] = "Essays";
+  test::SetPeriodNote(defaults, 1, "Essays");
   WriteRecord("records/", kClassDefaultsName, defaults);
   Run({kDown, kSpace, CharKey('a'), CharKey('a')});
   EXPECT_TRUE(StatusHas("Apply them to: M the marked student, E all 3 students (Esc cancels)"))
@@ -192,8 +193,9 @@ TEST_F(MarkedStudentsTest, ApplyingTheDefaultsToTheMarkedLeavesTheOthers) {
   for (const char* name : {"ann", "bob", "cy"}) {
     GradeRecord record;
     ASSERT_TRUE(LoadRecord("records/", name, record).ok);
-    EXPECT_EQ(record.value[86], std::string(name) == "bob" ? "Essays" : "") << name;
-    EXPECT_EQ(record.value[91], "") << name;  // notes only
+    EXPECT_EQ(record.value[field::kFirstPeriodText], std::string(name) == "bob" ? "Essays" : "")
+        << name;
+    EXPECT_EQ(record.value[field::kFirstCutoff], "") << name;  // notes only
   }
   EXPECT_TRUE(MarkedRows().empty());  // done with
 }
