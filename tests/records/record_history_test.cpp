@@ -14,6 +14,7 @@
 #include "support/failing_calls.h"
 #include "support/fixed_clock.h"
 #include "support/kept_versions.h"
+#include "support/record_builder.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -107,29 +108,30 @@ TEST_F(RecordHistoryTest, KeepsACopyOfTheCurrentFileAndLeavesTheFile) {
 }
 
 TEST_F(RecordHistoryTest, SavesThatChangeNothingKeepOneVersion) {
-  // Three presses of S on a record nobody changed, through the one save path.
+  // A score typed over, then three presses of S, through the one save path: the first keeps the
+  // record it replaces, the others replace nothing.
   GradeRecord record = Named("Lee, Ann");
-  record.value[6] = "85";
+  test::SetScore(record, 1, 1, "60");
   WriteRecord("records/", "ann", record);
+  const std::string with_60 = FormatRecordFile(record);
   FileIdentity identity = RecordFileIdentity("records/", "ann");
+  test::SetScore(record, 1, 1, "85");
   for (int press = 1; press <= 3; ++press) {
     const SaveResult saved = SaveLoadedRecord("records/", "ann", record, identity, false);
     ASSERT_EQ(saved.outcome, SaveOutcome::kSaved) << press << ": " << saved.reason;
   }
+  EXPECT_EQ(VersionBytes("ann"), (std::vector<std::string>{with_60}));
+  EXPECT_EQ(ReadFile("records/ann.scr"), FormatRecordFile(record));
 
-  const std::string with_85 = FormatRecordFile(record);
-  EXPECT_EQ(VersionBytes("ann"), (std::vector<std::string>{with_85}));
+  // Nor does the history take a copy of what its newest version holds, whoever asks.
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
+  EXPECT_EQ(VersionBytes("ann"), (std::vector<std::string>{FormatRecordFile(record), with_60}));
 
-  // A change keeps what it replaced, even content kept before (but not the newest).
-  record.value[6] = "60";
-  ASSERT_EQ(SaveLoadedRecord("records/", "ann", record, identity, false).outcome,
-            SaveOutcome::kSaved);  // replaces 85, which is the newest kept: no second copy
-  const std::string with_60 = FormatRecordFile(record);
-  record.value[6] = "85";
-  ASSERT_EQ(SaveLoadedRecord("records/", "ann", record, identity, false).outcome,
-            SaveOutcome::kSaved);
-  EXPECT_EQ(VersionBytes("ann"), (std::vector<std::string>{with_60, with_85}));
-  EXPECT_EQ(ReadFile("records/ann.scr"), with_85);
+  // Back to 60, kept before but not the newest: a version again.
+  WriteFile("records/ann.scr", with_60);
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
+  EXPECT_EQ(VersionBytes("ann").size(), 3u);
 }
 
 TEST_F(RecordHistoryTest, TimesOutOfRangeAreListedApartAndNeverNewest) {
