@@ -745,8 +745,12 @@ def restore_version(s):
     s.keys("s")
     s.wait_text(SAVED)
     check(len(history_files(s)) == 1, "the save kept the version it replaced")
+    s.keys("s")                   # twice more, nothing changed: no copies of the same
+    s.keys("s")
     s.keys("q")
-    s.wait_text(ROSTER)
+    s.wait_text(ROSTER)           # markbook has ended, every save done
+    check(len(history_files(s)) == 1, "saves that change nothing keep no version: %r"
+          % history_files(s))
     s.wait_at(LIST_ROW, AVERAGE_COL, "     60")
     s.keys("v")
     s.wait_text("Earlier versions of ann (Lee, Ann), newest first")
