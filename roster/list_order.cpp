@@ -1,6 +1,7 @@
 #include "roster/list_order.h"
 
 #include "class/students_in_use.h"
+#include "roster/student_marks.h"
 
 namespace mb {
 
@@ -62,6 +63,7 @@ void RelistClass(Roster& roster) {
   roster.listing = ListClass(roster.data_path, order);
   MarkListedStudentsInUse(roster.data_path, roster.listing);
   SelectRecord(roster, record_name);
+  ForgetUnlistedMarks(roster);
 }
 
 std::string OrderDescription(RosterOrder order) {

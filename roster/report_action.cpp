@@ -18,10 +18,10 @@ ActionResult WriteClassReportHere(Roster& roster) {
   const std::string folder = CurrentFolderName();
   const FileStatus written =
       WriteClassReport(kClassReportFile, roster.listing, folder, LocalDateText());
-  roster.message = written.ok
-                       ? "Class report written to " + folder + "/" + kClassReportFile + " (" +
-                             std::to_string(roster.listing.entries.size()) + " students)."
-                       : "No report: " + written.message;
+  // The file's name alone is its path from the class folder, where roster runs.
+  roster.message = written.ok ? "Class report written to " + std::string(kClassReportFile) + " (" +
+                                    std::to_string(roster.listing.entries.size()) + " students)."
+                              : "No report: " + written.message;
   return std::nullopt;
 }
 
