@@ -1,12 +1,25 @@
 #include "class/class_find.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "class/cp437_letters.h"
 
 namespace mb {
 namespace {
+
+// FoldCp437Case of every code, looked up once per byte of the class's names.
+const std::array<char, 256>& FoldTable() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> folded{};
+    for (size_t code = 0; code < folded.size(); ++code) {
+      folded[code] = static_cast<char>(FoldCp437Case(static_cast<uint8_t>(code)));
+    }
+    return folded;
+  }();
+  return table;
+}
 
 std::string Folded(std::string_view text) {
   std::string folded(text);
@@ -18,15 +31,19 @@ std::string Folded(std::string_view text) {
 
 // RecordNames are file names, which may be in any encoding: only their ASCII letters fold.
 void AppendFoldedRecordName(std::string_view record_name, std::string& out) {
-  for (const char c : record_name) {
-    const auto code = static_cast<uint8_t>(c);
-    out += static_cast<char>(code >= 'A' && code <= 'Z' ? FoldCp437Case(code) : code);
+  const size_t start = out.size();
+  out += record_name;
+  for (size_t i = start; i < out.size(); ++i) {
+    out[i] = out[i] >= 'A' && out[i] <= 'Z' ? static_cast<char>(out[i] - 'A' + 'a') : out[i];
   }
 }
 
 void AppendFoldedName(std::string_view student_name, std::string& out) {
-  for (const char c : student_name) {
-    out += static_cast<char>(FoldCp437Case(static_cast<uint8_t>(c)));
+  const std::array<char, 256>& fold = FoldTable();
+  const size_t start = out.size();
+  out += student_name;
+  for (size_t i = start; i < out.size(); ++i) {
+    out[i] = fold[static_cast<uint8_t>(out[i])];
   }
 }
 
