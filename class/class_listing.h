@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ struct RosterEntry {
   std::string student_name;  // field 1, CP437 bytes
   StudentStanding standing = StudentStanding::kNoScores;
   int16_t final_average = 0;  // the adjusted final average, when HasFinalAverage
+  // The adjusted standing to date (AdjustedStandingToDate), when the student has one.
+  std::optional<int16_t> to_date;
   std::string letter;         // two characters ("A ", "B+"), empty when no cut-off holds
   std::string error;          // when unreadable: what failed and why
   PeriodResults periods;      // the averages the form shows, for statistics and reports

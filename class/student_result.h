@@ -29,6 +29,8 @@ struct StudentResult {
   std::array<std::optional<int16_t>, 2> row_averages{};
   int16_t computed_average = 0;  // the final average before the adjustment of field 90
   int16_t final_average = 0;     // the adjusted final average, meaningful when graded
+  std::optional<int16_t> to_date;  // the adjusted standing to date, when there is one
+  uint8_t counted_as_zero = 0;     // the periods the final counts as 0 (bits as in FinalPart)
   std::string letter;            // as the form writes it ("A ", "B+"), empty when none holds
 };
 

@@ -1,6 +1,7 @@
 #include "grading/standing_to_date.h"
 
 #include "grading/field_number.h"
+#include "grading/letter_rules.h"
 
 namespace mb {
 
@@ -20,6 +21,15 @@ std::optional<int16_t> StandingToDate(const GradeEvaluation& evaluation) {
   // Scaling the weights to 100 and dividing by 100 is one division by their sum; when every
   // part is scored the sum is 100 and this is the final average's own division.
   return RoundToInt16(static_cast<double>(sum_of_products) / static_cast<double>(sum_of_weights));
+}
+
+std::optional<int16_t> AdjustedStandingToDate(const GradeEvaluation& evaluation,
+                                              const GradeRecord& record) {
+  const std::optional<int16_t> to_date = StandingToDate(evaluation);
+  if (!to_date) {
+    return std::nullopt;
+  }
+  return AdjustedAverage(*to_date, record);
 }
 
 uint8_t PeriodsCountedAsZero(const GradeEvaluation& evaluation) {

@@ -40,7 +40,7 @@ std::string CsvField(std::string_view text) {
 
 std::string FormatRosterCsv(const std::vector<RosterEntry>& entries) {
   std::string out =
-      "Record name,Student name,Final average,Letter grade,Period 1 average,Period 2 average,"
+      "Record name,Student name,Final average,To date,Letter grade,Period 1 average,Period 2 average,"
       "Period 3 average,Period 4 average,Status\r\n";
   for (const RosterEntry& entry : entries) {
     const StudentResult student = StudentResultOf(entry);
@@ -51,6 +51,10 @@ std::string FormatRosterCsv(const std::vector<RosterEntry>& entries) {
     out += ',';
     if (HasFinalAverage(student)) {
       out += std::to_string(student.final_average);
+    }
+    out += ',';
+    if (student.to_date) {
+      out += std::to_string(*student.to_date);
     }
     out += ',';
     out += LetterColumn(student);

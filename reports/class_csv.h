@@ -13,7 +13,7 @@ namespace mb {
 std::string CsvField(std::string_view text);
 
 // The class as CSV in list order: a header line, then one line per student (record name, student
-// name, final average, letter grade, the four period averages as the student's layout computes
+// name, final average, standing to date, letter grade, the four period averages as the student's layout computes
 // them, a pooled average in each period of its pool, and the status), CRLF line ends; the
 // student's name converted from CP437 to UTF-8, the record name left as the file system spells it.
 std::string FormatRosterCsv(const std::vector<RosterEntry>& entries);

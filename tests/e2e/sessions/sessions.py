@@ -33,9 +33,10 @@ RESULTS_HELP = ["Help: The results", "Help: The form", "Help: Moving around the 
 
 # Roster's list: the first student's line and its columns.
 LIST_ROW = 4
-STUDENT_COL = 24
-AVERAGE_COL = 51
-GRADE_COL = 60
+STUDENT_COL = 20
+AVERAGE_COL = 46
+TO_DATE_COL = 54
+GRADE_COL = 62
 # The statistics screen's first letter row (A), the bars from column 14.
 STATS_CHART_ROW = 9
 
@@ -831,6 +832,9 @@ def sort_keys(s):
     s.wait_at(2, AVERAGE_COL, "Average\u25bc")
     check(list_names(s) == ["\u00dcnal, Bob", "Cy Adams", "Zimmer, Amy", "Dee Okafor"],
           "average order turned around, the ungraded still last: %r" % list_names(s))
+    s.keys("o")
+    s.wait_at(2, TO_DATE_COL, "To date\u25b2")
+    s.wait_text("Sorted by standing to date, highest first.")
     s.keys("o")
     s.wait_at(2, GRADE_COL, "Grade\u25b2")
     s.keys("o")
