@@ -36,6 +36,7 @@ LIST_ROW = 4
 STUDENT_COL = 20
 AVERAGE_COL = 46
 TO_DATE_COL = 54
+PICK_STUDENT_COL = 24  # the removed students' list keeps its own columns
 GRADE_COL = 62
 # The statistics screen's first letter row (A), the bars from column 14.
 STATS_CHART_ROW = 9
@@ -717,7 +718,7 @@ def rename_remove(s):
     s.keys("u")
     s.wait_text("Removed students")
     s.wait_at(LIST_ROW, 3, "ann-lee")
-    s.wait_at(LIST_ROW, STUDENT_COL, "Lee, Ann")
+    s.wait_at(LIST_ROW, PICK_STUDENT_COL, "Lee, Ann")
     s.keys("Enter")
     s.wait_text("Recover ann-lee (Lee, Ann)?")
     s.keys("y")
