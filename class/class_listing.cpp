@@ -12,8 +12,8 @@
 #include "grading/grade_rules.h"
 #include "grading/letter_rules.h"
 #include "grading/standing_to_date.h"
-#include "platform/files.h"
-#include "platform/readable_file.h"
+#include "platform/system/files.h"
+#include "platform/system/readable_file.h"
 
 namespace mb {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "class/record_name.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace mb {
 
