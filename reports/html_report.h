@@ -25,7 +25,26 @@ void AppendPeriodCells(const StudentResult& student, std::string& out);
 // The final-average cell's text: the number when it means something, "-" otherwise.
 std::string FinalAverageText(const StudentResult& student);
 
-// The letter cell's text: the letter when graded, "none" below every cut-off, "-" otherwise.
+// The standing-to-date cell's text: the number when the student has one, "-" otherwise.
+std::string ToDateText(const StudentResult& student);
+
+// The letter cell's text: the letter, "no letter" for an average that gets none (below every
+// cut-off, or cut-offs that cannot give one), "-" without an average.
 std::string LetterText(const StudentResult& student);
+
+// How the final average and the standing to date are reckoned, in one line each for a page.
+inline constexpr const char* kFinalReckoning =
+    "Final: every period the weights name counts; a period without marks counts as 0.";
+inline constexpr const char* kToDateReckoning =
+    "To date: only the periods that hold marks count, their weights scaled to total 100.";
+
+// A period's average on a page: the number, or "no marks" for a period (or pool, or row) that
+// holds no score, with "(0 in the final)" where the final average counts it so.
+std::string PeriodAverageText(const std::optional<int16_t>& average, bool counted_as_zero);
+
+// The periods bit of period `period` (1 to 4) in StudentResult::counted_as_zero.
+inline bool CountedAsZero(const StudentResult& student, int period) {
+  return (student.counted_as_zero & (1U << static_cast<unsigned>(period - 1))) != 0;
+}
 
 }  // namespace mb
