@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "class/class_settings.h"
 #include "class/student_result.h"
 
 namespace mb {
@@ -12,8 +13,20 @@ struct ClassReportInput {
   std::string class_name;  // the class folder's name, UTF-8 as the file system spells it
   std::string date;        // the day printed in the header, as the caller words it
   std::string order;       // the list order in force ("by name"), empty to leave it unsaid
+  ClassSettings settings;  // subject, set, teacher, term: the head of the page
   std::vector<StudentResult> students;
 };
+
+// The head of a printed page for a class: "Subject Set" when the settings name them, else
+// `fallback`, escaped.
+std::string ClassTitleHtml(const ClassSettings& settings, std::string_view fallback);
+
+// The class's settings as one line of "Label: value" pairs joined by middle dots, escaped; empty
+// when none is set.
+std::string ClassSettingsHtml(const ClassSettings& settings);
+
+// A record name that a line may break only after an underscore.
+std::string RecordNameHtml(std::string_view record_name);
 
 // The class report as one self-contained HTML file: header, statistics, the letter chart and
 // the histogram, and the class table in the given order. No script, no link, nothing fetched.

@@ -52,13 +52,15 @@ int WriteReportCardsCommand(const std::string& file, const std::vector<std::stri
     return CommandFailure("no student with the record name \"" + *unknown +
                           "\": no report cards written");
   }
+  int status = 0;
   ReportCardsInput input;
   input.class_name = CurrentFolderName();
   input.date = LocalDateText();
+  input.settings = SettingsForCommand(status);
+  const StudentComments comments = CommentsForCommand(status);
   const std::vector<StudentResult> results = StudentResults(listing);
   // The comparison on each card is with the whole class, whoever gets a card.
   input.class_statistics = ComputeClassStatistics(results);
-  int status = 0;
   for (const StudentResult& result : results) {
     if (!Wanted(record_names, result.record_name)) {
       continue;
@@ -67,6 +69,9 @@ int WriteReportCardsCommand(const std::string& file, const std::vector<std::stri
     card.result = result;
     if (const auto kept = records.find(result.record_name); kept != records.end()) {
       card.values = kept->second.value;
+    }
+    if (const auto said = comments.find(result.record_name); said != comments.end()) {
+      card.comment = said->second;
     }
     if (result.status == ResultStatus::kUnreadable) {
       status = CommandFailure(result.status_detail);
