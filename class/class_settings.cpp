@@ -90,11 +90,12 @@ FileStatus ParseClassSettings(std::string_view text, ClassSettings& result,
       return LineError(number, "\"" + std::string(key) + "\" given twice");
     }
     once = true;
-    if (value.size() > kMaxSettingLength) {
-      return LineError(number, "longer than " + std::to_string(kMaxSettingLength) + " bytes");
-    }
-    if (!IsUtf8(value) || !IsOneLine(value)) {
+    const std::optional<size_t> length = Utf8Length(value);
+    if (!length || !IsOneLine(value)) {
       return LineError(number, "not UTF-8 text");
+    }
+    if (*length > kMaxSettingLength) {
+      return LineError(number, "longer than " + std::to_string(kMaxSettingLength) + " characters");
     }
     settings.*field->value = std::string(value);
   }

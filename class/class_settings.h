@@ -35,7 +35,7 @@ inline constexpr ClassSettingField kClassSettingFields[] = {
     {"term", "Term", &ClassSettings::term},
 };
 
-// The longest value a setting keeps, in bytes.
+// The longest value a setting keeps, in characters.
 inline constexpr size_t kMaxSettingLength = 60;
 
 // True when no setting holds anything.
@@ -46,7 +46,7 @@ std::string FormatClassSettings(const ClassSettings& settings);
 
 // Reads the file's text: "key = value" lines (blanks around both trimmed; a CR before the LF
 // dropped), "#" comment lines and blank lines. An unknown key is kept out and told in `warning`;
-// a line without "=", a repeated key, a value past kMaxSettingLength or bytes that are not UTF-8
+// a line without "=", a repeated key, a value past kMaxSettingLength characters or bytes that are not UTF-8
 // fail, naming the line, and leave `settings` as it was.
 FileStatus ParseClassSettings(std::string_view text, ClassSettings& settings, std::string& warning);
 

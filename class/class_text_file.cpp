@@ -46,10 +46,13 @@ FileStatus WriteClassTextFile(const std::string& path, std::string_view what,
   return {};
 }
 
-bool IsUtf8(std::string_view text) {
+std::optional<size_t> Utf8Length(std::string_view text) {
   std::vector<char32_t> code_points;
   size_t bad_at = 0;
-  return DecodeUtf8(text, code_points, bad_at);
+  if (!DecodeUtf8(text, code_points, bad_at)) {
+    return std::nullopt;
+  }
+  return code_points.size();
 }
 
 }  // namespace mb

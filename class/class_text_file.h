@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,7 @@ FileStatus ReadClassTextFile(const std::string& path, std::string_view what, std
 FileStatus WriteClassTextFile(const std::string& path, std::string_view what,
                               std::string_view text);
 
-// True when `text` is well-formed UTF-8.
-bool IsUtf8(std::string_view text);
+// The number of characters of `text`, or none when it is not well-formed UTF-8.
+std::optional<size_t> Utf8Length(std::string_view text);
 
 }  // namespace mb

@@ -69,11 +69,12 @@ std::string CommentProblem(std::string_view comment) {
     return "has more than " + std::to_string(kMaxCommentLines) + " lines";
   }
   for (const std::string_view line : lines) {
-    if (line.size() > kMaxCommentLineLength) {
-      return "has a line longer than " + std::to_string(kMaxCommentLineLength) + " bytes";
-    }
-    if (!IsUtf8(line) || HasControlByte(line)) {
+    const std::optional<size_t> length = Utf8Length(line);
+    if (!length || HasControlByte(line)) {
       return "is not UTF-8 text";
+    }
+    if (*length > kMaxCommentLineLength) {
+      return "has a line longer than " + std::to_string(kMaxCommentLineLength) + " characters";
     }
   }
   return {};

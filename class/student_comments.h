@@ -15,7 +15,7 @@ inline constexpr std::string_view kPreviousCommentsFileName = "comments.previous
 
 // A comment is a few short lines.
 inline constexpr int kMaxCommentLines = 4;
-inline constexpr size_t kMaxCommentLineLength = 72;
+inline constexpr size_t kMaxCommentLineLength = 70;
 
 // Each student's comment (UTF-8, lines joined by "\n") by RecordName; no empty comment is kept.
 using StudentComments = std::map<std::string, std::string>;
@@ -28,7 +28,7 @@ std::string FormatStudentComments(const StudentComments& comments);
 // Reads the file's text: "#" lines and blank lines outside a comment are passed over, blank lines
 // at the end of a comment dropped, a CR before the LF dropped. Text before the first "[record
 // name]" line, a record name given twice or empty, more than kMaxCommentLines lines, a line past
-// kMaxCommentLineLength bytes or bytes that are not UTF-8 fail, naming the line, and leave
+// kMaxCommentLineLength characters or bytes that are not UTF-8 fail, naming the line, and leave
 // `comments` as they were.
 FileStatus ParseStudentComments(std::string_view text, StudentComments& comments);
 
@@ -41,7 +41,7 @@ FileStatus LoadStudentComments(std::string_view folder, StudentComments& comment
 FileStatus SaveStudentComments(std::string_view folder, const StudentComments& comments);
 
 // `comment` checked as a comment's text: at most kMaxCommentLines lines of at most
-// kMaxCommentLineLength bytes of UTF-8 without control bytes; an empty string when it is one.
+// kMaxCommentLineLength characters of UTF-8 without control bytes; an empty string when it is one.
 std::string CommentProblem(std::string_view comment);
 
 }  // namespace mb

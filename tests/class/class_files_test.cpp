@@ -29,6 +29,16 @@ TEST_F(ClassFilesTest, SettingsGoRoundTheFileAndAreReadAsAPersonWritesThem) {
   ASSERT_TRUE(LoadClassSettings("", back).ok);
   EXPECT_EQ(back, settings);
 
+  // The limit is in characters: sixty accented letters are 120 bytes and still fit.
+  std::string accented;
+  for (int i = 0; i < 60; ++i) {
+    accented += "\xC3\xA9";
+  }
+  settings.term = accented;
+  ASSERT_TRUE(SaveClassSettings("", settings).ok);
+  ASSERT_TRUE(LoadClassSettings("", back).ok);
+  EXPECT_EQ(back.term, accented);
+
   // By hand: another order, blanks, CRLF, comments, a key left out, one not known.
   WriteFile("class.txt", "\r\n# ours\r\n  term=Autumn 2026  \r\nsubject = Art\r\ncolour = red\r\n");
   std::string warning;
@@ -47,7 +57,7 @@ TEST_F(ClassFilesTest, BadSettingsNameTheLineAndChangeNothing) {
       {"subject = Art\nsubject = Music\n", "line 2: \"subject\" given twice"},
       {"term = \xFF\xFE\n", "line 1: not UTF-8"},
       {"term = a\x1B[2Jb\n", "line 1: not UTF-8"},
-      {"teacher = " + std::string(61, 'x') + "\n", "line 1: longer than 60"},
+      {"teacher = " + std::string(61, 'x') + "\n", "line 1: longer than 60 characters"},
   };
   for (const Case& c : cases) {
     ClassSettings settings{"left", "over", "", ""};
@@ -107,7 +117,7 @@ TEST_F(ClassFilesTest, BadCommentsNameTheLine) {
       {"[ann]\nGood.\n[ann]\nAgain.\n", "line 3: \"ann\" given twice"},
       {"[]\nGood.\n", "line 1: no record name"},
       {"[ann]\n1\n2\n3\n4\n5\n", "line 1: the comment of \"ann\" has more than 4 lines"},
-      {"[ann]\n" + std::string(73, 'x') + "\n", "has a line longer than 72"},
+      {"[ann]\n" + std::string(71, 'x') + "\n", "has a line longer than 70 characters"},
       {"[ann]\n\xC3(\n", "is not UTF-8"},
   };
   for (const Case& c : cases) {
