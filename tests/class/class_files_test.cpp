@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "class/class_file_renames.h"
 #include "class/class_settings.h"
+#include "class/school_ids.h"
 #include "class/student_comments.h"
 #include "support/roster_fixture.h"
 
@@ -135,6 +137,62 @@ TEST_F(ClassFilesTest, BadCommentsNameTheLine) {
   EXPECT_FALSE(saved.ok);
   EXPECT_NE(saved.message.find("previous comments"), std::string::npos) << saved.message;
   EXPECT_EQ(ReadFile("comments.txt"), kept);
+}
+
+TEST_F(ClassFilesTest, SchoolIdentifiersGoRoundTheirSpreadsheetFile) {
+  SchoolIds ids;
+  EXPECT_TRUE(LoadSchoolIds("", ids).ok);
+  EXPECT_TRUE(ids.by_record.empty());
+  ids.column = "UPN, England";
+  ids.by_record = {{"ann", "A123"}, {"bob", "B \"7\""}};
+  ASSERT_TRUE(SaveSchoolIds("", ids).ok);
+  EXPECT_EQ(ReadFile("school-ids.csv"),
+            "Record name,\"UPN, England\"\r\nann,A123\r\nbob,\"B \"\"7\"\"\"\r\n");
+  SchoolIds back;
+  ASSERT_TRUE(LoadSchoolIds("", back).ok);
+  EXPECT_EQ(back, ids);
+
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Name,UPN\nann,A1\n", "line 1: the header is not"},
+      {"Record name,UPN\nann\n", "line 2: a row holds a record name and an identifier"},
+      {"Record name,UPN\nann,A1\nann,A2\n", "line 3: \"ann\" given twice"},
+      {"Record name,UPN\n,A1\n", "line 2: not a record name"},
+      {"Record name,UPN\nann,\"A\n1\"\n", "line 2: not a record name"},
+      {"Record name,UPN\nann,\"A1\n", "line 2:"},
+  };
+  for (const Case& c : cases) {
+    SchoolIds kept = ids;
+    const FileStatus parsed = ParseSchoolIds(c.text, kept);
+    EXPECT_FALSE(parsed.ok) << c.text;
+    EXPECT_NE(parsed.message.find(c.message), std::string::npos) << parsed.message;
+    EXPECT_EQ(kept, ids) << c.text;
+  }
+}
+
+// A renamed student keeps the comment and the identifier; the others are not touched.
+TEST_F(ClassFilesTest, ARenameCarriesTheCommentAndTheIdentifierOver) {
+  ASSERT_TRUE(SaveStudentComments("", {{"ann", "Good."}, {"bob", "Fine."}}).ok);
+  ASSERT_TRUE(SaveSchoolIds("", {"UPN", {{"ann", "A1"}}}).ok);
+  ASSERT_TRUE(CarryClassFilesOver("", "ann", "ann_lee").ok);
+  StudentComments comments;
+  ASSERT_TRUE(LoadStudentComments("", comments).ok);
+  EXPECT_EQ(comments, (StudentComments{{"ann_lee", "Good."}, {"bob", "Fine."}}));
+  SchoolIds ids;
+  ASSERT_TRUE(LoadSchoolIds("", ids).ok);
+  EXPECT_EQ(ids.by_record, (std::map<std::string, std::string>{{"ann_lee", "A1"}}));
+  // Bob has no identifier: the file of identifiers stays byte for byte.
+  const std::string before = ReadFile("school-ids.csv");
+  ASSERT_TRUE(CarryClassFilesOver("", "bob", "bob_bell").ok);
+  EXPECT_EQ(ReadFile("school-ids.csv"), before);
+  // A file that cannot be read stops the carrying and says so.
+  WriteFile("comments.txt", "stray\n");
+  const FileStatus carried = CarryClassFilesOver("", "ann_lee", "lee");
+  EXPECT_FALSE(carried.ok);
+  EXPECT_NE(carried.message.find("the comments, line 1"), std::string::npos) << carried.message;
 }
 
 }  // namespace

@@ -77,5 +77,24 @@ TEST(FormatRosterCsvTest, WritesHeaderAndOneQuotedLinePerStudentInOrder) {
             "zed,,12,48,,48,,,,graded\r\n");
 }
 
+// The school's identifiers follow the record name, under the school's own header; a student the
+// school file does not know gets an empty cell.
+TEST(FormatRosterCsvTest, TheSchoolsIdentifiersFollowTheRecordName) {
+  RosterEntry ann;
+  ann.record_name = "ann";
+  ann.student_name = "Ann";
+  ann.standing = StudentStanding::kNoScores;
+  RosterEntry bob = ann;
+  bob.record_name = "bob";
+  SchoolIds ids;
+  ids.column = "Student ID";
+  ids.by_record = {{"ann", "0042"}};
+  EXPECT_EQ(FormatRosterCsv({ann, bob}, ids),
+            "Record name,Student ID,Student name,Final average,To date,Letter grade,"
+            "Period 1 average,Period 2 average,Period 3 average,Period 4 average,Status\r\n"
+            "ann,0042,Ann,,,,,,,,no scores\r\n"
+            "bob,,Ann,,,,,,,,no scores\r\n");
+}
+
 }  // namespace
 }  // namespace mb
