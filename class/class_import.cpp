@@ -54,10 +54,10 @@ std::optional<ImportColumns> FindColumns(const std::vector<std::string>& header,
     const std::string key = HeaderKey(header[i]);
     int* column = nullptr;
     // The column the user names is the identifier, whatever else its header could mean.
-    if (!id_key.empty() ? key == id_key
-                        : OneOf(key, {"upn", "uln", "student id", "pupil id", "school id",
-                                      "student number", "pupil number", "admission number",
-                                      "candidate number"})) {
+    if (!id_key.empty()
+            ? key == id_key
+            : OneOf(key, {"upn", "uln", "student id", "pupil id", "school id", "student number",
+                          "pupil number", "admission number", "candidate number"})) {
       column = &columns.id;
     } else if (OneOf(key, {"name", "student", "student name", "full name"})) {
       column = &columns.name;

@@ -44,10 +44,10 @@ inline constexpr size_t kMaxImportedNameLength = 25;
 // name" or "id"; and, optionally, the school's identifier: the column `id_column` names when it
 // is given (the plan's problem when no column has that header), else one headed "UPN", "ULN",
 // "student id", "pupil id", "school id", "student number", "pupil number", "admission number"
-// or "candidate number"; case and spacing do not matter. Empty rows are skipped. A row is refused when it
-// cannot be read, holds a character CP437 lacks, has no name or one too long, repeats a record
-// name or (without a record name) a student's name already in the class or earlier in the file.
-// Record names not given are derived from the name, made unique with _2, _3, ...
+// or "candidate number"; case and spacing do not matter. Empty rows are skipped. A row is refused
+// when it cannot be read, holds a character CP437 lacks, has no name or one too long, repeats a
+// record name or (without a record name) a student's name already in the class or earlier in the
+// file. Record names not given are derived from the name, made unique with _2, _3, ...
 ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStudent>& existing,
                       std::string_view id_column = {});
 

@@ -31,13 +31,13 @@ struct RosterEntry {
   std::string student_name;  // field 1, CP437 bytes
   StudentStanding standing = StudentStanding::kNoScores;
   int16_t final_average = 0;  // the adjusted final average, when HasFinalAverage
-  // The adjusted standing to date (AdjustedStandingToDate), when the student has one.
-  std::optional<int16_t> to_date;
   std::string letter;         // two characters ("A ", "B+"), empty when no cut-off holds
   std::string error;          // when unreadable: what failed and why
   PeriodResults periods;      // the averages the form shows, for statistics and reports
   std::string in_use_by;      // who edits the record now (see MarkStudentsInUse); empty if nobody
   std::string name_key;       // the student name's sort key (NameSortKey), made once
+  // The adjusted standing to date (AdjustedStandingToDate), when the student has one.
+  std::optional<int16_t> to_date;
 };
 
 // The students of one class folder, in list order.

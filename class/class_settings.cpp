@@ -54,8 +54,7 @@ std::string FormatClassSettings(const ClassSettings& settings) {
   return text;
 }
 
-FileStatus ParseClassSettings(std::string_view text, ClassSettings& result,
-                              std::string& warning) {
+FileStatus ParseClassSettings(std::string_view text, ClassSettings& result, std::string& warning) {
   ClassSettings settings;
   warning.clear();
   bool seen[std::size(kClassSettingFields)] = {};

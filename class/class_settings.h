@@ -46,8 +46,8 @@ std::string FormatClassSettings(const ClassSettings& settings);
 
 // Reads the file's text: "key = value" lines (blanks around both trimmed; a CR before the LF
 // dropped), "#" comment lines and blank lines. An unknown key is kept out and told in `warning`;
-// a line without "=", a repeated key, a value past kMaxSettingLength characters or bytes that are not UTF-8
-// fail, naming the line, and leave `settings` as it was.
+// a line without "=", a repeated key, a value past kMaxSettingLength characters or bytes that are
+// not UTF-8 fail, naming the line, and leave `settings` as it was.
 FileStatus ParseClassSettings(std::string_view text, ClassSettings& settings, std::string& warning);
 
 // Loads the settings of the class folder `folder` ("" for the current one); a folder without the

@@ -93,8 +93,7 @@ FileStatus LoadSchoolIds(std::string_view folder, SchoolIds& ids) {
 }
 
 FileStatus SaveSchoolIds(std::string_view folder, const SchoolIds& ids) {
-  return WriteClassTextFile(ClassFilePath(folder, kSchoolIdsFileName), kWhat,
-                            FormatSchoolIds(ids));
+  return WriteClassTextFile(ClassFilePath(folder, kSchoolIdsFileName), kWhat, FormatSchoolIds(ids));
 }
 
 }  // namespace mb

@@ -38,8 +38,7 @@ std::string CsvField(std::string_view text) {
   return out;
 }
 
-std::string FormatRosterCsv(const std::vector<RosterEntry>& entries,
-                            const SchoolIds& school_ids) {
+std::string FormatRosterCsv(const std::vector<RosterEntry>& entries, const SchoolIds& school_ids) {
   const bool with_ids = !school_ids.by_record.empty();
   std::string out = "Record name,";
   if (with_ids) {

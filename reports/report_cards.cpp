@@ -135,8 +135,8 @@ void AppendComment(const ReportCardStudent& card, std::string& out) {
   if (card.comment.empty()) {
     return;
   }
-  out += "<div class=\"comment\"><strong>Comment</strong>\n" + EscapeHtml(card.comment) +
-         "</div>\n";
+  out +=
+      "<div class=\"comment\"><strong>Comment</strong>\n" + EscapeHtml(card.comment) + "</div>\n";
 }
 
 void AppendCutoffs(const ReportCardStudent& card, std::string& out) {

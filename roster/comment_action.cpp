@@ -111,9 +111,9 @@ ActionResult EditComment(Roster& roster) {
     comments[record_name] = comment;
   }
   const FileStatus saved = SaveStudentComments("", comments);
-  roster.message = saved.ok ? "Comment for " + record_name + " saved in " +
-                                  std::string(kCommentsFileName) + "."
-                            : saved.message;
+  roster.message =
+      saved.ok ? "Comment for " + record_name + " saved in " + std::string(kCommentsFileName) + "."
+               : saved.message;
   return std::nullopt;
 }
 

@@ -53,8 +53,7 @@ bool KeepSchoolIds(const ImportPlan& plan, const std::vector<const PlannedStuden
     kept = SaveSchoolIds("", ids);
   }
   if (!kept.ok) {
-    std::fprintf(stderr, "roster: %s: the school identifiers are not kept\n",
-                 kept.message.c_str());
+    std::fprintf(stderr, "roster: %s: the school identifiers are not kept\n", kept.message.c_str());
   }
   return kept.ok;
 }

@@ -13,9 +13,10 @@ struct OrderName {
   std::string_view name;
 };
 
-constexpr OrderName kOrderNames[] = {
-    {OrderKey::kName, "name"}, {OrderKey::kAverage, "average"}, {OrderKey::kToDate, "to-date"},
-    {OrderKey::kLetter, "letter"}};
+constexpr OrderName kOrderNames[] = {{OrderKey::kName, "name"},
+                                     {OrderKey::kAverage, "average"},
+                                     {OrderKey::kToDate, "to-date"},
+                                     {OrderKey::kLetter, "letter"}};
 
 std::string SelectedRecordName(const Roster& roster) {
   const RosterEntry* selected = SelectedEntry(roster);

@@ -30,9 +30,9 @@ int RunClassCommand(const RosterCommand& command, const ClassOperands& operands)
   }
   if (command.import != nullptr) {
     return FinishStandardOutput(
-        kProgram, ImportClassList(command.import->argument,
-                                  command.id_column != nullptr ? command.id_column->argument
-                                                               : std::string()));
+        kProgram, ImportClassList(command.import->argument, command.id_column != nullptr
+                                                                ? command.id_column->argument
+                                                                : std::string()));
   }
   if (command.report != nullptr) {
     return FinishStandardOutput(kProgram, WriteReportCommand(command.report->argument));

@@ -40,8 +40,8 @@ constexpr std::array kKeyActions = {
               "remove the student (U recovers)",
               nullptr},
     KeyAction{{"u", "U"}, RecoverRemoved, "U", "recover a removed student", nullptr},
-    KeyAction{{"i", "I"}, EditClassInfo, "I", "class settings: subject, set, teacher, term",
-              nullptr},
+    KeyAction{
+        {"i", "I"}, EditClassInfo, "I", "class settings: subject, set, teacher, term", nullptr},
     KeyAction{{"t", "T"}, EditComment, "T", "the student's report card comment", nullptr},
     KeyAction{{"q", "Q"}, Quit, "Q", "quit", "quit"},
     KeyAction{{std::string_view(kF1Key, 2), "?"}, ShowHelp, "F1 ?", "show every key", "help"},

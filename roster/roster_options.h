@@ -25,7 +25,7 @@ struct RosterCommand {
   bool csv = false;
   const ParsedOption* import = nullptr;
   const ParsedOption* id_column = nullptr;  // with --import
-  const ParsedOption* report = nullptr;  // --report or --report-cards
+  const ParsedOption* report = nullptr;     // --report or --report-cards
   std::vector<std::string> operands;
 };
 

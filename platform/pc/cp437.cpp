@@ -74,10 +74,11 @@ std::string Cp437ToUtf8(std::string_view cp437) {
 std::string Utf8ToCp437(std::string_view utf8) {
   std::vector<char32_t> code_points;
   size_t bad_at = 0;
-  if (!DecodeUtf8(utf8, code_points, bad_at)) {
-    return std::string(utf8.size(), '?');
-  }
   std::string out;
+  if (!DecodeUtf8(utf8, code_points, bad_at)) {
+    out.assign(utf8.size(), '?');
+    return out;
+  }
   out.reserve(code_points.size());
   for (const char32_t code_point : code_points) {
     const std::optional<uint8_t> code = Cp437FromUnicode(code_point);

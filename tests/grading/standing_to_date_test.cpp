@@ -153,7 +153,12 @@ const std::vector<Case>& Cases() {
        82,
        kPeriod4SecondRowBit,
        "Custom"},
-      {"Custom rejected", {"50", "25", "20", "0"}, {{{kP1, {}, {}, {}}}, {}}, kNone, kNone, 0,
+      {"Custom rejected",
+       {"50", "25", "20", "0"},
+       {{{kP1, {}, {}, {}}}, {}},
+       kNone,
+       kNone,
+       0,
        "Custom"},
       {"FourPeriods rejected: 40, 30, 0, 0",
        {"40", "30", "0", "0"},
@@ -168,12 +173,7 @@ const std::vector<Case>& Cases() {
        8,
        kNone,
        kP3Bit},
-      {"FourPeriods without any score",
-       {"30", "35", "35", "0"},
-       {},
-       0,
-       kNone,
-       0b0111},
+      {"FourPeriods without any score", {"30", "35", "35", "0"}, {}, 0, kNone, 0b0111},
   };
   return cases;
 }

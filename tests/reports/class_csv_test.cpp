@@ -62,7 +62,7 @@ TEST(FormatRosterCsvTest, WritesHeaderAndOneQuotedLinePerStudentInOrder) {
   below.record_name = "zed";
   below.standing = StudentStanding::kGraded;
   below.final_average = 12;  // below every cut-off: graded, without a letter
-  below.to_date = 48;         // periods without marks count as 0 only in the final
+  below.to_date = 48;        // periods without marks count as 0 only in the final
   below.periods.period_averages = {48, std::nullopt, std::nullopt, std::nullopt};
 
   // The letter column holds only letters; the status column says why a student has none.

@@ -153,8 +153,7 @@ TEST(ReportCardsTest, OnePagePerStudentWithTheLetterMarked) {
   EXPECT_NE(html.find("<td>Final average</td><td class=\"final\">58</td></tr><tr><td>To "
                       "date</td><td class=\"final\">90</td>"),
             std::string::npos);
-  EXPECT_NE(html.find("no marks <span class=\"group\">(0 in the final)</span>"),
-            std::string::npos);
+  EXPECT_NE(html.find("no marks <span class=\"group\">(0 in the final)</span>"), std::string::npos);
   EXPECT_EQ(Count(html, "<div class=\"comment\">"), 1u);
   EXPECT_NE(html.find("<div class=\"comment\"><strong>Comment</strong>\nMia works steadily.\nThe "
                       "third period is still to come.</div>"),

@@ -22,8 +22,15 @@ using ClassFilesKeysTest = test::RosterKeysTest;
 
 TEST_F(ClassFilesKeysTest, ISetsTheClassSettingsOneAfterTheOther) {
   WriteRecord("records/", "ann", Named("Ann Lee"));
-  Run(Join({{CharKey('i')}, Typed("Maths"), {kEnter}, Typed("10B"), {kEnter}, Typed("Ms Ode"),
-            {kEnter}, Typed("Autumn  "), {kEnter, CharKey('q')}}));
+  Run(Join({{CharKey('i')},
+            Typed("Maths"),
+            {kEnter},
+            Typed("10B"),
+            {kEnter},
+            Typed("Ms Ode"),
+            {kEnter},
+            Typed("Autumn  "),
+            {kEnter, CharKey('q')}}));
   EXPECT_NE(RowText(StatusRow()).find("Class settings saved in class.txt."), std::string::npos)
       << RowText(StatusRow());
   ClassSettings settings;
@@ -55,7 +62,10 @@ TEST_F(ClassFilesKeysTest, TEditsTheChosenStudentsCommentInABox) {
   WriteRecord("records/", "ann", Named("Lee, Ann"));
   WriteRecord("records/", "bob", Named("Bell, Bob"));
   // Bob is first by name; Down chooses Ann.
-  Run(Join({{kDown, CharKey('t')}, Typed("Works hard."), {kEnter}, Typed("Revise fractions."),
+  Run(Join({{kDown, CharKey('t')},
+            Typed("Works hard."),
+            {kEnter},
+            Typed("Revise fractions."),
             {kEnter, kEnter, kEnter, CharKey('q')}}));
   EXPECT_NE(RowText(StatusRow()).find("Comment for ann saved in comments.txt."), std::string::npos)
       << RowText(StatusRow());

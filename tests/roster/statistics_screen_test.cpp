@@ -81,8 +81,7 @@ TEST_F(RosterReportsTest, StatisticsScreenShowsTheNumbersAndTheLetterBars) {
   WriteClass();
   EXPECT_EQ(Run({CharKey('s')}).kind, RosterEndKind::kStopped);  // stopped on the screen
   EXPECT_NE(RowText(1).find("Class statistics"), std::string::npos) << RowText(1);
-  EXPECT_NE(RowText(3).find("5 students: 3 with a final average, 2 not graded"),
-            std::string::npos)
+  EXPECT_NE(RowText(3).find("5 students: 3 with a final average, 2 not graded"), std::string::npos)
       << RowText(3);
   EXPECT_NE(RowText(4).find("Not graded: 1 weights rejected, 1 unreadable"), std::string::npos)
       << RowText(4);
@@ -132,8 +131,7 @@ TEST_F(RosterReportsTest, AStudentWithoutUsableCutoffsCountsInEveryFigure) {
   ben.value[6] = "60";
   WriteRecord("records/", "ben", ben);
   Run({CharKey('s')});
-  EXPECT_NE(RowText(3).find("2 students: 2 with a final average, 0 not graded"),
-            std::string::npos)
+  EXPECT_NE(RowText(3).find("2 students: 2 with a final average, 0 not graded"), std::string::npos)
       << RowText(3);
   EXPECT_NE(RowText(5).find("Mean 70.0  Median 70.0  Minimum 60  Maximum 80"), std::string::npos)
       << RowText(5);
@@ -144,7 +142,8 @@ TEST_F(RosterReportsTest, AStudentWithoutUsableCutoffsCountsInEveryFigure) {
   const int no_letter_row = kLetterChartTopRow + 12;
   EXPECT_EQ(ScreenText(b_minus_row, 4, 15), "B-" + std::string(12, ' ') + "1");
   EXPECT_EQ(ScreenText(no_letter_row, 4, 15), "no letter     1");
-  EXPECT_EQ(ScreenText(no_letter_row, kLetterBarCol, 59), ScreenText(b_minus_row, kLetterBarCol, 59));
+  EXPECT_EQ(ScreenText(no_letter_row, kLetterBarCol, 59),
+            ScreenText(b_minus_row, kLetterBarCol, 59));
 }
 
 // Every reason for no average at once: the counts and the reasons each stay inside the frame.
@@ -159,8 +158,7 @@ TEST_F(RosterReportsTest, TheLongestCountsAreNotCutAndTheBarsTakeAWideWindow) {
   ASSERT_EQ(ConsoleCols(), 120);
   const std::string reasons = "Not graded: 1 weights rejected, 1 no scores, 1 unreadable";
   EXPECT_EQ(ScreenText(4, 3, static_cast<int>(reasons.size())), reasons);
-  EXPECT_NE(RowText(3).find("6 students: 3 with a final average, 3 not graded"),
-            std::string::npos)
+  EXPECT_NE(RowText(3).find("6 students: 3 with a final average, 3 not graded"), std::string::npos)
       << RowText(3);
   // A's bar runs from its column to one blank before the frame at column 120.
   const int a_row = kLetterChartTopRow;
