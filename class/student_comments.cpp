@@ -10,13 +10,15 @@ namespace {
 
 constexpr std::string_view kWhat = "the comments";
 
-std::vector<std::string_view> Lines(std::string_view text) {
+// The lines of `text`; a file's lines also lose the CR of a CRLF end, a comment's keep every byte
+// so that a CR in one is seen and refused.
+std::vector<std::string_view> Lines(std::string_view text, bool file_lines) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.ends_with('\r')) {
+    if (file_lines && line.ends_with('\r')) {
       line.remove_suffix(1);
     }
     lines.push_back(line);
@@ -64,7 +66,7 @@ FileStatus EndComment(const std::string& record_name, std::vector<std::string>& 
 }  // namespace
 
 std::string CommentProblem(std::string_view comment) {
-  const std::vector<std::string_view> lines = Lines(comment);
+  const std::vector<std::string_view> lines = Lines(comment, false);
   if (static_cast<int>(lines.size()) > kMaxCommentLines) {
     return "has more than " + std::to_string(kMaxCommentLines) + " lines";
   }
@@ -88,7 +90,7 @@ std::string FormatStudentComments(const StudentComments& comments) {
       continue;
     }
     text += "\n[" + record_name + "]\n";
-    for (const std::string_view line : Lines(comment)) {
+    for (const std::string_view line : Lines(comment, false)) {
       text += NeedsEscape(line) ? "\\" : "";
       text += line;
       text += '\n';
@@ -104,7 +106,7 @@ FileStatus ParseStudentComments(std::string_view text, StudentComments& result) 
   size_t header_line = 0;
   std::vector<std::string> lines;
   size_t number = 0;
-  for (const std::string_view line : Lines(text)) {
+  for (const std::string_view line : Lines(text, true)) {
     ++number;
     if (line.starts_with('[') && line.ends_with(']')) {
       if (in_comment) {

@@ -121,6 +121,8 @@ TEST_F(ClassFilesTest, BadCommentsNameTheLine) {
       {"[ann]\n1\n2\n3\n4\n5\n", "line 1: the comment of \"ann\" has more than 4 lines"},
       {"[ann]\n" + std::string(71, 'x') + "\n", "has a line longer than 70 characters"},
       {"[ann]\n\xC3(\n", "is not UTF-8"},
+      // One CR is a line end's; a second stays in the line, where it has no place.
+      {"[ann]\nGood.\r\r\n", "is not UTF-8 text"},
   };
   for (const Case& c : cases) {
     StudentComments comments = {{"kept", "As it was."}};
