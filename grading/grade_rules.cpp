@@ -109,6 +109,7 @@ uint8_t PeriodBit(int k) {
 // Periods 1 to 3 pooled, and period 4 split into its two rows.
 void EvaluateCustom(GradeEvaluation& e, const Weights& w, int16_t p123, long long p123_count,
                     const Period& period4) {
+  e.rule = FinalRule::kCustomRows;
   e.clears_field88 = true;
   Write(e, kPooledRow, kAverageCol, p123);
   const long long total = static_cast<long long>(w.w1) + w.w2 + w.w3;
@@ -182,7 +183,7 @@ GradeEvaluation EvaluateGrades(const GradeRecord& record) {
     Write(e, PeriodAverageRow(4), kAverageCol, a[3]);
   }
 
-  // The final average: the first rule of the weights that matches. Weights stay signed;
+  // The final average: the first rule of kFinalRules whose weights match. Weights stay signed;
   // products and totals are wide.
   const long long w1 = w.w1;
   const long long w2 = w.w2;
@@ -192,18 +193,24 @@ GradeEvaluation EvaluateGrades(const GradeRecord& record) {
   const int nonzero = (w1 != 0) + (w2 != 0) + (w3 != 0) + (w4 != 0);
   const long long all = w1 + w2 + w3 + w4;
   if (nonzero == 0) {
+    e.rule = FinalRule::kNoWeights;
     AddPart(e, 100, Average(p[0].sum + p[1].sum + p[2].sum + p[3].sum, e.scored_fields),
             e.scored_fields, kAllPeriods);
     Finish(e, std::nullopt);
   } else if (pooled && w3 == w1 && w4 == 0) {
+    e.rule = FinalRule::kFirstThreeEqualPooled;
     AddPart(e, 100, p123, n123, kPeriods123);
     Finish(e, std::nullopt);
   } else if (pooled && w1 <= 33 && w3 == w1 && w4 != 0) {
+    e.rule = FinalRule::kFirstThreeEqualPooledWithFourth;
     AddPart(e, w1 + w2 + w3, p123, n123, kPeriods123);
     AddPart(e, w4, a[3], p[3].count, PeriodBit(3));
     Finish(e, all);
   } else if (pooled && w1 <= 50 && (w3 != 0 || w4 != 0)) {
     // Cases 4 to 6: the pool of periods 1 and 2, with period 3, period 4 or both.
+    e.rule = w3 != 0 && w4 != 0 ? FinalRule::kFirstTwoEqualPooledWithThirdAndFourth
+             : w3 != 0          ? FinalRule::kFirstTwoEqualPooledWithThird
+                                : FinalRule::kFirstTwoEqualPooledWithFourth;
     AddPart(e, w1 + w2, p12, n12, kPeriods12);
     if (w3 != 0) {
       AddPart(e, w3, a[2], p[2].count, PeriodBit(2));
@@ -213,14 +220,17 @@ GradeEvaluation EvaluateGrades(const GradeRecord& record) {
     }
     Finish(e, all);
   } else if (pooled && w1 <= 50) {
+    e.rule = FinalRule::kFirstTwoEqualPooledAlone;
     AddPart(e, 100, p12, n12, kPeriods12);
     Finish(e, std::nullopt);
     Write(e, kPooledRow, kAverageCol, p12);
   } else if (nonzero == 1) {
+    e.rule = FinalRule::kOneWeight;
     const int k = w1 != 0 ? 0 : w2 != 0 ? 1 : w3 != 0 ? 2 : 3;
     AddPart(e, 100, a[k], p[k].count, PeriodBit(k));
     Finish(e, all);
   } else {
+    e.rule = FinalRule::kEachPeriodWeighted;
     const long long weights[4] = {w1, w2, w3, w4};
     for (int k = 0; k < 4; ++k) {
       if (weights[k] != 0) {

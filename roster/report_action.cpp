@@ -22,10 +22,10 @@ ActionResult WriteClassReportHere(Roster& roster) {
     return std::nullopt;
   }
   const FileStatus written = WriteReportFile(kClassReportFile, FormatClassReport(input));
-  roster.message = written.ok
-                       ? "Class report written to " + folder + "/" + kClassReportFile + " (" +
-                             std::to_string(roster.listing.entries.size()) + " students)."
-                       : "No report: " + written.message;
+  // The file's name alone is its path from the class folder, where roster runs.
+  roster.message = written.ok ? "Class report written to " + std::string(kClassReportFile) + " (" +
+                                    std::to_string(roster.listing.entries.size()) + " students)."
+                              : "No report: " + written.message;
   return std::nullopt;
 }
 
