@@ -11,14 +11,14 @@ namespace {
 
 // FoldCp437Case of every code, looked up once per byte of the class's names.
 const std::array<char, 256>& FoldTable() {
-  static const std::array<char, 256> table = [] {
+  static const std::array<char, 256> kTable = [] {
     std::array<char, 256> folded{};
     for (size_t code = 0; code < folded.size(); ++code) {
       folded[code] = static_cast<char>(FoldCp437Case(static_cast<uint8_t>(code)));
     }
     return folded;
   }();
-  return table;
+  return kTable;
 }
 
 std::string Folded(std::string_view text) {

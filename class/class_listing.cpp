@@ -12,6 +12,7 @@
 #include "grading/field_numbers.h"
 #include "grading/grade_rules.h"
 #include "grading/letter_rules.h"
+#include "grading/standing_to_date.h"
 #include "platform/system/files.h"
 #include "platform/system/path_parts.h"
 #include "platform/system/readable_file.h"
@@ -112,6 +113,7 @@ void GradeStudent(const RecordNumbers& record, std::string_view student_name, Ro
   entry.name_rank = RosterEntry::kNoNameRank;
   entry.letter.clear();
   entry.error.clear();
+  entry.to_date.reset();
   const GradeEvaluation evaluation = EvaluateGrades(record);
   entry.periods = PeriodResultsOf(evaluation, record);
   if (evaluation.scored_fields == 0) {
@@ -123,6 +125,7 @@ void GradeStudent(const RecordNumbers& record, std::string_view student_name, Ro
     return;
   }
   entry.final_average = AdjustedAverage(evaluation.final_average, record);
+  entry.to_date = AdjustedStandingToDate(evaluation, record);
   switch (CheckCutoffs(record)) {
     case CutoffUse::kUsable:
       entry.standing = StudentStanding::kGraded;

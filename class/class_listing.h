@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ struct RosterEntry {
   PeriodResults periods;      // the averages the form shows, for statistics and reports
   std::string in_use_by;      // who edits the record now (see MarkStudentsInUse); empty if nobody
   std::string name_key;       // the student name's sort key (NameSortKey), made once
+  // The adjusted standing to date (AdjustedStandingToDate), when the student has one.
+  std::optional<int16_t> to_date;
   // The entry's place in name order among the entries it was sorted with, so that the other
   // orders never compare names; kNoNameRank until then and after the name changes.
   uint32_t name_rank = kNoNameRank;

@@ -140,10 +140,31 @@ int Sign(int difference) {
   return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
 }
 
+// Those with a standing to date first, highest first; the rest stay at the foot in the groups of
+// the average order.
+int CompareByToDate(const RosterEntry& a, const RosterEntry& b, int direction) {
+  if (a.to_date.has_value() != b.to_date.has_value()) {
+    return a.to_date ? -1 : 1;
+  }
+  if (a.to_date) {
+    if (const int by_to_date = Sign(*b.to_date - *a.to_date)) {
+      return direction * by_to_date;
+    }
+    return CompareByName(a, b);
+  }
+  if (const int group = Sign(StandingRank(a.standing) - StandingRank(b.standing))) {
+    return group;
+  }
+  return CompareByName(a, b);
+}
+
 int CompareInOrder(const RosterEntry& a, const RosterEntry& b, RosterOrder order) {
   const int direction = order.reversed ? -1 : 1;
   if (order.key == OrderKey::kName) {
     return direction * CompareByName(a, b);
+  }
+  if (order.key == OrderKey::kToDate) {
+    return CompareByToDate(a, b, direction);
   }
   if (const int group = Sign(StandingRank(a.standing) - StandingRank(b.standing))) {
     return group;
@@ -173,6 +194,8 @@ OrderKey NextOrderKey(OrderKey key) {
     case OrderKey::kName:
       return OrderKey::kAverage;
     case OrderKey::kAverage:
+      return OrderKey::kToDate;
+    case OrderKey::kToDate:
       return OrderKey::kLetter;
     case OrderKey::kLetter:
       return OrderKey::kName;
@@ -244,12 +267,22 @@ uint64_t OrderNumber(const RosterEntry& entry, RosterOrder order) {
   if (order.key == OrderKey::kName) {
     return order.reversed ? UINT32_MAX - rank : rank;
   }
+  // Highest first, or lowest first when reversed.
+  const auto highest_first = [&order](int16_t value) {
+    return order.reversed ? static_cast<uint64_t>(value + 32768)
+                          : static_cast<uint64_t>(32767 - value);
+  };
+  if (order.key == OrderKey::kToDate) {
+    // Those with a standing to date first, by it; the others after them by standing.
+    const uint64_t group =
+        entry.to_date ? 0 : 1 + static_cast<uint64_t>(StandingRank(entry.standing));
+    const uint64_t to_date = entry.to_date ? highest_first(*entry.to_date) : 0;
+    return group << 60 | to_date << 32 | rank;
+  }
   uint64_t letter = 0;
   uint64_t average = 0;
   if (HasFinalAverage(entry)) {
-    // Highest first, or lowest first when reversed.
-    average = order.reversed ? static_cast<uint64_t>(entry.final_average + 32768)
-                             : static_cast<uint64_t>(32767 - entry.final_average);
+    average = highest_first(entry.final_average);
     if (order.key == OrderKey::kLetter) {
       const auto letter_rank = static_cast<uint64_t>(LetterRank(entry));
       const uint64_t none = kLetterGrades.size();

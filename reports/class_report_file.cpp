@@ -32,10 +32,7 @@ FileStatus WriteReportFile(const std::string& path, std::string_view html) {
 }
 
 FileStatus WriteClassReport(const std::string& path, const ClassListing& listing,
-                            std::string class_name, std::string date) {
-  ClassReportInput head;
-  head.class_name = std::move(class_name);
-  head.date = std::move(date);
+                            const ClassReportInput& head) {
   StatisticsTally tally;
   for (const RosterEntry& entry : listing.entries) {
     TallyStudent(StudentResultOf(entry), tally);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "platform/system/current_folder.h"
@@ -12,12 +13,15 @@ int WriteReportCommand(const std::string& file) {
   if (!ListClassForCommand(listing)) {
     return 1;
   }
-  const FileStatus written = WriteClassReport(file, listing, CurrentFolderName(), LocalDateText());
+  int status = 0;
+  ClassReportInput head = ClassReportOf(ClassListing(), CurrentFolderName(), LocalDateText());
+  head.settings = SettingsForCommand(status);
+  const FileStatus written = WriteClassReport(file, listing, head);
   if (!written.ok) {
     return CommandFailure(written.message);
   }
   // The report is whole and shows them, but a record that could not be read is still trouble.
-  return ReportUnreadable(listing);
+  return std::max(status, ReportUnreadable(listing));
 }
 
 }  // namespace mb

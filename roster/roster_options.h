@@ -15,6 +15,7 @@ enum RosterOptionId {
   kImportOption,
   kReportOption,
   kReportCardsOption,
+  kIdColumnOption,
   kThreadsOption
 };
 
@@ -24,7 +25,8 @@ struct RosterCommand {
   bool version = false;
   bool csv = false;
   const ParsedOption* import = nullptr;
-  const ParsedOption* report = nullptr;  // --report or --report-cards
+  const ParsedOption* id_column = nullptr;  // with --import
+  const ParsedOption* report = nullptr;     // --report or --report-cards
   const ParsedOption* threads = nullptr;
   std::vector<std::string> operands;
 };

@@ -225,7 +225,8 @@ void BM_PeakReport(benchmark::State& state) {
   const std::string path = std::filesystem::temp_directory_path() / "markbook-bench-report.html";
   CountPeak(state, [&path] {
     const ClassListing listing = ListClass("records/");
-    benchmark::DoNotOptimize(WriteClassReport(path, listing, "year", "25 December 2026").ok);
+    const ClassReportInput head = ClassReportOf(ClassListing(), "year", "25 December 2026");
+    benchmark::DoNotOptimize(WriteClassReport(path, listing, head).ok);
   });
   std::filesystem::remove(path);
 }

@@ -95,7 +95,8 @@ void BM_RosterReport(benchmark::State& state) {
   const std::string out = (generated.folder / "report.html").string();
   for (auto _ : state) {
     const mb::ClassListing listing = mb::ListClass(generated.data_path);
-    if (!mb::WriteClassReport(out, listing, "year", "24 December 2026").ok) {
+    const mb::ClassReportInput head = mb::ClassReportOf({}, "year", "24 December 2026");
+    if (!mb::WriteClassReport(out, listing, head).ok) {
       state.SkipWithError("the report could not be written");
       break;
     }

@@ -27,14 +27,17 @@ TEST_F(ClassReportFileTest, TheFileWrittenInPiecesIsTheWholeReport) {
     entry.letter = i % 3 == 0 ? "B+" : "C ";
     entry.periods.period_averages[0] = static_cast<int16_t>(i % 100);
   }
-  const std::string whole = FormatClassReport(ClassReportOf(listing, "7B", "1 May 2027"));
+  ClassReportInput input = ClassReportOf(listing, "7B", "1 May 2027");
+  input.settings.subject = "Physics";
+  const std::string whole = FormatClassReport(input);
   ASSERT_GT(whole.size(), 3u * 65536) << "the class must fill several pieces";
   WriteFile("report.html", "an older report");
-  const FileStatus written = WriteClassReport("report.html", listing, "7B", "1 May 2027");
+  input.students.clear();  // the report is made from the listing
+  const FileStatus written = WriteClassReport("report.html", listing, input);
   ASSERT_TRUE(written.ok) << written.message;
   EXPECT_TRUE(ReadFile("report.html") == whole);
 
-  const FileStatus refused = WriteClassReport("no-such-folder/r.html", listing, "7B", "");
+  const FileStatus refused = WriteClassReport("no-such-folder/r.html", listing, input);
   EXPECT_FALSE(refused.ok);
   EXPECT_NE(refused.message.find("\"no-such-folder/r.html\""), std::string::npos)
       << refused.message;
