@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
     options.view_state = place.view_state;
   }
 
-  if (const char* datadir = std::getenv("MARKBOOK_DATADIR")) {
+  if (const char* datadir = std::getenv(std::string(mb::kLibraryFolderVariable).c_str())) {
     options.library.datadir_override = datadir;
   }
   options.library.installed_path = MARKBOOK_INSTALLED_LIBRARY;
