@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 namespace mb {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "grading/record_file.h"
+#include "records/record_file.h"
 
 namespace mb {
 
