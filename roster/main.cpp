@@ -22,6 +22,7 @@
 #include "records/record_file.h"
 #include "reports/class_csv.h"
 #include "roster/import_option.h"
+#include "roster/list_geometry.h"
 #include "roster/list_place.h"
 #include "roster/report_commands.h"
 #include "roster/roster_keys.h"
@@ -262,9 +263,15 @@ int main(int argc, char** argv) {
   options.library.executable_dir = mb::ExecutableFolder();
 
   std::string error;
-  if (!mb::StartTerminalConsole("roster", error)) {
-    mb::StopTerminalConsole();
-    return Fail(error);
+  switch (mb::StartTerminalConsole("roster", mb::kRosterLeastRows, error)) {
+    case mb::TerminalStart::kStarted:
+      break;
+    case mb::TerminalStart::kLeft:
+      mb::StopTerminalConsole();
+      return mb::StopRequested() ? mb::StopExitStatus() : 0;
+    case mb::TerminalStart::kRefused:
+      mb::StopTerminalConsole();
+      return Fail(error);
   }
   const mb::RosterEnd end = mb::RunRoster(options);
   // Handing over to markbook leaves this screen showing until markbook draws its own.

@@ -75,8 +75,8 @@ const RosterEntry* SelectedEntry(const Roster& roster) {
 }
 
 RosterEnd RunRoster(const RosterOptions& options) {
-  // The list is the one screen of the suite that uses a window larger than 80 x 25.
-  FollowWindowSize();
+  // roster's screens take the window as it is, from 80 x 24 up; MARKBOOK's stay 80 x 25.
+  FollowWindowSize(kRosterLeastRows);
   if (ActionResult end = EnsureClassFolder(options)) {
     return *end;
   }

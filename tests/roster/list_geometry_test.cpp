@@ -17,8 +17,9 @@ TEST(ListGeometryTest, TheListTakesEveryRowAndTheNameColumnTheWidth) {
     int grade_width;
   };
   const Case cases[] = {
-      {"the least size", 25, 80, 19, 25, 25, 60, 19},
-      {"below the least is taken as it", 20, 60, 19, 25, 25, 60, 19},
+      {"the least size, where many terminals open", 24, 80, 18, 24, 25, 60, 19},
+      {"MARKBOOK's size", 25, 80, 19, 25, 25, 60, 19},
+      {"below the least is taken as it", 20, 60, 18, 24, 25, 60, 19},
       {"taller", 50, 80, 44, 50, 25, 60, 19},
       {"a little wider: all to the name", 25, 90, 19, 25, 35, 70, 19},
       {"wider than the name needs: the rest to the grade", 50, 100, 44, 50, 40, 75, 24},

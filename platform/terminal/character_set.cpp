@@ -1,0 +1,94 @@
+#include "platform/terminal/character_set.h"
+
+#include <langinfo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/system/environment.h"
+
+namespace mb {
+namespace {
+
+constexpr const char* kFallbackLocale = "C.UTF-8";
+
+// How a locale is added on Debian; lines short enough for an 80-column terminal after the
+// program's name.
+constexpr const char* kInstallAdvice =
+    "To install it: dpkg-reconfigure locales (package locales), or\n"
+    "uncomment it in /etc/locale.gen and run locale-gen.";
+
+LocaleSetting ReadLocaleSetting() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      return {variable, value};
+    }
+  }
+  return {};
+}
+
+bool CodesetIsUtf8() {
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+// "LANG=fr_FR.UTF-8", or "no locale set" as the reader sees it.
+std::string Named(const LocaleSetting& setting) {
+  return setting.variable.empty() ? std::string("no locale is set (LANG)")
+                                  : "the locale " + setting.variable + "=" + setting.value;
+}
+
+}  // namespace
+
+bool NamesUtf8(const std::string& value) {
+  std::string lower(value);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+CharacterSetChoice ChooseCharacterSet(const LocaleFacts& facts) {
+  CharacterSetChoice choice;
+  if (facts.installed && facts.utf8) {
+    return choice;
+  }
+  // A locale that is missing is called so: "not UTF-8" would send the user to the wrong fix.
+  const std::string cause =
+      Named(facts.setting) + (facts.installed ? std::string(" is not UTF-8") : " is not installed");
+  const bool install_helps = !facts.installed && NamesUtf8(facts.setting.value);
+  if (facts.c_utf8) {
+    choice.use_c_utf8 = true;
+    choice.note = cause + ":\nthe screen uses C.UTF-8.";
+    if (install_helps) {
+      choice.note += std::string("\n") + kInstallAdvice;
+    }
+    return choice;
+  }
+  const std::string variable =
+      facts.setting.variable.empty() ? std::string("LANG") : facts.setting.variable;
+  choice.refusal =
+      cause + ".\n" +
+      (install_helps ? std::string(kInstallAdvice)
+                     : "Set " + variable + " to a UTF-8 locale (locale -a lists those installed).");
+  return choice;
+}
+
+bool TakeUtf8CharacterSet(CharacterSetChoice& choice) {
+  LocaleFacts facts;
+  facts.setting = ReadLocaleSetting();
+  facts.installed = std::setlocale(LC_CTYPE, "") != nullptr;
+  facts.utf8 = facts.installed && CodesetIsUtf8();
+  if (!facts.utf8) {
+    facts.c_utf8 = std::setlocale(LC_CTYPE, kFallbackLocale) != nullptr && CodesetIsUtf8();
+  }
+  choice = ChooseCharacterSet(facts);
+  if (choice.use_c_utf8 && facts.setting.variable != "LC_ALL") {
+    SetEnvironmentVariable("LC_CTYPE", kFallbackLocale);
+  }
+  return choice.refusal.empty();
+}
+
+}  // namespace mb
