@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "class/class_defaults.h"
 #include "class/students_in_use.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
@@ -92,6 +93,10 @@ RosterEnd RunRoster(const RosterOptions& options) {
   SortListing(roster.listing, OrderFromViewState(roster.view_state));
   FitListToConsole(roster);
   SelectRecord(roster, options.select);
+  if (IsClassDefaultsName(options.select) && ClassDefaultsExist(roster.data_path)) {
+    // Back from editing them: what they are for, since the list does not show them.
+    roster.message = "Class defaults: every student N adds starts from them; D changes them.";
+  }
   for (;;) {
     DrawRoster(roster.listing, roster.view, StatusFor(roster));
     roster.message.clear();
