@@ -35,10 +35,13 @@ bool CodesetIsUtf8() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-// "LANG=fr_FR.UTF-8", or "no locale set" as the reader sees it.
-std::string Named(const LocaleSetting& setting) {
-  return setting.variable.empty() ? std::string("no locale is set (LANG)")
-                                  : "the locale " + setting.variable + "=" + setting.value;
+// Why the user's locale cannot serve the screen, as the reader sees it.
+std::string Cause(const LocaleFacts& facts) {
+  if (facts.setting.variable.empty()) {
+    return "no locale is set (LANG)";
+  }
+  return "the locale " + facts.setting.variable + "=" + facts.setting.value +
+         (facts.installed ? " is not UTF-8" : " is not installed");
 }
 
 }  // namespace
@@ -56,8 +59,7 @@ CharacterSetChoice ChooseCharacterSet(const LocaleFacts& facts) {
     return choice;
   }
   // A locale that is missing is called so: "not UTF-8" would send the user to the wrong fix.
-  const std::string cause =
-      Named(facts.setting) + (facts.installed ? std::string(" is not UTF-8") : " is not installed");
+  const std::string cause = Cause(facts);
   const bool install_helps = !facts.installed && NamesUtf8(facts.setting.value);
   if (facts.c_utf8) {
     choice.use_c_utf8 = true;

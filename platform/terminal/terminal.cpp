@@ -264,6 +264,8 @@ TerminalStart StartTerminalConsole(std::string_view program_name, int least_rows
     return TerminalStart::kRefused;
   }
   NameTerminalProgram(*g_terminal.screen, program_name, least_rows);
+  const WindowSize size = ReadWindowSize(STDIN_FILENO);
+  TakeTerminalSize(*g_terminal.screen, size.rows, size.cols);
   ClearKeyDecoder(g_terminal.decoder);
   ClearSignalEvents();
   g_terminal.resize_untold = false;

@@ -256,6 +256,14 @@ void NameTerminalProgram(TerminalScreen& screen, std::string_view program_name, 
   screen.too_small = TooSmallFor(screen);
 }
 
+void TakeTerminalSize(TerminalScreen& screen, int rows, int cols) {
+  if (rows > 0 && cols > 0) {
+    screen.rows = rows;
+    screen.cols = cols;
+    screen.too_small = TooSmallFor(screen);
+  }
+}
+
 void OfferQuitAtNotice(TerminalScreen& screen, bool offer) {
   screen.notice_offers_quit = offer;
 }

@@ -21,6 +21,10 @@ TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
 // rows it needs (80 columns always).
 void NameTerminalProgram(TerminalScreen& screen, std::string_view program_name, int least_rows);
 
+// The terminal's size as the kernel gives it (terminfo may hold only its type's usual size);
+// nothing is drawn. Sizes of 0 are ignored.
+void TakeTerminalSize(TerminalScreen& screen, int rows, int cols);
+
 // Whether the notice names the keys that quit (true while the program waits to start).
 void OfferQuitAtNotice(TerminalScreen& screen, bool offer);
 
