@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/system/files.h"
+#include "platform/system/path_parts.h"
 
 namespace mb {
 namespace {
@@ -66,11 +66,15 @@ std::vector<std::string> LibraryPlaces(const LibrarySearch& search) {
   // Beside the program first: an install moved or made under another prefix must not copy a
   // stale library from the place the build was configured for.
   if (!search.executable_dir.empty()) {
-    for (const std::string_view relative : {"../share/markbook/", "../"}) {
-      const std::string folder = InFolder(search.executable_dir, relative);
-      places.push_back(
-          std::filesystem::path(InFolder(folder, kLibraryFileName)).lexically_normal().string());
+    // The programs are in a bin/ folder: the library is in share/markbook/ beside it when
+    // installed, and beside bin/ itself in the build tree.
+    std::string_view bin = search.executable_dir;
+    while (bin.size() > 1 && bin.back() == '/') {
+      bin.remove_suffix(1);
     }
+    const std::string above = FolderOf(bin);
+    places.push_back(InFolder(InFolder(above, "share/markbook/"), kLibraryFileName));
+    places.push_back(InFolder(above, kLibraryFileName));
   }
   if (!search.installed_path.empty()) {
     places.push_back(search.installed_path);

@@ -1,12 +1,8 @@
 #include "platform/terminal/character_set.h"
 
-#include <langinfo.h>
-
 #include <algorithm>
 #include <cctype>
-#include <clocale>
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 
 #include "platform/system/environment.h"
 
@@ -23,16 +19,12 @@ constexpr const char* kInstallAdvice =
 
 LocaleSetting ReadLocaleSetting() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') {
-      return {variable, value};
+    const std::optional<std::string> value = ReadEnvironmentVariable(variable);
+    if (value.has_value() && !value->empty()) {
+      return {variable, *value};
     }
   }
   return {};
-}
-
-bool CodesetIsUtf8() {
-  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 // Why the user's locale cannot serve the screen, as the reader sees it.
@@ -81,10 +73,11 @@ CharacterSetChoice ChooseCharacterSet(const LocaleFacts& facts) {
 bool TakeUtf8CharacterSet(CharacterSetChoice& choice) {
   LocaleFacts facts;
   facts.setting = ReadLocaleSetting();
-  facts.installed = std::setlocale(LC_CTYPE, "") != nullptr;
-  facts.utf8 = facts.installed && CodesetIsUtf8();
+  const std::optional<std::string> users = UseCharacterType("");
+  facts.installed = users.has_value();
+  facts.utf8 = users == "UTF-8";
   if (!facts.utf8) {
-    facts.c_utf8 = std::setlocale(LC_CTYPE, kFallbackLocale) != nullptr && CodesetIsUtf8();
+    facts.c_utf8 = UseCharacterType(kFallbackLocale) == "UTF-8";
   }
   choice = ChooseCharacterSet(facts);
   if (choice.use_c_utf8 && facts.setting.variable != "LC_ALL") {

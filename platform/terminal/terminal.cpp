@@ -12,10 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "platform/pc/console.h"
+#include "platform/system/clock.h"
+#include "platform/system/environment.h"
 #include "platform/system/signals.h"
 #include "platform/terminal/character_set.h"
 #include "platform/terminal/key_decoder.h"
@@ -30,7 +31,7 @@ struct Terminal {
   FILE* out = nullptr;
   bool own_out = false;  // `out` was opened here and must be closed
   KeyDecoder decoder;
-  timespec last_byte_time{};
+  int64_t last_byte_ms = 0;            // on the monotonic clock
   int escape_wait_ms = kEscapeWaitMs;  // ESCDELAY, read at start
   bool resize_untold = false;          // the window changed size since the last key
   bool keys_at_notice = false;         // keys typed at the too-small notice are taken (at start)
@@ -54,11 +55,8 @@ WindowSize ReadWindowSize(int fd) {
   return WindowSize{size.ws_row, size.ws_col};
 }
 
-int MsSince(const timespec& then) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long ms = (now.tv_sec - then.tv_sec) * 1000LL + (now.tv_nsec - then.tv_nsec) / 1000000;
-  return static_cast<int>(std::min<long long>(ms, 1 << 30));
+int MsSince(int64_t then_ms) {
+  return static_cast<int>(std::min<int64_t>(MonotonicMilliseconds() - then_ms, 1 << 30));
 }
 
 // Stops for real with the default action, and takes the terminal back on resumption.
@@ -95,7 +93,7 @@ bool ReadInput() {
   const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
   if (got > 0) {
     FeedKeyBytes(g_terminal.decoder, std::string_view(bytes, static_cast<size_t>(got)));
-    clock_gettime(CLOCK_MONOTONIC, &g_terminal.last_byte_time);
+    g_terminal.last_byte_ms = MonotonicMilliseconds();
     return true;
   }
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -108,7 +106,7 @@ bool ReadInput() {
 bool TakeDecodedKey(KeyString& key) {
   KeyDecoder& decoder = g_terminal.decoder;
   const bool timed_out =
-      KeyDecoderWaiting(decoder) && MsSince(g_terminal.last_byte_time) >= g_terminal.escape_wait_ms;
+      KeyDecoderWaiting(decoder) && MsSince(g_terminal.last_byte_ms) >= g_terminal.escape_wait_ms;
   while (TakeKey(decoder, timed_out, key)) {
     if (!TerminalTooSmall(*g_terminal.screen) || g_terminal.keys_at_notice) {
       return true;
@@ -138,7 +136,7 @@ bool NextKeyBackend(void* /*context*/, bool wait, KeyString& key) {
     }
     int timeout_ms = wait ? -1 : 0;
     if (KeyDecoderWaiting(g_terminal.decoder) && wait) {
-      timeout_ms = std::max(0, g_terminal.escape_wait_ms - MsSince(g_terminal.last_byte_time));
+      timeout_ms = std::max(0, g_terminal.escape_wait_ms - MsSince(g_terminal.last_byte_ms));
     }
     std::array<pollfd, 2> fds = {pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{WakePipeFd(), POLLIN, 0}};
     const int ready = poll(fds.data(), fds.size(), timeout_ms);
