@@ -18,8 +18,8 @@ bool IsClassFolder(std::string_view folder);
 
 // Where the installed screen library is looked for.
 struct LibrarySearch {
-  std::string
-      datadir_override;  // kLibraryFolderVariable: a folder holding markbook.slb; empty if unset
+  // From kLibraryFolderVariable: a folder holding markbook.slb; empty if unset.
+  std::string datadir_override;
   std::string installed_path;  // the library's path in the installation
   std::string executable_dir;  // the folder of the running program
 };
