@@ -34,14 +34,14 @@ std::string Counted(size_t count, const char* one, const char* many) {
 }
 
 // An import runs unattended, so it cannot stop to ask for the class defaults as N does; the
-// students go in without, and the note says what that means and how to have them next time.
+// students go in without, and the note says what that means and how to give them some.
 void NoteMissingDefaults(const std::string& data_path, const ImportPlan& plan) {
   if (plan.students.empty() || ClassDefaultsExist(data_path)) {
     return;
   }
   std::fputs(
       "roster: this class has no defaults: the students get no weights or cut-offs.\n"
-      "roster: set them before an import (d in roster offers the usual cut-offs).\n",
+      "roster: in roster, d sets them (the usual cut-offs offered) and a applies them.\n",
       stderr);
 }
 

@@ -7,6 +7,7 @@
 
 #include "class/class_defaults.h"
 #include "records/record_file.h"
+#include "records/record_history.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -97,7 +98,7 @@ TEST_F(ImportOptionTest, WithoutClassDefaultsANoteSaysTheStudentsHaveNoCutOffs) 
   EXPECT_EQ(out, "added 1 student\n");
   EXPECT_EQ(err,
             "roster: this class has no defaults: the students get no weights or cut-offs.\n"
-            "roster: set them before an import (d in roster offers the usual cut-offs).\n");
+            "roster: in roster, d sets them (the usual cut-offs offered) and a applies them.\n");
   for (size_t start = 0, end = 0; (end = err.find('\n', start)) != std::string::npos;
        start = end + 1) {
     EXPECT_LE(end - start, 80u) << "each line fits an 80-column terminal";
@@ -106,6 +107,21 @@ TEST_F(ImportOptionTest, WithoutClassDefaultsANoteSaysTheStudentsHaveNoCutOffs) 
   // Nothing to add, nothing to note.
   Import("student\n\"Cruz, Eva\"\n", out, err);
   EXPECT_EQ(err.find("no defaults"), std::string::npos) << err;
+}
+
+TEST_F(ImportOptionTest, ARemovedStudentsRecordNameIsARefusedRow) {
+  // A new record under the name would take the removed student's history over as its own.
+  WriteRecord("records/", "bob", Named("Bell, Bob"));
+  RecordVersion moved;
+  ASSERT_TRUE(MoveRecordIntoHistory("records/", "bob", moved).ok);
+  std::string out;
+  std::string err;
+  EXPECT_EQ(Import("name,id\nBell Bob,bob\n", out, err), 1);
+  EXPECT_EQ(out, "added 0 students, 1 row refused\n");
+  EXPECT_EQ(err,
+            "roster: class.csv:2: \"bob\" is a removed student's record name: recover that "
+            "student instead\n");
+  EXPECT_FALSE(fs::exists("records/bob.scr"));
 }
 
 }  // namespace

@@ -283,8 +283,8 @@ def first_student_defaults(s):
     s.start("roster --import list.csv")
     check(s.exit_status() == 0, "the import adds the student")
     err = s.stderr_lines()
-    check(len(err) == 2 and "no defaults" in err[0] and "d in roster" in err[1],
-          "a note naming d: %r" % err)
+    check(len(err) == 2 and "no defaults" in err[0] and "d sets them" in err[1] and
+          "a applies them" in err[1], "a note naming d and a: %r" % err)
     check(os.path.exists(os.path.join(other, "records", "cruz_eva.scr")), "Eva is added")
 
 
