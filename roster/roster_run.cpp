@@ -109,7 +109,7 @@ RosterEnd RunRoster(const RosterOptions& options) {
   ForgetUnlistedMarks(roster);
   if (IsClassDefaultsName(options.select) && ClassDefaultsExist(roster.data_path)) {
     // Back from editing them: what they are for, since the list does not show them.
-    roster.message = "Class defaults: every student N adds starts from them; D changes them.";
+    roster.message = "Class defaults: N gives them to new students, A to those already listed.";
   }
   for (;;) {
     DrawRoster(roster.listing, roster.view, StatusFor(roster));

@@ -196,7 +196,8 @@ TEST_F(RosterRunTest, TheFirstNewStudentOffersTheClassDefaultsFirst) {
   EXPECT_NE(RowText(StatusRow()).find("New student's record name"), std::string::npos)
       << RowText(StatusRow());
   Run({}, "class.defaults");
-  EXPECT_NE(RowText(StatusRow()).find("every student N adds starts from them"), std::string::npos)
+  EXPECT_NE(RowText(StatusRow()).find("N gives them to new students, A to those already listed"),
+            std::string::npos)
       << RowText(StatusRow());
   fs::remove("records/class.defaults.scr");
 

@@ -247,7 +247,7 @@ def first_student_defaults(s):
     s.wait_text(RESULTS)
     s.keys("q")
     s.wait_text(ROSTER)
-    s.wait_text("Class defaults: every student N adds starts from them; D changes them.")
+    s.wait_text("Class defaults: N gives them to new students, A to those already listed.")
     defaults = record_values(s.read("records/class.defaults.scr"))
     check([defaults[f] for f in range(91, 103)] ==
           [b"90", b"87", b"83", b"80", b"77", b"73", b"70", b"67", b"63", b"60", b"57", b"0"],
