@@ -17,6 +17,7 @@ struct ConsoleGlobals {
   ConsoleBackend backend;
   SpeakerState speaker;
   bool follow_window = false;
+  int least_rows = kScreenRows;  // the grid never has fewer rows while it follows the window
 };
 
 void ResetState(ConsoleState& state);
@@ -75,8 +76,8 @@ bool InsideScreen(const ConsoleState& state, int row, int col) {
   return row >= 1 && row <= state.rows && col >= 1 && col <= state.cols;
 }
 
-// Gives the grid the window's size (never below 80 x 25), keeping the cells that still fit, so
-// that a wait deep inside the program shows its screen until the program draws it again.
+// Gives the grid the window's size (never below 80 x the least rows), keeping the cells that still
+// fit, so that a wait deep inside the program shows its screen until the program draws it again.
 void FitGridToWindow(ConsoleGlobals& globals) {
   if (globals.backend.window_size == nullptr) {
     return;
@@ -85,7 +86,7 @@ void FitGridToWindow(ConsoleGlobals& globals) {
   int cols = 0;
   globals.backend.window_size(globals.backend.context, rows, cols);
   ConsoleState& state = globals.state;
-  rows = std::max(rows, kScreenRows);
+  rows = std::max(rows, globals.least_rows);
   cols = std::max(cols, kScreenCols);
   if (rows == state.rows && cols == state.cols) {
     return;  // every cell still fits where it is
@@ -123,12 +124,14 @@ void InstallConsole(const ConsoleBackend& backend) {
   ResetSpeaker(globals.speaker);
   globals.backend = backend;
   globals.follow_window = false;
+  globals.least_rows = kScreenRows;
   g_stop_exit_status.store(kNoStop);
 }
 
-void FollowWindowSize() {
+void FollowWindowSize(int least_rows) {
   ConsoleGlobals& globals = Globals();
   globals.follow_window = true;
+  globals.least_rows = least_rows;
   FitGridToWindow(globals);
 }
 
