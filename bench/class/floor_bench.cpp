@@ -170,6 +170,15 @@ void BM_FindKeystroke(benchmark::State& state) {
   }
 }
 
+// F3 (find next) that matches nobody: one search of the list itself, as it stands.
+void BM_FindNext(benchmark::State& state) {
+  const InClass in_class(static_cast<int>(state.range(0)));
+  const ClassListing listing = ListClass("records/");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FindEntry(listing.entries, "qxzvw", 1, FindDirection::kForward));
+  }
+}
+
 // What / costs before the first keystroke: the names folded once.
 void BM_FindBegin(benchmark::State& state) {
   const InClass in_class(static_cast<int>(state.range(0)));
@@ -257,6 +266,7 @@ BENCHMARK(BM_FindKeystroke)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindNext)->ArgName("records")->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindBegin)->ArgName("records")->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRoster)
     ->ArgName("records")
