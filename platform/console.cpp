@@ -15,6 +15,10 @@ struct ConsoleGlobals {
   ConsoleBackend backend;
   SpeakerState speaker;
   bool follow_window = false;
+  KeyString refused_key;
+  void (*on_refused)() = nullptr;
+  void (*before_next_key)() = nullptr;
+  bool refusal_shown = false;
 };
 
 void ResetState(ConsoleState& state);
@@ -87,6 +91,18 @@ void FitGridToWindow(ConsoleGlobals& globals) {
 // A resize reaches only a program that follows the window; for it the grid is resized first.
 // False when the key is to be dropped.
 bool AcceptKey(ConsoleGlobals& globals, const KeyString& key) {
+  if (globals.on_refused != nullptr && key == globals.refused_key) {
+    globals.on_refused();
+    globals.refusal_shown = true;
+    PresentConsole();
+    return false;
+  }
+  if (globals.refusal_shown) {
+    globals.refusal_shown = false;
+    if (globals.before_next_key != nullptr) {
+      globals.before_next_key();
+    }
+  }
   if (key != kResizeKey) {
     return true;
   }
@@ -105,7 +121,16 @@ void InstallConsole(const ConsoleBackend& backend) {
   ResetSpeaker(globals.speaker);
   globals.backend = backend;
   globals.follow_window = false;
+  RefuseKeyEverywhere({}, nullptr, nullptr);
   g_stop_exit_status.store(kNoStop);
+}
+
+void RefuseKeyEverywhere(const KeyString& key, void (*on_refused)(), void (*before_next_key)()) {
+  ConsoleGlobals& globals = Globals();
+  globals.refused_key = key;
+  globals.on_refused = on_refused;
+  globals.before_next_key = before_next_key;
+  globals.refusal_shown = false;
 }
 
 void FollowWindowSize() {
@@ -273,6 +298,16 @@ uint8_t ReadPort(uint16_t port) {
 
 void CountingDelay(int passes) {
   SpeakerDelay(Globals().speaker, passes);
+}
+
+void SoundRefusal() {
+  ConsoleGlobals& globals = Globals();
+  // The tones of the form's buzz: the timer clock over divisors 1331 and 1587.
+  static constexpr int kTonesHz[] = {kTimerClockHz / 1331, kTimerClockHz / 1587};
+  static constexpr int kToneMs = 60;
+  if (globals.backend.sound != nullptr) {
+    globals.backend.sound(globals.backend.context, kTonesHz, 2, kToneMs);
+  }
 }
 
 }  // namespace mb

@@ -8,6 +8,7 @@
 #include "class/students_in_use.h"
 #include "grading/record_file.h"
 #include "platform/console.h"
+#include "class/record_text.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 #include "roster/list_order.h"
@@ -54,8 +55,9 @@ ActionResult AddStudent(Roster& roster) {
     return std::nullopt;
   }
   std::string student;
+  std::vector<LetterChange> changes;
   if (!PromptLine("Student's name (Enter for none): ", kStudentNameLength, IsNameCharacter,
-                  student)) {
+                  student, &changes)) {
     return Cancelled(roster);
   }
   const FileStatus created = CreateStudentRecord(roster.data_path, name, student);
@@ -66,6 +68,10 @@ ActionResult AddStudent(Roster& roster) {
   RelistClass(roster);
   SelectRecord(roster, name);
   roster.message = "Added " + RecordFileName(roster.data_path, name) + ".";
+  if (!changes.empty()) {
+    // The note goes to the CP437 status line: the letters the record lacks are named, not shown.
+    roster.message = "Added " + student + " (" + ChangesInWords(changes) + ").";
+  }
   return std::nullopt;
 }
 
