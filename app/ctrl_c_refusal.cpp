@@ -2,8 +2,8 @@
 
 #include "app/message_line.h"
 #include "forms/console_helpers.h"
-#include "platform/console.h"
-#include "platform/key_string.h"
+#include "platform/pc/console.h"
+#include "platform/pc/key_string.h"
 
 namespace mb {
 namespace {

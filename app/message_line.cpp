@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/message_fit.h"
+#include "platform/pc/message_fit.h"
 
 namespace mb {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/cp437.h"
-#include "platform/unicode_text.h"
-#include "platform/utf8.h"
+#include "platform/pc/cp437.h"
+#include "platform/pc/unicode_text.h"
+#include "platform/pc/utf8.h"
 
 namespace mb {
 namespace {

@@ -1,10 +1,12 @@
 #include "roster/line_prompt.h"
 
+
 #include <algorithm>
 
-#include "platform/console.h"
-#include "platform/unicode_text.h"
-#include "platform/utf8.h"
+#include "platform/pc/console.h"
+#include "platform/pc/key_string.h"
+#include "platform/pc/unicode_text.h"
+#include "platform/pc/utf8.h"
 #include "roster/list_view.h"
 
 namespace mb {

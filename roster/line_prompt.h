@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "class/record_text.h"
-#include "platform/key_string.h"
+#include "platform/pc/key_string.h"
 
 namespace mb {
 
