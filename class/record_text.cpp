@@ -55,11 +55,10 @@ RecordText ToRecordText(std::string_view utf8) {
     }
     result.cp437 += nearest;
     LetterChange change{EncodeUtf8(point), nearest};
-    const bool seen = std::any_of(result.changes.begin(), result.changes.end(),
-                                  [&change](const LetterChange& c) {
-                                    return c.from_utf8 == change.from_utf8 &&
-                                           c.to_cp437 == change.to_cp437;
-                                  });
+    const bool seen =
+        std::any_of(result.changes.begin(), result.changes.end(), [&change](const LetterChange& c) {
+          return c.from_utf8 == change.from_utf8 && c.to_cp437 == change.to_cp437;
+        });
     if (!seen) {
       result.changes.push_back(std::move(change));
     }

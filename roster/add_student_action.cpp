@@ -5,8 +5,8 @@
 #include "class/class_order.h"
 #include "class/new_student.h"
 #include "class/record_name.h"
-#include "class/students_in_use.h"
 #include "class/record_text.h"
+#include "class/students_in_use.h"
 #include "platform/pc/console.h"
 #include "records/record_file.h"
 #include "roster/line_prompt.h"
@@ -56,8 +56,8 @@ ActionResult AddStudent(Roster& roster) {
   }
   std::string student;
   std::vector<LetterChange> changes;
-  if (!PromptLine("Student's name (Enter for none): ", kStudentNameLength, IsNameCharacter,
-                  student, &changes)) {
+  if (!PromptLine("Student's name (Enter for none): ", kStudentNameLength, IsNameCharacter, student,
+                  &changes)) {
     return Cancelled(roster);
   }
   const FileStatus created = CreateStudentRecord(roster.data_path, name, student);

@@ -1,6 +1,5 @@
 #include "roster/line_prompt.h"
 
-
 #include <algorithm>
 
 #include "platform/pc/console.h"

@@ -61,8 +61,8 @@ inline KeyString ForeignCharacterKey(std::string_view utf8) {
 
 // The UTF-8 bytes of a key made by ForeignCharacterKey; empty for any other key.
 inline std::string_view ForeignCharacterUtf8(std::string_view key) {
-  const bool foreign = key.size() > 2 && key[0] == '\0' &&
-                       static_cast<uint8_t>(key[1]) == scan::kUnmapped;
+  const bool foreign =
+      key.size() > 2 && key[0] == '\0' && static_cast<uint8_t>(key[1]) == scan::kUnmapped;
   return foreign ? key.substr(2) : std::string_view();
 }
 

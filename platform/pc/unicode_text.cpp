@@ -148,9 +148,8 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
     return {};
   }
   std::u16string text(bytes.size() + 1, u'\0');
-  const int32_t length =
-      ucnv_toUChars(converter, text.data(), static_cast<int32_t>(text.size()), bytes.data(),
-                    static_cast<int32_t>(bytes.size()), &error);
+  const int32_t length = ucnv_toUChars(converter, text.data(), static_cast<int32_t>(text.size()),
+                                       bytes.data(), static_cast<int32_t>(bytes.size()), &error);
   ucnv_close(converter);
   if (U_FAILURE(error)) {
     return {};
