@@ -99,14 +99,16 @@ std::string CharacterName(char32_t character) {
   if (U_FAILURE(error) || length <= 0) {
     return UnicodeName(character);
   }
-  // Sentence case, but a word of one letter names the letter and keeps its capital.
+  // Sentence case, but a word of one letter names the letter and keeps its capital, unless the
+  // name is of a small letter ("Latin small letter o with stroke").
   std::string sentence(name.data(), static_cast<size_t>(length));
+  const bool small = sentence.find("SMALL") != std::string::npos;
   size_t word_start = 0;
   for (size_t i = 0; i <= sentence.size(); ++i) {
     if (i < sentence.size() && sentence[i] != ' ') {
       continue;
     }
-    const bool one_letter = i - word_start == 1;
+    const bool one_letter = i - word_start == 1 && !small;
     for (size_t j = word_start; j < i; ++j) {
       const bool keep = one_letter || (word_start == 0 && j == 0);
       if (!keep && sentence[j] >= 'A' && sentence[j] <= 'Z') {
