@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/pc/console.h"
+#include "platform/pc/message_fit.h"
 
 namespace mb {
 namespace {
@@ -19,7 +20,8 @@ constexpr int kFormBackground = 1;
 }  // namespace
 
 void ShowHistoryNotKept(std::string_view reason) {
-  std::string note = " History not kept: " + std::string(reason) + " ";
+  std::string note =
+      " " + FitMessageLine("History not kept: " + std::string(reason), kNoteWidth - 2) + " ";
   note.resize(static_cast<size_t>(kNoteWidth), ' ');
   SetTextColours(kNoteForeground, kNoteBackground);
   WriteTextAt(kNoteRow, kNoteCol, note);

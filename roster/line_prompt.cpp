@@ -29,11 +29,11 @@ std::string NearLettersOf(std::string_view utf8, size_t room, bool (*accepts)(ui
     return accepts(static_cast<uint8_t>(c));
   });
   if (!taken) {
-    refusal = CharacterName(points[0]) + ": no near letter a record can hold";
+    refusal = "Not taken, no near letter in a record: " + CharacterName(points[0]);
     return {};
   }
   if (near.size() > room) {
-    refusal = "no room left";
+    refusal = "Not taken: no room left for its letters";
     return {};
   }
   return near;
@@ -83,11 +83,17 @@ bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8
   std::string refusal;
   std::vector<PlacedChange> placed;
   for (;;) {
+    // A refusal has the line to itself until the next key: the letter's name can be long.
     const std::string line = std::string(label) + text;
-    DrawStatusLine(refusal.empty() ? line : line + "   (" + refusal + ")");
-    refusal.clear();
-    SetCursorPosition(StatusRow(), static_cast<int>(line.size()) + 1);
-    ShowCursor(kCursorStartLine, kCursorStopLine);
+    if (refusal.empty()) {
+      DrawStatusLine(line);
+      SetCursorPosition(StatusRow(), static_cast<int>(line.size()) + 1);
+      ShowCursor(kCursorStartLine, kCursorStopLine);
+    } else {
+      HideCursor();
+      DrawStatusLine(refusal);
+      refusal.clear();
+    }
     const KeyString key = WaitKey();
     if (key.empty() || StopRequested()) {
       HideCursor();

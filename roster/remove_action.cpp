@@ -12,6 +12,11 @@ ActionResult RemoveSelected(Roster& roster) {
   if (entry == nullptr) {
     return std::nullopt;
   }
+  // Refused before the question: a student being edited cannot move.
+  if (std::string in_use = InUseLine(roster); !in_use.empty()) {
+    roster.message = std::move(in_use);
+    return std::nullopt;
+  }
   const std::string who = StudentWords(*entry);
   const std::string record_name = entry->record_name;
   const Answer answer = AskYesNo("Remove " + who + "? U can recover it. (y/n)");

@@ -54,6 +54,11 @@ ActionResult ShowVersions(Roster& roster) {
     if (outcome == PickOutcome::kLeft) {
       return std::nullopt;
     }
+    // Refused before the question, and the list stays: the edit may end while it shows.
+    if (std::string in_use = InUseLine(roster); !in_use.empty()) {
+      status = std::move(in_use);
+      continue;
+    }
     const StudentVersion& chosen = versions[static_cast<size_t>(list.view.selected)];
     const std::string when = LocalTimeText(chosen.version.time_ns);
     const Answer answer =
@@ -68,8 +73,8 @@ ActionResult ShowVersions(Roster& roster) {
     const FileStatus restored = RestoreVersion(roster.data_path, entry.record_name, chosen.version);
     RelistClass(roster);
     SelectRecord(roster, entry.record_name);
-    roster.message = restored.ok ? "Restored " + entry.record_name + " to its version of " + when +
-                                       "; V lists the one it replaced."
+    roster.message = restored.ok ? "Restored " + entry.record_name + " as of " + when +
+                                       "; V has the one replaced."
                                  : restored.message;
     return std::nullopt;
   }

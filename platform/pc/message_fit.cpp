@@ -121,10 +121,13 @@ std::vector<std::string> FitMessage(std::string_view text, size_t width, size_t 
   if (Fits(lines, width, max_lines)) {
     return lines;
   }
-  ShortenLongWords(words, width * max_lines - (max_lines - 1), width);
-  lines = Wrap(words, width);
-  if (Fits(lines, width, max_lines)) {
-    return lines;
+  // Shortened words only where that makes the message fit: otherwise they would cost the
+  // reader a name and still leave words off.
+  std::vector<std::string> shortened = words;
+  ShortenLongWords(shortened, width * max_lines - (max_lines - 1), width);
+  std::vector<std::string> shortened_lines = Wrap(shortened, width);
+  if (Fits(shortened_lines, width, max_lines)) {
+    return shortened_lines;
   }
   for (std::string& line : lines) {
     if (line.size() > width) {

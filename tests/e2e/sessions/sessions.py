@@ -508,7 +508,7 @@ def changed_on_disk(s):
         out.write(other)
     s.keys("s")
     s.wait_text(CHANGED)
-    check(s.at(MESSAGE_ROW, 1, 80).strip().startswith("The record file changed on disk"),
+    check(s.at(MESSAGE_ROW, 1, 80).strip().startswith("The record changed on disk"),
           "the message is on row 24: %r" % s.at(MESSAGE_ROW, 1, 80))
     check(s.at(25, 4, 2) == "90", "the cut-offs on row 25 stay in sight")
     check(s.read("records/ann.scr") == other, "one S does not overwrite the other version")
@@ -754,7 +754,7 @@ def restore_version(s):
     s.keys("Enter")
     s.wait_text("Restore the version of")
     s.keys("y")
-    s.wait_text("Restored ann to its version of")
+    s.wait_text("Restored ann as of")
     s.wait_at(LIST_ROW, AVERAGE_COL, "     85")
     s.wait_at(LIST_ROW, GRADE_COL, "A-")
     check(s.read("records/ann.scr") == original, "the restored record is the old file's bytes")
