@@ -116,6 +116,10 @@ std::vector<std::string> FitMessage(std::string_view text, size_t width, size_t 
   if (width == 0 || max_lines == 0) {
     return {};
   }
+  // A message that fits keeps its own spacing (a prompt's hint stands apart by three blanks).
+  if (text.size() <= width) {
+    return {std::string(text)};
+  }
   std::vector<std::string> words = Words(text);
   std::vector<std::string> lines = Wrap(words, width);
   if (Fits(lines, width, max_lines)) {

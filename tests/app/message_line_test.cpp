@@ -32,8 +32,7 @@ TEST(MessageLineTest, TheLongestOfEachFitsAndKeepsItsReason) {
   };
   const std::vector<Case> cases = {
       {"Not saved: " + failed.reason, "No such file or directory"},
-      {"The record changed on disk since it was loaded: S saves over it, Q keeps it",
-       "Q keeps it"},
+      {"The record changed on disk since it was loaded: S saves over it, Q keeps it", "Q keeps it"},
       {kCtrlCLine, "F10 leaves the form first)"},
   };
   for (const Case& c : cases) {

@@ -74,10 +74,9 @@ TEST(FindLettersOfTest, FoldsCapitalsCP437LacksAsTheirSmallLetters) {
   for (const Case& c : cases) {
     EXPECT_EQ(FindLettersOf(c.utf8), c.want) << c.what;
   }
-  const std::vector<RosterEntry> entries = {Entry("Lee, Ann", "ann"),
-                                            Entry("Garc\xA1"
-                                                  "a, Siobh\xA0n",
-                                                  "garcia")};
+  const std::vector<RosterEntry> entries = {Entry("Lee, Ann", "ann"), Entry("Garc\xA1"
+                                                                            "a, Siobh\xA0n",
+                                                                            "garcia")};
   const std::string garcia = "GARC" + FindLettersOf("\xC3\x8D") + "A";
   EXPECT_EQ(FindEntry(entries, garcia, 0, FindDirection::kForward), 1);
   const std::string siobhan = "SIOBH" + FindLettersOf("\xC3\x81") + "N";

@@ -19,18 +19,29 @@ TEST(RecordTextTest, KeepsCP437LettersAndGivesTheNearestForTheOthers) {
   };
   const Case cases[] = {
       {"plain ASCII", "Lee, Ann", true, "Lee, Ann", ""},
-      {"letters CP437 has stay as they are", "M\xC3\xBCller, \xC3\x89mile, Stra\xC3\x9F" "e",
-       true, "M\x81ller, \x90mile, Stra\xE1" "e", ""},
+      {"letters CP437 has stay as they are",
+       "M\xC3\xBCller, \xC3\x89mile, Stra\xC3\x9F"
+       "e",
+       true,
+       "M\x81ller, \x90mile, Stra\xE1"
+       "e",
+       ""},
       {"L with stroke", "Kowalski, \xC5\x81ukasz", true, "Kowalski, Lukasz", "\xC5\x81 as L"},
       {"Vietnamese: two accents on one letter", "Nguy\xE1\xBB\x85n V\xC4\x83n", true, "Nguyen Van",
        "\xE1\xBB\x85 as e, \xC4\x83 as a"},
-      {"capital I acute, which CP437 lacks, though it has the small one", "GARC\xC3\x8D" "A", true,
-       "GARCIA", "\xC3\x8D as I"},
+      {"capital I acute, which CP437 lacks, though it has the small one",
+       "GARC\xC3\x8D"
+       "A",
+       true, "GARCIA", "\xC3\x8D as I"},
       {"an accent typed apart is composed first", "Rene\xCC\x81", true, "Ren\x82", ""},
       {"a ligature before a small letter", "\xC5\x92uvre", true, "Oeuvre", "\xC5\x92 as Oe"},
       {"a ligature in capitals", "\xC5\x92UVRE", true, "OEUVRE", "\xC5\x92 as OE"},
-      {"the typographic apostrophe", "O\xE2\x80\x99" "Brien", true, "O'Brien", "\xE2\x80\x99 as '"},
-      {"one change named once", "\xC5\x81\x61\xC5\x82", true, "Lal", "\xC5\x81 as L, \xC5\x82 as l"},
+      {"the typographic apostrophe",
+       "O\xE2\x80\x99"
+       "Brien",
+       true, "O'Brien", "\xE2\x80\x99 as '"},
+      {"one change named once", "\xC5\x81\x61\xC5\x82", true, "Lal",
+       "\xC5\x81 as L, \xC5\x82 as l"},
       {"Romanian comma below", "\xC8\x98tefan", true, "Stefan", "\xC8\x98 as S"},
       {"Cyrillic has no near letter", "\xD0\x96\x61n", false, "", "\xD0\x96"},
       {"an emoji", "Ann \xF0\x9F\x98\x80", false, "", "\xF0\x9F\x98\x80"},

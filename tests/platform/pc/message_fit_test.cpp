@@ -27,12 +27,12 @@ bool NoWordCut(const std::vector<std::string>& lines, const std::string& message
       bool whole = false;
       for (const std::string& word : words) {
         const size_t dots = shown.find("...");
-        whole = whole || shown == word ||
-                (dots != std::string::npos && dots > 0 && word.size() > shown.size() &&
-                 word.starts_with(shown.substr(0, dots)) &&
-                 word.ends_with(shown.substr(dots + 3))) ||
-                (shown == "..." || (shown.ends_with("...") &&
-                                    word == shown.substr(0, shown.size() - 3)));
+        whole =
+            whole || shown == word ||
+            (dots != std::string::npos && dots > 0 && word.size() > shown.size() &&
+             word.starts_with(shown.substr(0, dots)) && word.ends_with(shown.substr(dots + 3))) ||
+            (shown == "..." ||
+             (shown.ends_with("...") && word == shown.substr(0, shown.size() - 3)));
       }
       if (!whole) {
         return false;
@@ -58,16 +58,25 @@ TEST(FitMessageTest, KeepsTheReasonAndNeverCutsAWord) {
       {"a message that fits is left as it is", "Added ann.", 80, 1, {"Added ann."}, ""},
       {"exactly the width", std::string(80, 'x'), 80, 1, {std::string(80, 'x')}, ""},
       {"a long path is shortened in its middle, the reason kept",
-       "Not saved: cannot create " + long_path + " No such file or directory", 79, 1, {},
+       "Not saved: cannot create " + long_path + " No such file or directory",
+       79,
+       1,
+       {},
        "No such file or directory"},
-      {"two lines where there is room", "The record changed on disk since it was loaded: S saves "
+      {"two lines where there is room",
+       "The record changed on disk since it was loaded: S saves "
        "over it, Q keeps it; and more words to make it longer",
-       40, 3,
+       40,
+       3,
        {"The record changed on disk since it was", "loaded: S saves over it, Q keeps it; and",
         "more words to make it longer"},
        ""},
       {"words left off at the end with dots when nothing else helps",
-       "one two three four five six seven eight nine ten", 20, 1, {"one two three..."}, ""},
+       "one two three four five six seven eight nine ten",
+       20,
+       1,
+       {"one two three..."},
+       ""},
       {"a single word longer than the line", std::string(100, 'a'), 30, 1, {}, ""},
   };
   for (const Case& c : cases) {
