@@ -72,7 +72,7 @@ std::string FindLettersOf(std::string_view utf8_character) {
   }
   const char32_t small = SmallLetterOf(points[0]);
   if (const std::optional<uint8_t> code = Cp437FromUnicode(small); code && *code >= 0x20) {
-    return std::string(1, static_cast<char>(*code));
+    return {static_cast<char>(*code)};
   }
   std::string letters = NearestCp437Text(small);
   for (char& c : letters) {

@@ -201,9 +201,8 @@ bool ReadRow(const CsvRecord& record, const ImportColumns& columns, ImportRow& r
   row.name = name.cp437;
   AddChanges(row.changes, name.changes);
   if (row.name.empty()) {
-    row.name = surname.cp437.empty() || given.cp437.empty()
-                   ? surname.cp437 + given.cp437
-                   : surname.cp437 + ", " + given.cp437;
+    row.name = surname.cp437.empty() || given.cp437.empty() ? surname.cp437 + given.cp437
+                                                            : surname.cp437 + ", " + given.cp437;
     AddChanges(row.changes, surname.changes);
     AddChanges(row.changes, given.changes);
   }
@@ -255,8 +254,9 @@ std::string Utf8Text(std::string_view csv_text, std::string& note) {
   if (DecodeUtf8(csv_text, points, bad_at)) {
     return std::string(csv_text);
   }
-  note = "not UTF-8, so read as Windows-1252 (a spreadsheet's plain CSV); saving as \"CSV UTF-8\" "
-         "leaves no guess";
+  note =
+      "not UTF-8, so read as Windows-1252 (a spreadsheet's plain CSV); saving as \"CSV UTF-8\" "
+      "leaves no guess";
   return Windows1252ToUtf8(csv_text);
 }
 

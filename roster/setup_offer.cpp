@@ -4,8 +4,8 @@
 
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
-#include "roster/list_style.h"
 #include "roster/line_prompt.h"
+#include "roster/list_style.h"
 #include "roster/list_view.h"
 
 namespace mb {

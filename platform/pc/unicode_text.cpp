@@ -19,13 +19,13 @@ namespace {
 // ICU's Latin-ASCII rules know every accented, stroked and ligature letter and the typographic
 // marks; a table of our own would miss some. Opened once: opening compiles the rules.
 UTransliterator* LatinToAscii() {
-  static UTransliterator* const transliterator = [] {
+  static UTransliterator* const kTransliterator = [] {
     UErrorCode error = U_ZERO_ERROR;
     UTransliterator* opened =
         utrans_openU(u"Latin-ASCII", -1, UTRANS_FORWARD, nullptr, 0, nullptr, &error);
     return U_SUCCESS(error) ? opened : nullptr;
   }();
-  return transliterator;
+  return kTransliterator;
 }
 
 bool IsRecordCharacter(char32_t character) {

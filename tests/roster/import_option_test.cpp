@@ -65,8 +65,7 @@ TEST_F(ImportOptionTest, EndsWithZeroWhenEveryRowWasAddedAndOneForAnUnusableFile
 
   EXPECT_EQ(Import("grade\nA\n", out, err), 1);
   EXPECT_EQ(out, "");
-  EXPECT_NE(err.find("roster: class.csv:1: the header names no student column"),
-            std::string::npos)
+  EXPECT_NE(err.find("roster: class.csv:1: the header names no student column"), std::string::npos)
       << err;
 
   testing::internal::CaptureStderr();
@@ -99,9 +98,10 @@ TEST_F(ImportOptionTest, TakesOfficeExportsAndAReImport) {
        "roster: class.csv:4: note: \"Nguy\xE1\xBB\x85n, V\xC4\x83n An\" is kept as \"Nguyen, Van "
        "An\" (\xE1\xBB\x85 as e, \xC4\x83 as a)\n",
        {{"kowalski_lukasz", "Kowalski, Lukasz"},
-        {"garcia_jr_maria", "Garc\xA1"
-                            "a, Jr, Mar\xA1"
-                            "a"},
+        {"garcia_jr_maria",
+         "Garc\xA1"
+         "a, Jr, Mar\xA1"
+         "a"},
         {"nguyen_van_an", "Nguyen, Van An"}}},
       {"Windows-1252, as a spreadsheet's plain CSV writes it",
        "Name\r\n\"M\xFCller, J\xF6rg\"\r\n\"O\x92"
@@ -110,7 +110,8 @@ TEST_F(ImportOptionTest, TakesOfficeExportsAndAReImport) {
        "added 2 students\n",
        "roster: class.csv: not UTF-8, so read as Windows-1252 (a spreadsheet's plain CSV); saving "
        "as \"CSV UTF-8\" leaves no guess\n"
-       "roster: class.csv:3: note: \"O\xE2\x80\x99" "Brien, Se\xC3\xA1n\" is kept as \"O'Brien, "
+       "roster: class.csv:3: note: \"O\xE2\x80\x99"
+       "Brien, Se\xC3\xA1n\" is kept as \"O'Brien, "
        "Se\xC3\xA1n\" (\xE2\x80\x99 as ')\n",
        {{"muller_jorg", "M\x81ller, J\x94rg"}, {"o_brien_sean", "O'Brien, Se\xA0n"}}},
       {"semicolons with English heads",

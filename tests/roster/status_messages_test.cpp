@@ -18,7 +18,7 @@ namespace {
 // student name, time and editor, a long class path, the system's longest reasons), drawn at 80
 // columns: each fits without a word cut and keeps the words that say what happened and why.
 TEST(StatusMessagesTest, TheLongestOfEachFitsEightyColumnsAndKeepsItsReason) {
-  const std::string record = "abcdefghijklmnopqrst";       // 20 characters, the most
+  const std::string record = "abcdefghijklmnopqrst";        // 20 characters, the most
   const std::string student = "Kowalska-Wisniewska, Anna";  // 25 characters, the most
   const std::string who = record + " (" + student + ")";
   const std::string when = "2026-12-25 17:17:14";
@@ -46,8 +46,7 @@ TEST(StatusMessagesTest, TheLongestOfEachFitsEightyColumnsAndKeepsItsReason) {
        "Not taken, no near letter in a record:"},
       {"Remove " + who + "? U can recover it. (y/n)", "(y/n)"},
       {"Restore the version of " + when + "? The current one becomes history. y/n", "y/n"},
-      {"Class report written to " + path + "class-report.html (120 students).",
-       "(120 students)."},
+      {"Class report written to " + path + "class-report.html (120 students).", "(120 students)."},
       {"No student matches \"" + student + "\".", student},
       {"No earlier versions of " + record + " are kept yet.", "are kept yet."},
   };
