@@ -5,7 +5,6 @@
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
-#include <unicode/utrans.h>
 
 #include <array>
 #include <vector>
@@ -16,16 +15,35 @@
 namespace mb {
 namespace {
 
-// ICU's Latin-ASCII rules know every accented, stroked and ligature letter and the typographic
-// marks; a table of our own would miss some. Opened once: opening compiles the rules.
-UTransliterator* LatinToAscii() {
-  static UTransliterator* const kTransliterator = [] {
-    UErrorCode error = U_ZERO_ERROR;
-    UTransliterator* opened =
-        utrans_openU(u"Latin-ASCII", -1, UTRANS_FORWARD, nullptr, 0, nullptr, &error);
-    return U_SUCCESS(error) ? opened : nullptr;
-  }();
-  return kTransliterator;
+// The letters and marks that Unicode does not decompose into a base letter and accents, with
+// the letters a reader takes them for. ICU's Latin-ASCII transliterator knows them too, but it
+// compiles its rules when first opened (0.7 s and 9 MB here), so the prompt would stall on the
+// first such letter typed; decomposition covers every accented letter, this table the rest.
+struct NearLetters {
+  char32_t character;
+  const char* letters;
+};
+constexpr NearLetters kUndecomposed[] = {
+    {0x00D0, "D"},  {0x00D8, "O"},  {0x00DE, "TH"}, {0x00F0, "d"},  {0x00F8, "o"},
+    {0x00FE, "th"}, {0x0110, "D"},  {0x0111, "d"},  {0x0126, "H"},  {0x0127, "h"},
+    {0x0131, "i"},  {0x0138, "k"},  {0x013F, "L"},  {0x0140, "l"},  {0x0141, "L"},
+    {0x0142, "l"},  {0x014A, "N"},  {0x014B, "n"},  {0x0152, "OE"}, {0x0153, "oe"},
+    {0x0166, "T"},  {0x0167, "t"},  {0x0180, "b"},  {0x0181, "B"},  {0x0189, "D"},
+    {0x018F, "E"},  {0x0197, "I"},  {0x01B5, "Z"},  {0x01B6, "z"},  {0x01E4, "G"},
+    {0x01E5, "g"},  {0x0259, "e"},  {0x0268, "i"},  {0x1E9E, "SS"}, {0x2010, "-"},
+    {0x2011, "-"},  {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},
+    {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},  {0x201B, "'"},  {0x201C, "\""},
+    {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""}, {0x2032, "'"},  {0x2033, "\""},
+    {0x2212, "-"},
+};
+
+const char* UndecomposedLetters(char32_t character) {
+  for (const NearLetters& near : kUndecomposed) {
+    if (near.character == character) {
+      return near.letters;
+    }
+  }
+  return nullptr;
 }
 
 bool IsRecordCharacter(char32_t character) {
@@ -56,29 +74,38 @@ std::string Utf8Of(std::u16string_view text) {
 }  // namespace
 
 std::string NearestCp437Text(char32_t character) {
-  UTransliterator* transliterator = LatinToAscii();
-  if (transliterator == nullptr || character > 0x10FFFF) {
+  if (const char* letters = UndecomposedLetters(character)) {
+    return letters;
+  }
+  UErrorCode error = U_ZERO_ERROR;
+  const UNormalizer2* nfkd = unorm2_getNFKDInstance(&error);
+  if (U_FAILURE(error) || character > 0x10FFFF) {
     return {};
   }
-  // The longest rule gives four characters; room for surrogate pairs as well.
-  std::array<UChar, 16> text{};
-  int32_t length = 0;
-  U16_APPEND_UNSAFE(text.data(), length, static_cast<UChar32>(character));
-  int32_t limit = length;
-  UErrorCode error = U_ZERO_ERROR;
-  utrans_transUChars(transliterator, text.data(), &length, static_cast<int32_t>(text.size()), 0,
-                     &limit, &error);
-  if (U_FAILURE(error) || length <= 0 || length > static_cast<int32_t>(text.size())) {
+  // The compatibility decomposition: accents apart from their letters, and ligatures, full-width
+  // and styled letters as plain ones.
+  std::array<UChar, 32> parts{};
+  const int32_t length = unorm2_getDecomposition(nfkd, static_cast<UChar32>(character),
+                                                 parts.data(), static_cast<int32_t>(parts.size()),
+                                                 &error);
+  if (U_FAILURE(error) || length <= 0) {
     return {};
   }
   std::string cp437;
   for (int32_t i = 0; i < length;) {
     UChar32 point = 0;
-    U16_NEXT(text.data(), i, length, point);
-    if (static_cast<char32_t>(point) == character || !IsRecordCharacter(point)) {
+    U16_NEXT(parts.data(), i, length, point);
+    const auto part = static_cast<char32_t>(point);
+    if (u_charType(point) == U_NON_SPACING_MARK) {
+      continue;  // the accent goes, its letter stays
+    }
+    if (IsRecordCharacter(part)) {
+      cp437 += static_cast<char>(*Cp437FromUnicode(part));
+    } else if (const char* letters = UndecomposedLetters(part)) {
+      cp437 += letters;
+    } else {
       return {};
     }
-    cp437 += static_cast<char>(*Cp437FromUnicode(static_cast<char32_t>(point)));
   }
   return cp437;
 }
