@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/ctrl_c_refusal.h"
+#include "app/form_colours.h"
 #include "app/form_cycle.h"
 #include "app/form_screens.h"
 #include "app/menu_key.h"
@@ -17,9 +18,6 @@
 
 namespace mb {
 namespace {
-
-constexpr int kFormForeground = 15;
-constexpr int kFormBackground = 1;
 
 RunEnd Fatal(const FileStatus& status) {
   return RunEnd{RunEndKind::kFatal, status.message, {}, {}};

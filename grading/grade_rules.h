@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "grading/final_rule.h"
 #include "grading/grade_record.h"
 #include "grading/weight_layout.h"
 
@@ -19,9 +20,10 @@ struct ResultWrite {
 // Everything one pass of the grade computation finds, without touching the console.
 struct GradeEvaluation {
   WeightLayout layout = WeightLayout::kFourPeriods;
-  bool rejected = false;        // WeightsRejected
-  int16_t final_average = 0;    // valid when not rejected
-  bool clears_field88 = false;  // the Custom layout empties field 88
+  FinalRule rule = FinalRule::kNoWeights;  // how the final average was formed
+  bool rejected = false;                   // WeightsRejected
+  int16_t final_average = 0;               // valid when not rejected
+  bool clears_field88 = false;             // the Custom layout empties field 88
   std::array<ResultWrite, 8> writes{};
   int write_count = 0;
   int scored_fields = 0;  // non-empty fields among the 80 scores

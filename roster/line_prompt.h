@@ -38,4 +38,9 @@ enum class Answer { kYes, kNo, kCancelled };
 // cancels; Ctrl-C cancels and quits roster. Other keys are ignored.
 Answer AskYesNo(std::string_view question);
 
+// Puts `question` on the status line and waits for one of the letters of `choices` (either case);
+// returns it in lower case, or '\0' for Esc or a stop; Ctrl-C gives '\0' and quits roster. Other
+// keys are ignored.
+char AskChoice(std::string_view question, std::string_view choices);
+
 }  // namespace mb
