@@ -24,17 +24,15 @@ struct NearLetters {
   const char* letters;
 };
 constexpr NearLetters kUndecomposed[] = {
-    {0x00D0, "D"},  {0x00D8, "O"},  {0x00DE, "TH"}, {0x00F0, "d"},  {0x00F8, "o"},
-    {0x00FE, "th"}, {0x0110, "D"},  {0x0111, "d"},  {0x0126, "H"},  {0x0127, "h"},
-    {0x0131, "i"},  {0x0138, "k"},  {0x013F, "L"},  {0x0140, "l"},  {0x0141, "L"},
-    {0x0142, "l"},  {0x014A, "N"},  {0x014B, "n"},  {0x0152, "OE"}, {0x0153, "oe"},
-    {0x0166, "T"},  {0x0167, "t"},  {0x0180, "b"},  {0x0181, "B"},  {0x0189, "D"},
-    {0x018F, "E"},  {0x0197, "I"},  {0x01B5, "Z"},  {0x01B6, "z"},  {0x01E4, "G"},
-    {0x01E5, "g"},  {0x0259, "e"},  {0x0268, "i"},  {0x1E9E, "SS"}, {0x2010, "-"},
-    {0x2011, "-"},  {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},
-    {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},  {0x201B, "'"},  {0x201C, "\""},
-    {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""}, {0x2032, "'"},  {0x2033, "\""},
-    {0x2212, "-"},
+    {0x00D0, "D"},  {0x00D8, "O"},  {0x00DE, "TH"}, {0x00F0, "d"},  {0x00F8, "o"},  {0x00FE, "th"},
+    {0x0110, "D"},  {0x0111, "d"},  {0x0126, "H"},  {0x0127, "h"},  {0x0131, "i"},  {0x0138, "k"},
+    {0x013F, "L"},  {0x0140, "l"},  {0x0141, "L"},  {0x0142, "l"},  {0x014A, "N"},  {0x014B, "n"},
+    {0x0152, "OE"}, {0x0153, "oe"}, {0x0166, "T"},  {0x0167, "t"},  {0x0180, "b"},  {0x0181, "B"},
+    {0x0189, "D"},  {0x018F, "E"},  {0x0197, "I"},  {0x01B5, "Z"},  {0x01B6, "z"},  {0x01E4, "G"},
+    {0x01E5, "g"},  {0x0259, "e"},  {0x0268, "i"},  {0x1E9E, "SS"}, {0x2010, "-"},  {0x2011, "-"},
+    {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},  {0x2018, "'"},  {0x2019, "'"},
+    {0x201A, "'"},  {0x201B, "'"},  {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""},
+    {0x2032, "'"},  {0x2033, "\""}, {0x2212, "-"},
 };
 
 const char* UndecomposedLetters(char32_t character) {
@@ -85,9 +83,9 @@ std::string NearestCp437Text(char32_t character) {
   // The compatibility decomposition: accents apart from their letters, and ligatures, full-width
   // and styled letters as plain ones.
   std::array<UChar, 32> parts{};
-  const int32_t length = unorm2_getDecomposition(nfkd, static_cast<UChar32>(character),
-                                                 parts.data(), static_cast<int32_t>(parts.size()),
-                                                 &error);
+  const int32_t length =
+      unorm2_getDecomposition(nfkd, static_cast<UChar32>(character), parts.data(),
+                              static_cast<int32_t>(parts.size()), &error);
   if (U_FAILURE(error) || length <= 0) {
     return {};
   }
