@@ -236,14 +236,18 @@ TEST_F(RosterRunTest, FindFoldsCapitalsThatCP437Lacks) {
   EXPECT_EQ(siobhan.kind, RosterEndKind::kStopped);
 }
 
-// Ctrl-C quits as q does, from the list, a find or a question; in a prompt with something typed
-// it asks first, and "n" goes on typing.
+// Ctrl-C quits as q does, from the list, the statistics, the help, a find or a question; in a
+// prompt with something typed it asks first, and "n" goes on typing.
 TEST_F(RosterRunTest, CtrlCQuitsAndAsksWhereTypedWorkWouldBeLost) {
   WriteRecord("records/", "ann", Named("Lee, Ann"));
   const KeyString ctrl_c = CharKey(3);
   const KeyString after = CharKey('x');  // left unread when the run ends at once
-  EXPECT_EQ(Run({ctrl_c, after}).kind, RosterEndKind::kQuit);
-  EXPECT_EQ(PendingKeys(), 1u);
+  for (const std::vector<KeyString>& keys :
+       {std::vector<KeyString>{ctrl_c, after}, std::vector<KeyString>{CharKey('s'), ctrl_c, after},
+        std::vector<KeyString>{kF1, ctrl_c, after}}) {
+    EXPECT_EQ(Run(keys).kind, RosterEndKind::kQuit);
+    EXPECT_EQ(PendingKeys(), 1u) << "the run ended on Ctrl-C";
+  }
   for (const std::vector<KeyString>& keys :
        {std::vector<KeyString>{CharKey('/'), CharKey('l'), ctrl_c, after},
         std::vector<KeyString>{CharKey('n'), ctrl_c, after},
