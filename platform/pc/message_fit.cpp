@@ -44,8 +44,8 @@ bool Fits(const std::vector<std::string>& lines, size_t width, size_t max_lines)
                      [width](const std::string& line) { return line.size() <= width; });
 }
 
-// The word with `remove` fewer characters (never below kShortestWord, nor below what `width`
-// allows), its middle replaced by "...": the end of a path names the file, so it keeps more.
+// The word in `keep` characters, its middle replaced by "...": the end of a path names the file,
+// so it keeps more of the end than of the start.
 std::string Shortened(const std::string& word, size_t keep) {
   if (keep >= word.size() || keep <= kEllipsis.size()) {
     return word;

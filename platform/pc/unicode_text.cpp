@@ -158,9 +158,15 @@ std::string ComposedUtf8(std::string_view utf8) {
   }
   const std::u16string text = Utf16Of(utf8);
   std::u16string composed(text.size() + 1, u'\0');
-  const int32_t length =
-      unorm2_normalize(nfc, text.data(), static_cast<int32_t>(text.size()), composed.data(),
-                       static_cast<int32_t>(composed.size()), &error);
+  int32_t length = unorm2_normalize(nfc, text.data(), static_cast<int32_t>(text.size()),
+                                    composed.data(), static_cast<int32_t>(composed.size()), &error);
+  if (error == U_BUFFER_OVERFLOW_ERROR) {
+    // A few characters compose into more than they were (U+0344 gives two).
+    error = U_ZERO_ERROR;
+    composed.assign(static_cast<size_t>(length) + 1, u'\0');
+    length = unorm2_normalize(nfc, text.data(), static_cast<int32_t>(text.size()), composed.data(),
+                              static_cast<int32_t>(composed.size()), &error);
+  }
   if (U_FAILURE(error)) {
     return std::string(utf8);
   }
