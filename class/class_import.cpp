@@ -80,21 +80,44 @@ size_t CharacterCount(std::string_view utf8) {
   }));
 }
 
+// The length of the UTF-8 sequence its lead byte at `at` announces (1 for ASCII), 0 for a byte
+// that leads none or when the continuation bytes are not there.
+size_t Utf8SequenceLength(std::string_view text, size_t at) {
+  const auto lead = static_cast<uint8_t>(text[at]);
+  const size_t length = lead < 0x80                    ? 1
+                        : lead >= 0xC2 && lead <= 0xDF ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+  for (size_t i = 1; i < length; ++i) {
+    if (at + i >= text.size() || (static_cast<uint8_t>(text[at + i]) & 0xC0) != 0x80) {
+      return 0;
+    }
+  }
+  return length;
+}
+
 // A value as a refusal quotes it (UTF-8): its first kQuotedCharacters characters, control
 // characters shown as "?" so that none reaches the terminal.
 std::string Quoted(std::string_view utf8) {
-  std::vector<char32_t> points;
-  size_t bad_at = 0;
-  if (!DecodeUtf8(utf8, points, bad_at)) {
-    return "\"?\"";
-  }
   std::string quoted = "\"";
-  for (size_t i = 0; i < points.size() && i < kQuotedCharacters; ++i) {
-    const char32_t point = points[i];
-    const bool control = point < 0x20 || (point >= 0x7F && point < 0xA0);
-    quoted += control ? std::string("?") : EncodeUtf8(point);
+  size_t characters = 0;
+  size_t at = 0;
+  for (; at < utf8.size() && characters < kQuotedCharacters; ++characters) {
+    // A byte that begins no UTF-8 character shows as "?" too: the line stays readable.
+    const size_t length = std::min(Utf8SequenceLength(utf8, at), utf8.size() - at);
+    std::vector<char32_t> point;
+    size_t bad_at = 0;
+    if (length == 0 || !DecodeUtf8(utf8.substr(at, length), point, bad_at)) {
+      quoted += '?';
+      ++at;
+      continue;
+    }
+    const bool control = point[0] < 0x20 || (point[0] >= 0x7F && point[0] < 0xA0);
+    quoted += control ? std::string("?") : std::string(utf8.substr(at, length));
+    at += length;
   }
-  return quoted + (points.size() > kQuotedCharacters ? "...\"" : "\"");
+  return quoted + (at < utf8.size() ? "...\"" : "\"");
 }
 
 std::string QuotedCp437(std::string_view cp437) {
@@ -119,6 +142,13 @@ struct RecordField {
 // Reads a field (valid UTF-8 by now) as a record holds it; false with `reason` when a character
 // has no place in a record, naming it and `whose` value it is in.
 bool ReadField(std::string_view utf8, RecordField& field, std::string& reason) {
+  std::vector<char32_t> points;
+  size_t bad_at = 0;
+  if (!DecodeUtf8(utf8, points, bad_at)) {
+    reason = Quoted(Trimmed(utf8)) + ": byte " + std::to_string(bad_at + 1) +
+             " is not UTF-8, in a file that is UTF-8 elsewhere; save it again as \"CSV UTF-8\"";
+    return false;
+  }
   const RecordText text = ToRecordText(Trimmed(utf8));
   if (!text.ok) {
     reason = Quoted(Trimmed(utf8)) + ": " + NamedCharacterUtf8(text.refused_utf8, text.refused) +
@@ -243,15 +273,29 @@ std::string Note(const ImportRow& row) {
          DescribeChanges(row.changes) + ")";
 }
 
-// The text of the file as UTF-8 without its byte-order mark; a file that is not UTF-8 is read as
-// Windows-1252, what spreadsheets on Windows write as plain "CSV", and says so.
+// True when the text holds a character of more than one byte that is well-formed UTF-8: with one,
+// the bytes that are not are damage to a UTF-8 file, not another encoding (text in Windows-1252
+// almost never forms a valid sequence).
+bool HoldsMultiByteUtf8(std::string_view text) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (static_cast<uint8_t>(text[at]) >= 0x80 && Utf8SequenceLength(text, at) > 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The text of the file as UTF-8 without its byte-order mark; a file with no UTF-8 in it but bytes
+// past ASCII is read as Windows-1252, what spreadsheets on Windows write as plain "CSV", and says
+// so.
 std::string Utf8Text(std::string_view csv_text, std::string& note) {
   if (csv_text.starts_with(kByteOrderMark)) {
     csv_text.remove_prefix(kByteOrderMark.size());
+    return std::string(csv_text);  // the mark says UTF-8; a byte that is not is refused in its row
   }
   std::vector<char32_t> points;
   size_t bad_at = 0;
-  if (DecodeUtf8(csv_text, points, bad_at)) {
+  if (DecodeUtf8(csv_text, points, bad_at) || HoldsMultiByteUtf8(csv_text)) {
     return std::string(csv_text);
   }
   note =

@@ -111,6 +111,22 @@ TEST(ClassImportTest, PlansGoodRowsAndRefusesBadAndDuplicateOnes) {
         "beginning with -)",
         "-6 the name \"Way Too Long A Name For Field1\" is longer than 25 characters",
         "-7 \"Say \"hi\"\": a record cannot hold a double quote in a name"}},
+      {"Windows-1252: read so, with a note, its typographic apostrophe made plain",
+       "name\n\"O\x92Neil, Ren\xE9\"\n",
+       {"? not UTF-8, so read as Windows-1252 (a spreadsheet's plain CSV); saving as \"CSV "
+        "UTF-8\" leaves no guess",
+        "+2 o_neil_rene O'Neil, Ren\x82",
+        "~2 \"O\xE2\x80\x99Neil, Ren\xC3\xA9\" is kept as \"O'Neil, Ren\xC3\xA9\" (\xE2\x80\x99 as "
+        "')"}},
+      {"UTF-8 damaged in one row is not taken for Windows-1252",
+       "name\n\"M\xC3\xBCller\"\n\"Sch\xF6n\"\n",
+       {"+2 muller M\x81ller",
+        "-3 \"Sch?n\": byte 4 is not UTF-8, in a file that is UTF-8 elsewhere; save it again as "
+        "\"CSV UTF-8\""}},
+      {"a byte-order mark says UTF-8 whatever follows",
+       "\xEF\xBB\xBFname\nSch\xF6n\n",
+       {"-2 \"Sch?n\": byte 4 is not UTF-8, in a file that is UTF-8 elsewhere; save it again as "
+        "\"CSV UTF-8\""}},
       {"no name column",
        "id,grade\nx,1\n",
        {"! 1 the header names no student column (name, "
