@@ -23,6 +23,7 @@ struct ImportColumns {
   int surname = -1;
   int given = -1;
   int record = -1;
+  int id = -1;  // the school's identifier
 };
 
 // A header cell as compared: ASCII lower case, "_" and "-" as spaces, spaces single, trimmed.
@@ -47,12 +48,20 @@ bool OneOf(const std::string& key, std::initializer_list<std::string_view> names
   return std::find(names.begin(), names.end(), key) != names.end();
 }
 
-std::optional<ImportColumns> FindColumns(const std::vector<std::string>& header) {
+std::optional<ImportColumns> FindColumns(const std::vector<std::string>& header,
+                                         std::string_view id_column) {
   ImportColumns columns;
+  const std::string id_key = HeaderKey(id_column);
   for (size_t i = 0; i < header.size(); ++i) {
     const std::string key = HeaderKey(header[i]);
     int* column = nullptr;
-    if (OneOf(key, {"name", "student", "student name", "full name"})) {
+    // The column the user names is the identifier, whatever else its header could mean.
+    if (!id_key.empty()
+            ? key == id_key
+            : OneOf(key, {"upn", "uln", "student id", "pupil id", "school id", "student number",
+                          "pupil number", "admission number", "candidate number"})) {
+      column = &columns.id;
+    } else if (OneOf(key, {"name", "student", "student name", "full name"})) {
       column = &columns.name;
     } else if (OneOf(key, {"surname", "last name", "family name"})) {
       column = &columns.surname;
@@ -190,6 +199,7 @@ struct ImportRow {
   std::string record_name;
   std::string written_name;  // the name as the file has it (UTF-8), for the note
   std::vector<LetterChange> changes;
+  std::string school_id;
 };
 
 // The name as the file writes it (UTF-8), for notes and refusals.
@@ -201,6 +211,22 @@ std::string WrittenName(const CsvRecord& record, const ImportColumns& columns) {
     name = surname.empty() || given.empty() ? surname + given : surname + ", " + given;
   }
   return name;
+}
+
+// The identifier as the school wrote it, trimmed; false with `reason` when it is not plain
+// UTF-8 text (a control character included).
+bool ReadSchoolId(std::string_view field, std::string& id, std::string& reason) {
+  std::vector<char32_t> points;
+  size_t bad_at = 0;
+  const bool text = DecodeUtf8(field, points, bad_at) &&
+                    std::none_of(points.begin(), points.end(),
+                                 [](char32_t point) { return point < 0x20 || point == 0x7F; });
+  if (!text) {
+    reason = "the school's identifier " + Quoted(Trimmed(field)) + " is not plain text";
+    return false;
+  }
+  id = Trimmed(field);
+  return true;
 }
 
 // Reads the name and record name of a row; false with `reason` for a bad row.
@@ -225,7 +251,8 @@ bool ReadRow(const CsvRecord& record, const ImportColumns& columns, ImportRow& r
   if (!ReadField(Field(record, columns.name), name, reason) ||
       !ReadField(Field(record, columns.surname), surname, reason) ||
       !ReadField(Field(record, columns.given), given, reason) ||
-      !ReadField(Field(record, columns.record), record_name, reason)) {
+      !ReadField(Field(record, columns.record), record_name, reason) ||
+      !ReadSchoolId(Field(record, columns.id), row.school_id, reason)) {
     return false;
   }
   row.name = name.cp437;
@@ -327,7 +354,8 @@ bool ClaimRecordName(const ImportRow& row, TakenNames& taken, bool& already, std
 
 }  // namespace
 
-ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStudent>& existing) {
+ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStudent>& existing,
+                      std::string_view id_column) {
   ImportPlan plan;
   const std::string text = Utf8Text(csv_text, plan.encoding_note);
   std::vector<CsvRecord> records = ReadCsv(text, GuessCsvDelimiter(text));
@@ -338,13 +366,22 @@ ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStude
     return plan;
   }
   const std::optional<ImportColumns> columns =
-      header->problem.empty() ? FindColumns(header->fields) : std::nullopt;
+      header->problem.empty() ? FindColumns(header->fields, id_column) : std::nullopt;
   if (!columns) {
     plan.problem_line = header->line;
     plan.problem =
         "the header names no student column (name, student, student name, or surname and "
         "given name)";
     return plan;
+  }
+  if (!id_column.empty() && columns->id < 0) {
+    plan.problem_line = header->line;
+    plan.problem =
+        "the header has no column \"" + std::string(id_column) + "\" for the school's identifier";
+    return plan;
+  }
+  if (columns->id >= 0) {
+    plan.id_column = header->fields[static_cast<size_t>(columns->id)];
   }
   TakenNames taken;
   for (const ExistingStudent& student : existing) {
@@ -394,7 +431,7 @@ ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStude
           base, [&taken](const std::string& name) { return taken.records.contains(name); });
       taken.records.emplace(row.record_name, row.line);
     }
-    plan.students.push_back({row.line, row.record_name, row.name, Note(row)});
+    plan.students.push_back({row.line, row.record_name, row.name, Note(row), row.school_id});
   }
   std::sort(plan.refused.begin(), plan.refused.end(),
             [](const RefusedRow& a, const RefusedRow& b) { return a.line < b.line; });

@@ -21,6 +21,7 @@ struct PlannedStudent {
   // student and the change (UTF-8), such as "Kowalski, Łukasz" is kept as "Kowalski, Lukasz"
   // (Ł as L).
   std::string note;
+  std::string school_id;     // the school's identifier (UTF-8, trimmed), empty when none
 };
 
 // A row of the file that is not imported, and why (UTF-8, naming the student where the row has
@@ -41,6 +42,7 @@ struct ImportPlan {
   std::vector<PlannedStudent> students;  // in file order
   std::vector<RefusedRow> refused;       // in file order
   std::vector<int> already_in_class;     // the lines of students the class has already
+  std::string id_column;                 // the header of the school's identifier column, if any
 };
 
 // A value quoted in a refusal shows this many characters at most, then "...".
@@ -53,13 +55,17 @@ inline constexpr size_t kMaxImportedNameLength = 25;
 // optional byte-order mark), or else read as Windows-1252; its fields are separated by commas,
 // or by semicolons or tabs where the header has more of those. The first non-empty row is the
 // header: a column "name", "student" or "student name" (or "surname" with "given name", joined
-// "Surname, Given") and, optionally, "record", "record name" or "id"; case and spacing do not
-// matter. Empty rows are skipped. Letters CP437 lacks become the nearest ones it has (Ł as L),
-// with a note. A row whose student the class has already (the same name, or the same record name
-// holding the same name) is counted, not refused. A row is refused when it cannot be read, holds
-// a character with no near letter, has no name or one too long, gives a record name the class
-// or an earlier row uses for someone else, or (without a record name) repeats an earlier row's
-// name. Record names not given are derived from the name, made unique with _2, _3, ...
-ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStudent>& existing);
+// "Surname, Given") and, optionally, "record", "record name" or "id"; and, optionally, the
+// school's identifier: the column `id_column` names when it is given (the plan's problem when no
+// column has that header), else one headed "UPN", "ULN", "student id", "pupil id", "school id",
+// "student number", "pupil number", "admission number" or "candidate number"; case and spacing
+// do not matter. Empty rows are skipped. Letters CP437 lacks become the nearest ones it has (Ł as
+// L), with a note. A row whose student the class has already (the same name, or the same record
+// name holding the same name) is counted, not refused. A row is refused when it cannot be read,
+// holds a character with no near letter, has no name or one too long, gives a record name the
+// class or an earlier row uses for someone else, or (without a record name) repeats an earlier
+// row's name. Record names not given are derived from the name, made unique with _2, _3, ...
+ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStudent>& existing,
+                      std::string_view id_column = {});
 
 }  // namespace mb

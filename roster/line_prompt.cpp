@@ -81,6 +81,15 @@ void QuitFromAnywhere() {
 bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
                 std::string& text, std::vector<LetterChange>* changes) {
   text.clear();
+  return EditLine(label, max_length, accepts, text, changes);
+}
+
+bool IsTextCharacter(uint8_t code) {
+  return code >= 0x20 && code != 0x7F;
+}
+
+bool EditLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
+              std::string& text, std::vector<LetterChange>* changes) {
   std::string refusal;
   std::vector<PlacedChange> placed;
   for (;;) {
@@ -101,7 +110,8 @@ bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8
       return false;
     }
     if (const std::string_view foreign = ForeignCharacterUtf8(key); !foreign.empty()) {
-      const std::string near = NearLettersOf(foreign, max_length - text.size(), accepts, refusal);
+      const size_t room = text.size() < max_length ? max_length - text.size() : 0;
+      const std::string near = NearLettersOf(foreign, room, accepts, refusal);
       if (near.empty()) {
         SoundRefusal();
       } else {

@@ -31,6 +31,14 @@ void QuitFromAnywhere();
 bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
                 std::string& text, std::vector<LetterChange>* changes = nullptr);
 
+// PromptLine starting from what `text` holds, so that a value can be changed rather than typed
+// again.
+bool EditLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
+              std::string& text, std::vector<LetterChange>* changes = nullptr);
+
+// True for the characters a line of text may hold: printable CP437, no control code.
+bool IsTextCharacter(uint8_t code);
+
 // The answer to a question put by AskYesNo.
 enum class Answer { kYes, kNo, kCancelled };
 
