@@ -21,7 +21,7 @@ struct PlannedStudent {
   // student and the change (UTF-8), such as "Kowalski, Łukasz" is kept as "Kowalski, Lukasz"
   // (Ł as L).
   std::string note;
-  std::string school_id;     // the school's identifier (UTF-8, trimmed), empty when none
+  std::string school_id;  // the school's identifier (UTF-8, trimmed), empty when none
 };
 
 // A row of the file that is not imported, and why (UTF-8, naming the student where the row has
