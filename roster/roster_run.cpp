@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "class/class_defaults.h"
 #include "class/students_in_use.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
@@ -87,8 +88,8 @@ const RosterEntry* SelectedEntry(const Roster& roster) {
 }
 
 RosterEnd RunRoster(const RosterOptions& options) {
-  // The list is the one screen of the suite that uses a window larger than 80 x 25.
-  FollowWindowSize();
+  // roster's screens take the window as it is, from 80 x 24 up; MARKBOOK's stay 80 x 25.
+  FollowWindowSize(kRosterLeastRows);
   if (ActionResult end = EnsureClassFolder(options)) {
     return *end;
   }
@@ -98,14 +99,17 @@ RosterEnd RunRoster(const RosterOptions& options) {
     return {RosterEndKind::kFatal, {}, read.message, {}};
   }
   roster.view_state = options.view_state;
-  roster.listing = ListClass(roster.data_path);
-  MarkStudentsInUse(roster.data_path, roster.listing);
-  // The order the list had before markbook ran, if it was handed back.
-  SortListing(roster.listing, OrderFromViewState(roster.view_state));
+  // Sorted once, in the order the list had before markbook ran, if it was handed back.
+  roster.listing = ListClass(roster.data_path, OrderFromViewState(roster.view_state));
+  MarkListedStudentsInUse(roster.data_path, roster.listing);
   FitListToConsole(roster);
   SelectRecord(roster, options.select);
   roster.view.marked = options.marked;
   ForgetUnlistedMarks(roster);
+  if (IsClassDefaultsName(options.select) && ClassDefaultsExist(roster.data_path)) {
+    // Back from editing them: what they are for, since the list does not show them.
+    roster.message = "Class defaults: N gives them to new students, A to those already listed.";
+  }
   for (;;) {
     DrawRoster(roster.listing, roster.view, StatusFor(roster));
     roster.message.clear();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/pc/speaker.h"
 
@@ -19,6 +21,7 @@ struct ConsoleGlobals {
   void (*on_refused)() = nullptr;
   void (*before_next_key)() = nullptr;
   bool refusal_shown = false;
+  int least_rows = kScreenRows;  // the grid never has fewer rows while it follows the window
 };
 
 void ResetState(ConsoleState& state);
@@ -44,15 +47,26 @@ constexpr uint8_t kBlank = ' ';
 void BlankGrid(ConsoleState& state, int rows, int cols) {
   state.rows = rows;
   state.cols = cols;
-  state.video.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols) * 2);
-  for (size_t i = 0; i < state.video.size(); i += 2) {
-    state.video[i] = kBlank;
-    state.video[i + 1] = kDefaultAttribute;
+  const size_t bytes = static_cast<size_t>(rows) * static_cast<size_t>(cols) * 2;
+  state.video.resize(bytes);
+  if (bytes == 0) {
+    return;
+  }
+  // One blank cell, then the blanked part copied onto the rest, doubling: a dozen copies blank
+  // a screen.
+  uint8_t* const cells = state.video.data();
+  cells[0] = kBlank;
+  cells[1] = kDefaultAttribute;
+  for (size_t done = 2; done < bytes; done *= 2) {
+    std::memcpy(cells + done, cells, std::min(done, bytes - done));
   }
 }
 
 void ResetState(ConsoleState& state) {
-  state = ConsoleState{};
+  // The grid keeps its room and is blanked once.
+  std::vector<uint8_t> video = std::move(state.video);
+  state = ConsoleState{.video = {}};
+  state.video = std::move(video);
   BlankGrid(state, kScreenRows, kScreenCols);
 }
 
@@ -66,8 +80,8 @@ bool InsideScreen(const ConsoleState& state, int row, int col) {
   return row >= 1 && row <= state.rows && col >= 1 && col <= state.cols;
 }
 
-// Gives the grid the window's size (never below 80 x 25), keeping the cells that still fit, so
-// that a wait deep inside the program shows its screen until the program draws it again.
+// Gives the grid the window's size (never below 80 x the least rows), keeping the cells that still
+// fit, so that a wait deep inside the program shows its screen until the program draws it again.
 void FitGridToWindow(ConsoleGlobals& globals) {
   if (globals.backend.window_size == nullptr) {
     return;
@@ -76,8 +90,13 @@ void FitGridToWindow(ConsoleGlobals& globals) {
   int cols = 0;
   globals.backend.window_size(globals.backend.context, rows, cols);
   ConsoleState& state = globals.state;
+  rows = std::max(rows, globals.least_rows);
+  cols = std::max(cols, kScreenCols);
+  if (rows == state.rows && cols == state.cols) {
+    return;  // every cell still fits where it is
+  }
   const ConsoleState old = state;
-  BlankGrid(state, std::max(rows, kScreenRows), std::max(cols, kScreenCols));
+  BlankGrid(state, rows, cols);
   const int kept_rows = std::min(old.rows, state.rows);
   const size_t kept_bytes = static_cast<size_t>(std::min(old.cols, state.cols)) * 2;
   for (int row = 1; row <= kept_rows; ++row) {
@@ -121,6 +140,7 @@ void InstallConsole(const ConsoleBackend& backend) {
   ResetSpeaker(globals.speaker);
   globals.backend = backend;
   globals.follow_window = false;
+  globals.least_rows = kScreenRows;
   RefuseKeyEverywhere({}, nullptr, nullptr);
   g_stop_exit_status.store(kNoStop);
 }
@@ -133,9 +153,10 @@ void RefuseKeyEverywhere(const KeyString& key, void (*on_refused)(), void (*befo
   globals.refusal_shown = false;
 }
 
-void FollowWindowSize() {
+void FollowWindowSize(int least_rows) {
   ConsoleGlobals& globals = Globals();
   globals.follow_window = true;
+  globals.least_rows = least_rows;
   FitGridToWindow(globals);
 }
 

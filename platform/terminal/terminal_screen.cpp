@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/pc/cp437.h"
 #include "platform/system/clock.h"
@@ -78,10 +79,16 @@ void DrawCell(TerminalScreen& screen, int row, int col, uint8_t code, uint8_t at
   if (screen.caps.last_cell_scrolls && row == screen.rows - 1 && col == screen.cols - 1) {
     return;  // writing there would scroll the whole screen up
   }
-  MoveTo(screen, row, col);
-  UsePen(screen, screen.attribute_pen[attribute]);
-  const std::string_view glyph = Cp437GlyphUtf8(screen.attribute_hidden[attribute] ? ' ' : code);
-  screen.out.append(glyph);
+  // Most cells follow the one drawn before in its pen: no move and no pen to work out.
+  if (screen.cursor_row != row || screen.cursor_col != col) {
+    MoveTo(screen, row, col);
+  }
+  bool hidden = screen.attribute_hidden[attribute];
+  if (!screen.pen_known || screen.pen_attribute != attribute) {
+    UsePen(screen, AttributePen(screen, attribute, hidden));
+    screen.pen_attribute = attribute;
+  }
+  screen.out.append(Cp437GlyphUtf8(hidden ? ' ' : code));
   ++screen.cursor_col;
   if (screen.cursor_col >= screen.cols) {
     screen.cursor_row = -1;  // at the margin terminals differ: place the cursor anew
@@ -107,14 +114,22 @@ void ShowCursorState(TerminalScreen& screen, bool visible) {
   screen.shape_shown = CursorShape::kUnknown;
 }
 
+bool TooSmallFor(const TerminalScreen& screen) {
+  return screen.rows < screen.least_rows || screen.cols < kScreenCols;
+}
+
 void ShowNotice(TerminalScreen& screen) {
   ClearAll(screen);
   ShowCursorState(screen, false);
   char size_line[96];
   std::snprintf(size_line, sizeof size_line, "This terminal is %d x %d.", screen.cols, screen.rows);
   const std::string notice[] = {
-      size_line, screen.program_name + " needs at least 80 x 25:", "please make it larger."};
-  for (int i = 0; i < 3 && i < screen.rows; ++i) {
+      size_line,
+      screen.program_name + " needs at least 80 x " + std::to_string(screen.least_rows) + ":",
+      "please make it larger.",
+      screen.notice_offers_quit ? "Q or Esc quits." : "",
+  };
+  for (int i = 0; i < 4 && i < screen.rows; ++i) {
     Put(screen, tiparm(screen.caps.cup, i, 0));
     screen.out.append(notice[i], 0, static_cast<size_t>(std::max(screen.cols, 0)));
   }
@@ -215,9 +230,7 @@ TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
   screen->bell_style = conventions.bell_style;
   screen->rows = std::max(NumberCap("lines"), 0);
   screen->cols = std::max(NumberCap("cols"), 0);
-  screen->too_small = screen->rows < kScreenRows || screen->cols < kScreenCols;
-  PrepareColourSequences(*screen);
-  PreparePens(*screen);
+  screen->too_small = TooSmallFor(*screen);
   screen->ansi_cup = std::strcmp(screen->caps.cup, "\x1b[%i%p1%d;%p2%dH") == 0;
   screen->have_modes = tcgetattr(screen->in_fd, &screen->shell_modes) == 0;
   EnterProgramMode(*screen);
@@ -239,8 +252,22 @@ void CloseTerminalScreen(TerminalScreen* screen, ScreenOnClose on_close,
   delete screen;
 }
 
-void NameTerminalProgram(TerminalScreen& screen, std::string_view program_name) {
+void NameTerminalProgram(TerminalScreen& screen, std::string_view program_name, int least_rows) {
   screen.program_name = std::string(program_name);
+  screen.least_rows = least_rows;
+  screen.too_small = TooSmallFor(screen);
+}
+
+void TakeTerminalSize(TerminalScreen& screen, int rows, int cols) {
+  if (rows > 0 && cols > 0) {
+    screen.rows = rows;
+    screen.cols = cols;
+    screen.too_small = TooSmallFor(screen);
+  }
+}
+
+void OfferQuitAtNotice(TerminalScreen& screen, bool offer) {
+  screen.notice_offers_quit = offer;
 }
 
 int TerminalRows(const TerminalScreen& screen) {
@@ -315,7 +342,7 @@ void ResizeTerminalScreen(TerminalScreen& screen, int rows, int cols, const Cons
     screen.rows = rows;
     screen.cols = cols;
   }
-  screen.too_small = screen.rows < kScreenRows || screen.cols < kScreenCols;
+  screen.too_small = TooSmallFor(screen);
   InvalidateTerminalScreen(screen);
   if (screen.too_small) {
     ShowNotice(screen);
