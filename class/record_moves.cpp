@@ -6,6 +6,7 @@
 
 #include "class/record_name.h"
 #include "grading/record_claim.h"
+#include "platform/class_files.h"
 #include "platform/file_moves.h"
 #include "platform/files.h"
 
@@ -13,11 +14,11 @@ namespace mb {
 namespace {
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return QuotedFileName(text);
 }
 
-FileStatus Failure(std::string_view what, std::string_view path, int error_number) {
-  return {false, std::string(what) + " " + Quoted(path) + ": " + SystemReason(error_number)};
+FileStatus Failure(std::string_view what, std::string_view path, const FileError& error) {
+  return {false, std::string(what) + " " + Quoted(path) + ": " + FileErrorReason(error)};
 }
 
 // The one-editor lock of a record, held while roster moves it so that no markbook edits it
@@ -43,20 +44,20 @@ FileStatus RestoreVersion(std::string_view data_path, std::string_view record_na
     return locked;
   }
   // Read first: keeping the current file may drop the oldest version, which may be this one.
-  const std::string from = VersionFileName(version);
+  // Only a version that is a plain file of the history holding a whole record is put back.
   std::string bytes;
-  const FileError read = ReadWholeFile(from, bytes);
-  if (!read.ok()) {
-    return Failure("cannot read", from, read.error_number);
+  GradeRecord loaded;
+  if (const FileStatus read = LoadVersionFile(version, loaded, bytes); !read.ok) {
+    return {false, "nothing restored: " + read.message};
   }
   const FileStatus kept = KeepRecordHistory(data_path, record_name);
   if (!kept.ok) {
     return {false, "nothing restored, the current record could not be kept: " + kept.message};
   }
   const std::string to = RecordFileName(data_path, record_name);
-  const FileError written = ReplaceFile(to, bytes);
+  const FileError written = SaveEditedFile(to, bytes);
   if (!written.ok()) {
-    return Failure("cannot write", to, written.error_number);
+    return {false, "cannot write " + QuotedFileName(to) + ": " + FileErrorReason(written)};
   }
   return {};
 }
@@ -94,7 +95,7 @@ FileStatus RenameStudent(std::string_view data_path, std::string_view old_name,
     return {false, Quoted(to) + " already exists"};
   }
   if (!moved.ok()) {
-    return Failure("cannot rename", from, moved.error_number);
+    return Failure("cannot rename", from, moved);
   }
   int stayed = 0;
   for (const RecordVersion& version : versions) {
@@ -132,6 +133,11 @@ FileStatus RecoverStudent(std::string_view data_path, std::string_view record_na
   if (versions.empty()) {
     return {false, "no kept version of " + Quoted(record_name)};
   }
+  std::string bytes;
+  GradeRecord loaded;
+  if (const FileStatus read = LoadVersionFile(versions.front(), loaded, bytes); !read.ok) {
+    return {false, "nothing recovered: " + read.message};
+  }
   const std::string from = VersionFileName(versions.front());
   const std::string to = RecordFileName(data_path, record_name);
   const FileError moved = MoveFile(from, to);
@@ -139,7 +145,7 @@ FileStatus RecoverStudent(std::string_view data_path, std::string_view record_na
     return {false, Quoted(to) + " already exists"};
   }
   if (!moved.ok()) {
-    return Failure("cannot move", from, moved.error_number);
+    return Failure("cannot move", from, moved);
   }
   return {};
 }

@@ -12,7 +12,8 @@ StudentVersion Graded(std::string_view record_name, const RecordVersion& version
   StudentVersion graded{version, {}};
   graded.entry.record_name = std::string(record_name);
   GradeRecord record;
-  const FileStatus loaded = LoadRecord(version.folder, version.name, record);
+  std::string bytes;
+  const FileStatus loaded = LoadVersionFile(version, record, bytes);
   if (loaded.ok) {
     GradeStudent(record, graded.entry);
   } else {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grading/record_items.h"
+#include "platform/class_files.h"
 #include "platform/files.h"
 #include "platform/readable_file.h"
 
@@ -268,10 +269,10 @@ std::string FormatRecordFile(const GradeRecord& record) {
 FileStatus SaveRecord(std::string_view data_path, std::string_view record_name,
                       const GradeRecord& record) {
   const std::string name = RecordFileName(data_path, record_name);
-  const FileError error = ReplaceFile(name, FormatRecordFile(record));
+  const FileError error = SaveEditedFile(name, FormatRecordFile(record));
   if (!error.ok()) {
-    return FileStatus{
-        false, "cannot save record file " + Quoted(name) + ": " + SystemReason(error.error_number)};
+    return FileStatus{false,
+                      "cannot save record file " + Quoted(name) + ": " + FileErrorReason(error)};
   }
   return FileStatus{};
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "class/student_results.h"
+#include "platform/class_files.h"
 #include "platform/files.h"
 
 namespace mb {
@@ -17,9 +18,10 @@ ClassReportInput ClassReportOf(const ClassListing& listing, std::string class_na
 }
 
 FileStatus WriteReportFile(const std::string& path, std::string_view html) {
-  const FileError written = ReplaceFile(path, html);
+  // Never written in place: a full disk must leave the old report, not a cut one.
+  const FileError written = WriteOwnFile(path, html);
   if (!written.ok()) {
-    return {false, "cannot write \"" + path + "\": " + SystemReason(written.error_number)};
+    return {false, "cannot write " + QuotedFileName(path) + ": " + FileErrorReason(written)};
   }
   return {};
 }
