@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "class/student_results.h"
-#include "platform/class_files.h"
-#include "platform/files.h"
+#include "platform/system/class_files.h"
+#include "platform/system/files.h"
 
 namespace mb {
 

@@ -1,0 +1,715 @@
+#include "platform/system/class_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/system/file_internals.h"
+#include "platform/system/system_calls.h"
+
+namespace mb {
+namespace {
+
+constexpr const char* kFolderIsLink = "a folder on its way is a symbolic link";
+constexpr const char* kLinkLeaves = "it is a symbolic link to a file outside the class folder";
+constexpr const char* kLinkToNothing = "it is a symbolic link to no file";
+constexpr const char* kOtherNames = "it has another name outside the class folder";
+constexpr const char* kNotPlain = "it is not a plain file";
+constexpr const char* kNotOwn = "it exists and is not a plain file of this user";
+constexpr const char* kIsLink = "it is a symbolic link";
+constexpr const char* kSeveralNames = "it has several names";
+constexpr const char* kChanged = "it was replaced while being written";
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// How deep and how wide the search for a file's other names in the class folder goes.
+constexpr int kMaxNameSearchDepth = 6;
+constexpr long kMaxNameSearchEntries = 200000;
+constexpr int kMaxTemporaryTries = 100;
+
+FileError Refused(FileStep step, int error_number, const char* why) {
+  return FileError{step, error_number, why};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens `name` in `folder_fd` as a folder that is no link; tells a link from other failures.
+int OpenSubfolder(int folder_fd, const std::string& name, FileError& error) {
+  const int fd = Sys().openat(folder_fd, name.c_str(), kFolderFlags, 0);
+  if (fd >= 0) {
+    return fd;
+  }
+  const int open_error = errno;
+  struct stat st {};
+  if (open_error == ELOOP ||
+      (Sys().fstatat(folder_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+       S_ISLNK(st.st_mode))) {
+    error = Refused(FileStep::kOpen, ELOOP, kFolderIsLink);
+  } else {
+    error = FileError{FileStep::kOpen, open_error};
+  }
+  return -1;
+}
+
+// A name for a temporary file beside `name`, as saves have always made them: a dot, the name
+// (cut to leave room), a dot and six letters.
+std::string TemporaryName(const std::string& name, unsigned long long seed) {
+  constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string temp = TemporaryStem(name);
+  for (size_t i = 0; i < kTempSuffix.size(); ++i) {
+    temp += kLetters[seed % (sizeof kLetters - 1)];
+    seed /= sizeof kLetters - 1;
+  }
+  return temp;
+}
+
+// Copies every extended attribute (an ACL is one) of `from` to `to`; `refused` tells a refusal
+// by the system from another failure.
+bool CopyAttributes(int from, int to, bool& refused, int& error_number) {
+  refused = false;
+  const ssize_t list_size = Sys().flistxattr(from, nullptr, 0);
+  if (list_size < 0) {
+    error_number = errno;
+    return error_number == ENOTSUP;  // a file system without attributes has none to keep
+  }
+  std::vector<char> names(static_cast<size_t>(list_size));
+  const ssize_t got = list_size == 0 ? 0 : Sys().flistxattr(from, names.data(), names.size());
+  if (got < 0) {
+    error_number = errno;
+    return false;
+  }
+  for (size_t at = 0; at < static_cast<size_t>(got);) {
+    const char* name = names.data() + at;
+    at += std::strlen(name) + 1;
+    const ssize_t value_size = Sys().fgetxattr(from, name, nullptr, 0);
+    std::vector<char> value(value_size > 0 ? static_cast<size_t>(value_size) : 0);
+    const ssize_t read =
+        value_size <= 0 ? value_size : Sys().fgetxattr(from, name, value.data(), value.size());
+    if (read < 0 || Sys().fsetxattr(to, name, value.data(), static_cast<size_t>(read), 0) != 0) {
+      error_number = errno;
+      refused = IsRefusal(error_number);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+  return folder == "." ? name : (folder.ends_with('/') ? folder + name : folder + "/" + name);
+}
+
+// Reads what `fd` holds from its start, at most kMaxReadBytes.
+FileError ReadAllOf(int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = Sys().read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return FileError{FileStep::kRead, errno};
+    }
+    if (got == 0) {
+      return FileError{};
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+    if (bytes.size() > kMaxReadBytes) {
+      return FileError{FileStep::kRead, EFBIG};
+    }
+  }
+}
+
+// Counts the names of the file `target` in the folder `fd` and below (no link followed, no
+// other file system entered), stopping once `wanted` are found or the search grows too large.
+void CountNames(int fd, const struct stat& target, int depth, nlink_t wanted, nlink_t& found,
+                long& entries) {
+  DIR* listing = Sys().fdopendir(fd);
+  if (listing == nullptr) {
+    Sys().close(fd);
+    return;
+  }
+  for (const dirent* item = Sys().readdir(listing); item != nullptr && found < wanted;
+       item = Sys().readdir(listing)) {
+    const std::string_view name = item->d_name;
+    if (name == "." || name == ".." || ++entries > kMaxNameSearchEntries) {
+      continue;
+    }
+    struct stat st {};
+    if (Sys().fstatat(dirfd(listing), item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      continue;
+    }
+    if (S_ISREG(st.st_mode) && SameFile(st, target)) {
+      ++found;
+    } else if (S_ISDIR(st.st_mode) && st.st_dev == target.st_dev &&
+               depth < kMaxNameSearchDepth) {
+      const int sub = Sys().openat(dirfd(listing), item->d_name, kFolderFlags, 0);
+      if (sub >= 0) {
+        CountNames(sub, target, depth + 1, wanted, found, entries);
+      }
+    }
+  }
+  Sys().closedir(listing);
+}
+
+// True when every name of the file is inside the class folder, the current folder.
+bool AllNamesInClassFolder(const struct stat& target) {
+  const int fd = Sys().openat(AT_FDCWD, ".", kFolderFlags, 0);
+  if (fd < 0) {
+    return false;
+  }
+  nlink_t found = 0;
+  long entries = 0;
+  CountNames(fd, target, 0, target.st_nlink, found, entries);
+  return found >= target.st_nlink;
+}
+
+// The path inside the class folder that the link `path` leads to, when it leads to one.
+FileError LinkTargetInClass(const std::string& path, std::string& inside) {
+  char root[PATH_MAX];
+  char target[PATH_MAX];
+  if (Sys().realpath(".", root) == nullptr) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  if (Sys().realpath(path.c_str(), target) == nullptr) {
+    return errno == ENOENT ? Refused(FileStep::kOpen, ENOENT, kLinkToNothing)
+                           : FileError{FileStep::kOpen, errno};
+  }
+  std::string prefix = root;
+  if (!prefix.ends_with('/')) {
+    prefix += '/';
+  }
+  const std::string resolved = target;
+  if (!resolved.starts_with(prefix) || resolved.size() == prefix.size()) {
+    return Refused(FileStep::kOpen, EXDEV, kLinkLeaves);
+  }
+  inside = resolved.substr(prefix.size());
+  return FileError{};
+}
+
+// Writes `bytes` through a synced temporary file in the folder renamed over `name`, giving it
+// the old file's mode, owner, group and attributes first. Clears `keeps_identity` (and leaves the
+// old file) when the new file cannot be given them.
+FileError ReplaceByRename(const HeldFolder& folder, const std::string& name,
+                          std::string_view bytes, const struct stat* old_st,
+                          bool& keeps_identity) {
+  keeps_identity = true;
+  std::string temp;
+  const int fd = CreateTemporaryFile(folder.fd, name, temp);
+  if (fd < 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  int old_fd = -1;
+  const auto fail = [&](FileError error) {
+    Sys().close(fd);
+    if (old_fd >= 0) {
+      Sys().close(old_fd);
+    }
+    Sys().unlinkat(folder.fd, temp.c_str(), 0);
+    return error;
+  };
+  const mode_t mode = old_st != nullptr ? (old_st->st_mode & 07777) : (0666 & ~CurrentUmask());
+  if (old_st != nullptr) {
+    if (Sys().fchown(fd, old_st->st_uid, old_st->st_gid) != 0) {
+      keeps_identity = !IsRefusal(errno);
+      return fail(FileError{FileStep::kWrite, errno});
+    }
+    old_fd = Sys().openat(folder.fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW,
+                          0);
+    if (old_fd < 0) {
+      return fail(FileError{FileStep::kOpen, errno});
+    }
+    struct stat now {};
+    if (Sys().fstat(old_fd, &now) != 0 || !SameFile(now, *old_st)) {
+      return fail(Refused(FileStep::kOpen, ESTALE, kChanged));
+    }
+    bool refused = false;
+    int error_number = 0;
+    if (!CopyAttributes(old_fd, fd, refused, error_number)) {
+      keeps_identity = !refused;
+      return fail(FileError{FileStep::kWrite, error_number});
+    }
+    Sys().close(old_fd);
+    old_fd = -1;
+  }
+  // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
+  if (Sys().fchmod(fd, mode) != 0) {
+    return fail(FileError{FileStep::kWrite, errno});
+  }
+  int error_number = 0;
+  if (!WriteAll(fd, bytes, error_number)) {
+    return fail(FileError{FileStep::kWrite, error_number});
+  }
+  if (Sys().fsync(fd) != 0) {
+    return fail(FileError{FileStep::kWrite, errno});
+  }
+  if (Sys().close(fd) != 0) {
+    const int close_error = errno;
+    Sys().unlinkat(folder.fd, temp.c_str(), 0);
+    return FileError{FileStep::kWrite, close_error};
+  }
+  if (Sys().renameat2(folder.fd, temp.c_str(), folder.fd, name.c_str(), 0) != 0) {
+    const int rename_error = errno;
+    Sys().unlinkat(folder.fd, temp.c_str(), 0);
+    return FileError{FileStep::kWrite, rename_error};
+  }
+  Sys().fsync(folder.fd);
+  return FileError{};
+}
+
+// Writes `bytes` over the file itself, synced, keeping its inode and so everything that hangs on
+// it; when that fails the old bytes are written back.
+FileError RewriteInPlace(const HeldFolder& folder, const std::string& name,
+                         const struct stat& found, std::string_view bytes) {
+  const int fd =
+      Sys().openat(folder.fd, name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0);
+  if (fd < 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  struct stat now {};
+  if (Sys().fstat(fd, &now) != 0 || !SameFile(now, found)) {
+    Sys().close(fd);
+    return Refused(FileStep::kOpen, ESTALE, kChanged);
+  }
+  std::string old_bytes;
+  if (const FileError read = ReadAllOf(fd, old_bytes); !read.ok()) {
+    Sys().close(fd);
+    return read;
+  }
+  const auto write_over = [&](std::string_view content, int& error_number) {
+    if (Sys().lseek(fd, 0, SEEK_SET) != 0) {
+      error_number = errno;
+      return false;
+    }
+    // Written over the old bytes before the length is set, so that a full disk finds the
+    // blocks it needs already there.
+    if (!WriteAll(fd, content, error_number)) {
+      return false;
+    }
+    if (Sys().ftruncate(fd, static_cast<off_t>(content.size())) != 0 || Sys().fsync(fd) != 0) {
+      error_number = errno;
+      return false;
+    }
+    return true;
+  };
+  int error_number = 0;
+  if (!write_over(bytes, error_number)) {
+    int ignored = 0;
+    write_over(old_bytes, ignored);
+    Sys().close(fd);
+    return FileError{FileStep::kWrite, error_number};
+  }
+  if (Sys().close(fd) != 0) {
+    return FileError{FileStep::kWrite, errno};
+  }
+  return FileError{};
+}
+
+}  // namespace
+
+int CreateTemporaryFile(int folder_fd, const std::string& name, std::string& temp) {
+  static unsigned long long counter = 0;
+  for (int attempt = 0; attempt < kMaxTemporaryTries; ++attempt) {
+    struct timespec now {};
+    Sys().clock_gettime(CLOCK_REALTIME, &now);
+    const unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) * 2654435761ULL +
+                                    static_cast<unsigned long long>(getpid()) * 40503ULL +
+                                    ++counter * 97ULL;
+    temp = TemporaryName(name, seed);
+    const int fd = Sys().openat(folder_fd, temp.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) {
+      return fd;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+void SplitFilePath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    folder = ".";
+    name = path;
+  } else {
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
+}
+
+FileError HoldFolder(const std::string& path, HeldFolder& folder) {
+  ReleaseFolder(folder);
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  folder.path = path.empty() ? "." : path;
+  std::string walked = path;
+  int fd = -1;
+  if (path.starts_with('/')) {
+    // The user named this folder from the root: the links on the way to its last name are his.
+    std::string parent;
+    std::string last;
+    SplitFilePath(path.size() > 1 && path.ends_with('/') ? path.substr(0, path.size() - 1) : path,
+                  parent, last);
+    fd = Sys().open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    walked = last;
+  } else {
+    fd = Sys().openat(AT_FDCWD, ".", kFolderFlags, 0);
+  }
+  if (fd < 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  size_t start = 0;
+  while (start < walked.size()) {
+    size_t end = walked.find('/', start);
+    if (end == std::string::npos) {
+      end = walked.size();
+    }
+    const std::string part = walked.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") {
+      continue;
+    }
+    FileError error;
+    const int next = OpenSubfolder(fd, part, error);
+    Sys().close(fd);
+    if (next < 0) {
+      return error;
+    }
+    fd = next;
+  }
+  folder.fd = fd;
+  return FileError{};
+}
+
+void ReleaseFolder(HeldFolder& folder) {
+  if (folder.fd >= 0) {
+    Sys().close(folder.fd);
+  }
+  folder.fd = -1;
+}
+
+FileError FindEditedFile(const std::string& path, EditedFile& file) {
+  ReleaseEditedFile(file);
+  if (HasZeroByte(path) || path.empty()) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  std::string folder;
+  SplitFilePath(path, folder, file.name);
+  if (const FileError held = HoldFolder(folder, file.folder); !held.ok()) {
+    return held;
+  }
+  file.path = path;
+  if (Sys().fstatat(file.folder.fd, file.name.c_str(), &file.info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) {
+      return FileError{};
+    }
+    return FileError{FileStep::kOpen, errno};
+  }
+  if (S_ISLNK(file.info.st_mode)) {
+    // Saving through the link keeps it, as long as it leads to a file of this class.
+    std::string inside;
+    if (const FileError target = LinkTargetInClass(path, inside); !target.ok()) {
+      return target;
+    }
+    SplitFilePath(inside, folder, file.name);
+    if (const FileError held = HoldFolder(folder, file.folder); !held.ok()) {
+      return held;
+    }
+    file.path = inside;
+    if (Sys().fstatat(file.folder.fd, file.name.c_str(), &file.info, AT_SYMLINK_NOFOLLOW) != 0) {
+      return FileError{FileStep::kOpen, errno};
+    }
+    if (S_ISLNK(file.info.st_mode)) {
+      return Refused(FileStep::kOpen, ESTALE, kChanged);
+    }
+  }
+  if (S_ISDIR(file.info.st_mode)) {
+    return FileError{FileStep::kOpen, EISDIR};
+  }
+  if (!S_ISREG(file.info.st_mode)) {
+    return Refused(FileStep::kOpen, EINVAL, kNotPlain);
+  }
+  if (file.info.st_nlink > 1 && !AllNamesInClassFolder(file.info)) {
+    return Refused(FileStep::kOpen, EMLINK, kOtherNames);
+  }
+  file.exists = true;
+  return FileError{};
+}
+
+void ReleaseEditedFile(EditedFile& file) {
+  ReleaseFolder(file.folder);
+  file.exists = false;
+  file.info = {};
+}
+
+FileError SaveEditedFile(const std::string& path, std::string_view bytes) {
+  EditedFile file;
+  FileError error = FindEditedFile(path, file);
+  if (error.ok()) {
+    const std::string target = Joined(file.folder.path, file.name);
+    struct stat folder_st {};
+    int refused = 0;
+    if (file.exists && (refused = WriteRefusal(target, file.info.st_mode)) != 0) {
+      error = FileError{FileStep::kOpen, refused};
+    } else if (Sys().fstat(file.folder.fd, &folder_st) != 0) {
+      error = FileError{FileStep::kOpen, errno};
+    } else {
+      const int folder_refused = WriteRefusal(file.folder.path, folder_st.st_mode);
+      if (folder_refused != 0 && !file.exists) {
+        error = FileError{FileStep::kOpen, folder_refused};
+      } else if (folder_refused != 0 || file.info.st_nlink > 1) {
+        // A new file would leave the other names of the file with the old marks.
+        error = RewriteInPlace(file.folder, file.name, file.info, bytes);
+      } else {
+        bool keeps_identity = true;
+        error = ReplaceByRename(file.folder, file.name, bytes, file.exists ? &file.info : nullptr,
+                                keeps_identity);
+        if (!keeps_identity) {
+          error = RewriteInPlace(file.folder, file.name, file.info, bytes);
+        }
+      }
+    }
+  }
+  ReleaseEditedFile(file);
+  return error;
+}
+
+FileError WriteOwnFile(const std::string& path, std::string_view bytes) {
+  if (HasZeroByte(path) || path.empty()) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  std::string folder_path;
+  std::string name;
+  SplitFilePath(path, folder_path, name);
+  HeldFolder folder;
+  FileError error = HoldFolder(folder_path, folder);
+  if (!error.ok()) {
+    return error;
+  }
+  struct stat old_st {};
+  const bool exists =
+      Sys().fstatat(folder.fd, name.c_str(), &old_st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) {
+    error = FileError{FileStep::kOpen, errno};
+  } else if (exists && S_ISDIR(old_st.st_mode)) {
+    error = FileError{FileStep::kOpen, EISDIR};
+  } else if (exists && (!S_ISREG(old_st.st_mode) || old_st.st_uid != geteuid() ||
+                        old_st.st_nlink != 1)) {
+    error = Refused(FileStep::kOpen, EPERM, kNotOwn);
+  } else {
+    bool keeps_identity = true;
+    error = ReplaceByRename(folder, name, bytes, exists ? &old_st : nullptr, keeps_identity);
+  }
+  ReleaseFolder(folder);
+  return error;
+}
+
+FileError ReadPlainFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  if (HasZeroByte(path) || path.empty()) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  std::string folder_path;
+  std::string name;
+  SplitFilePath(path, folder_path, name);
+  HeldFolder folder;
+  if (const FileError held = HoldFolder(folder_path, folder); !held.ok()) {
+    return held;
+  }
+  const int fd =
+      Sys().openat(folder.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  const int open_error = errno;
+  ReleaseFolder(folder);
+  if (fd < 0) {
+    return open_error == ELOOP ? Refused(FileStep::kOpen, ELOOP, kIsLink)
+                               : FileError{FileStep::kOpen, open_error};
+  }
+  struct stat st {};
+  FileError error;
+  if (Sys().fstat(fd, &st) != 0) {
+    error = FileError{FileStep::kOpen, errno};
+  } else if (S_ISDIR(st.st_mode)) {
+    error = FileError{FileStep::kRead, EISDIR};
+  } else if (!S_ISREG(st.st_mode)) {
+    error = Refused(FileStep::kOpen, EINVAL, kNotPlain);
+  } else if (st.st_nlink > 1) {
+    error = Refused(FileStep::kOpen, EMLINK, kSeveralNames);
+  } else {
+    error = ReadAllOf(fd, bytes);
+  }
+  Sys().close(fd);
+  if (!error.ok()) {
+    bytes.clear();
+  }
+  return error;
+}
+
+FileError CopyFileWhole(const EditedFile& from, const HeldFolder& to_folder,
+                        const std::string& to) {
+  const int source = Sys().openat(from.folder.fd, from.name.c_str(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  if (source < 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  struct stat st {};
+  std::string bytes;
+  FileError error;
+  if (Sys().fstat(source, &st) != 0) {
+    error = FileError{FileStep::kOpen, errno};
+  } else if (!SameFile(st, from.info)) {
+    error = Refused(FileStep::kOpen, ESTALE, kChanged);
+  } else {
+    error = ReadAllOf(source, bytes);
+  }
+  if (!error.ok()) {
+    Sys().close(source);
+    return error;
+  }
+  std::string temp;
+  const int fd = CreateTemporaryFile(to_folder.fd, to, temp);
+  if (fd < 0) {
+    Sys().close(source);
+    return FileError{FileStep::kCreate, errno};
+  }
+  const auto fail = [&](FileStep step, int number) {
+    Sys().close(fd);
+    Sys().unlinkat(to_folder.fd, temp.c_str(), 0);
+    return FileError{step, number};
+  };
+  // The copy may be read by exactly those who may read the record; where its group or ACL
+  // cannot be given, by this user alone rather than by more.
+  mode_t mode = st.st_mode & 0777;
+  bool refused = false;
+  int error_number = 0;
+  const bool grouped = Sys().fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
+  const bool attributed = CopyAttributes(source, fd, refused, error_number);
+  Sys().close(source);
+  if (!attributed && !refused) {
+    return fail(FileStep::kWrite, error_number);
+  }
+  if (!grouped || !attributed) {
+    mode &= 0700;
+  }
+  if (Sys().fchmod(fd, mode | S_IRUSR) != 0 || !WriteAll(fd, bytes, error_number) ||
+      Sys().fsync(fd) != 0) {
+    const int failed = error_number != 0 ? error_number : errno;
+    return fail(FileStep::kWrite, failed);
+  }
+  if (Sys().close(fd) != 0) {
+    const int close_error = errno;
+    Sys().unlinkat(to_folder.fd, temp.c_str(), 0);
+    return FileError{FileStep::kWrite, close_error};
+  }
+  // A link never replaces a name: EEXIST means a version of that name is there already.
+  const int linked = Sys().linkat(to_folder.fd, temp.c_str(), to_folder.fd, to.c_str(), 0);
+  const int link_error = errno;
+  Sys().unlinkat(to_folder.fd, temp.c_str(), 0);
+  if (linked != 0) {
+    return FileError{link_error == EEXIST ? FileStep::kCreate : FileStep::kWrite, link_error};
+  }
+  Sys().fsync(to_folder.fd);
+  return FileError{};
+}
+
+FileError MakeFolderLike(const HeldFolder& parent, const std::string& name) {
+  struct stat parent_st {};
+  if (Sys().fstat(parent.fd, &parent_st) != 0) {
+    return FileError{FileStep::kCreate, errno};
+  }
+  if (Sys().mkdirat(parent.fd, name.c_str(), 0700) != 0) {
+    return FileError{FileStep::kCreate, errno};
+  }
+  const int fd = Sys().openat(parent.fd, name.c_str(), kFolderFlags, 0);
+  if (fd < 0) {
+    return FileError{FileStep::kCreate, errno};
+  }
+  // The group first: a change of group may clear the set-group-ID bit the mode then sets.
+  Sys().fchown(fd, static_cast<uid_t>(-1), parent_st.st_gid);
+  const int moded = Sys().fchmod(fd, parent_st.st_mode & 07777);
+  const int mode_error = errno;
+  Sys().close(fd);
+  Sys().fsync(parent.fd);
+  return moded == 0 ? FileError{} : FileError{FileStep::kCreate, mode_error};
+}
+
+FileError MoveFileBetween(const HeldFolder& from_folder, const std::string& from,
+                          const HeldFolder& to_folder, const std::string& to) {
+  if (Sys().renameat2(from_folder.fd, from.c_str(), to_folder.fd, to.c_str(), RENAME_NOREPLACE) ==
+      0) {
+    Sys().fsync(to_folder.fd);
+    return FileError{};
+  }
+  const int rename_error = errno;
+  // The file system or the kernel does not know RENAME_NOREPLACE (older NFS servers, FUSE).
+  if (rename_error != EINVAL && rename_error != ENOSYS && rename_error != ENOTSUP) {
+    return FileError{rename_error == EEXIST ? FileStep::kCreate : FileStep::kWrite, rename_error};
+  }
+  // A link never replaces either; the old name goes only once the new one holds the file.
+  if (Sys().linkat(from_folder.fd, from.c_str(), to_folder.fd, to.c_str(), 0) != 0) {
+    const int link_error = errno;
+    return FileError{link_error == EEXIST ? FileStep::kCreate : FileStep::kWrite, link_error};
+  }
+  if (Sys().unlinkat(from_folder.fd, from.c_str(), 0) != 0) {
+    const int unlink_error = errno;
+    Sys().unlinkat(to_folder.fd, to.c_str(), 0);
+    return FileError{FileStep::kWrite, unlink_error};
+  }
+  Sys().fsync(to_folder.fd);
+  return FileError{};
+}
+
+FileError ListHeldFolder(const HeldFolder& folder, std::vector<std::string>& names) {
+  names.clear();
+  // The listing takes a descriptor of its own, so the folder stays held.
+  const int fd = Sys().openat(folder.fd, ".", kFolderFlags, 0);
+  if (fd < 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  DIR* listing = Sys().fdopendir(fd);
+  if (listing == nullptr) {
+    const int open_error = errno;
+    Sys().close(fd);
+    return FileError{FileStep::kOpen, open_error};
+  }
+  for (;;) {
+    // readdir tells the end from a failure only by errno.
+    errno = 0;
+    const dirent* item = Sys().readdir(listing);
+    if (item == nullptr) {
+      break;
+    }
+    const std::string_view name = item->d_name;
+    if (name != "." && name != "..") {
+      names.emplace_back(name);
+    }
+  }
+  const int error_number = errno;
+  Sys().closedir(listing);
+  if (error_number != 0) {
+    names.clear();
+    return FileError{FileStep::kRead, error_number};
+  }
+  return FileError{};
+}
+
+FileError RemoveFileIn(const HeldFolder& folder, const std::string& name) {
+  if (Sys().unlinkat(folder.fd, name.c_str(), 0) != 0) {
+    return FileError{FileStep::kWrite, errno};
+  }
+  return FileError{};
+}
+
+std::string FileErrorReason(const FileError& error) {
+  return error.refusal != nullptr ? std::string(error.refusal) : SystemReason(error.error_number);
+}
+
+}  // namespace mb
