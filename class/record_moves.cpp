@@ -55,7 +55,10 @@ FileStatus RestoreVersion(std::string_view data_path, std::string_view record_na
     return {false, "nothing restored, the current record could not be kept: " + kept.message};
   }
   const std::string to = RecordFileName(data_path, record_name);
-  const FileError written = SaveEditedFile(to, bytes);
+  FileError written = CheckHeldRecordLock(to);
+  if (written.ok()) {
+    written = SaveEditedFile(to, bytes);
+  }
   if (!written.ok()) {
     return {false, "cannot write " + QuotedFileName(to) + ": " + FileErrorReason(written)};
   }

@@ -3,23 +3,27 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/system/class_files.h"
+
 namespace mb {
 
 FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
                        std::string_view program, RecordLock& lock) {
   const std::string name = RecordFileName(data_path, record_name);
   std::string holder;
-  int error_number = 0;
-  switch (TakeRecordLock(name, program, lock, holder, error_number)) {
+  FileError error;
+  switch (TakeRecordLock(name, program, lock, holder, error)) {
     case LockOutcome::kHeld:
       return {false, "record file " + QuotedFileName(name) + " is in use by " + holder};
     case LockOutcome::kFailed:
-      // Without its folder there is no record to guard; loading it says what is missing.
-      if (error_number == ENOENT || error_number == ENOTDIR) {
+      // Without its folder, or with a name no file can have, there is no record to guard;
+      // loading it says what is wrong.
+      if (error.refusal == nullptr && (error.error_number == ENOENT ||
+                                       error.error_number == ENOTDIR || error.error_number == EINVAL)) {
         return {};
       }
-      return {false, "cannot lock record file " + QuotedFileName(name) + ": " +
-                         SystemReason(error_number)};
+      return {false,
+              "cannot lock record file " + QuotedFileName(name) + ": " + FileErrorReason(error)};
     case LockOutcome::kTaken:
       break;
   }

@@ -102,10 +102,6 @@ bool CopyAttributes(int from, int to, bool& refused, int& error_number) {
   return true;
 }
 
-std::string Joined(const std::string& folder, const std::string& name) {
-  return folder == "." ? name : (folder.ends_with('/') ? folder + name : folder + "/" + name);
-}
-
 // Reads what `fd` holds from its start, at most kMaxReadBytes.
 FileError ReadAllOf(int fd, std::string& bytes) {
   bytes.clear();
@@ -455,7 +451,7 @@ FileError SaveEditedFile(const std::string& path, std::string_view bytes) {
   EditedFile file;
   FileError error = FindEditedFile(path, file);
   if (error.ok()) {
-    const std::string target = Joined(file.folder.path, file.name);
+    const std::string target = JoinPath(file.folder.path, file.name);
     struct stat folder_st {};
     int refused = 0;
     if (file.exists && (refused = WriteRefusal(target, file.info.st_mode)) != 0) {
@@ -706,6 +702,13 @@ FileError RemoveFileIn(const HeldFolder& folder, const std::string& name) {
     return FileError{FileStep::kWrite, errno};
   }
   return FileError{};
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder == ".") {
+    return name;
+  }
+  return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
 std::string FileErrorReason(const FileError& error) {

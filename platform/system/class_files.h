@@ -93,6 +93,9 @@ FileError ListHeldFolder(const HeldFolder& folder, std::vector<std::string>& nam
 // Removes the name `name` (a file or a link) from the held folder.
 FileError RemoveFileIn(const HeldFolder& folder, const std::string& name);
 
+// `name` in `folder` as one path: the name alone for "." or "".
+std::string JoinPath(const std::string& folder, const std::string& name);
+
 // The reason a FileError gives: the refusal's own words for a refusal, else the system's.
 std::string FileErrorReason(const FileError& error);
 

@@ -191,8 +191,8 @@ TEST_F(RecordMovesTest, NoMoveTouchesAStudentBeingEdited) {
   // An editor holds ann, as markbook does for its whole run.
   RecordLock editor;
   std::string holder;
-  int error_number = 0;
-  ASSERT_EQ(TakeRecordLock("records/ann.scr", "markbook", editor, holder, error_number),
+  FileError error;
+  ASSERT_EQ(TakeRecordLock("records/ann.scr", "markbook", editor, holder, error),
             LockOutcome::kTaken);
 
   struct Case {
