@@ -72,6 +72,17 @@ std::optional<ImportColumns> FindColumns(const std::vector<std::string>& header)
 
 // The CP437 bytes of a UTF-8 field, trimmed of spaces; false with `reason` when a byte sequence
 // is not UTF-8 or a character has no CP437 form (control characters included).
+// A value a row gave, as a refusal quotes it: in double quotes, in the glyphs the console shows,
+// and cut after 60 characters, so that a huge field cannot flood the message.
+std::string QuotedValue(std::string_view cp437) {
+  constexpr size_t kShownCharacters = 60;
+  if (cp437.size() <= kShownCharacters) {
+    return "\"" + Cp437ToUtf8(cp437) + "\"";
+  }
+  return "\"" + Cp437ToUtf8(cp437.substr(0, kShownCharacters)) + "...\" (" +
+         std::to_string(cp437.size()) + " characters)";
+}
+
 bool ToCp437(std::string_view utf8, std::string& cp437, std::string& reason) {
   std::vector<char32_t> points;
   size_t bad_at = 0;
@@ -137,7 +148,7 @@ bool ReadRow(const CsvRecord& record, const ImportColumns& columns, ImportRow& r
     return false;
   }
   if (row.name.size() > kMaxImportedNameLength) {
-    reason = "the name \"" + row.name + "\" is longer than " +
+    reason = "the name " + QuotedValue(row.name) + " is longer than " +
              std::to_string(kMaxImportedNameLength) + " characters";
     return false;
   }
@@ -146,8 +157,8 @@ bool ReadRow(const CsvRecord& record, const ImportColumns& columns, ImportRow& r
     return false;
   }
   if (!row.record_name.empty() && !IsValidRecordName(row.record_name)) {
-    reason = "\"" + row.record_name +
-             "\" is not a record name (1 to 20 letters, digits, - and _, not beginning with -)";
+    reason = QuotedValue(row.record_name) +
+             " is not a record name (1 to 20 letters, digits, - and _, not beginning with -)";
     return false;
   }
   return true;
@@ -210,7 +221,7 @@ ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStude
       const auto [at, fresh] = taken.records.emplace(row.record_name, row.line);
       if (!fresh) {
         plan.refused.push_back(
-            {row.line, "the record name \"" + row.record_name + "\" " + TakenBy(at->second, "")});
+            {row.line, "the record name " + QuotedValue(row.record_name) + " " + TakenBy(at->second, "")});
         continue;
       }
       // Its name counts too: a later row of the same name and no record name repeats it.
@@ -223,7 +234,7 @@ ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStude
       const auto [at, fresh] = taken.students.emplace(row.name, row.line);
       // Only a row above, or the class, makes this one a repeat.
       if (!fresh && at->second < row.line) {
-        plan.refused.push_back({row.line, "\"" + row.name + "\" " +
+        plan.refused.push_back({row.line, QuotedValue(row.name) + " " +
                                               TakenBy(at->second, existing_record_of[row.name])});
         continue;
       }

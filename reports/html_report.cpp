@@ -1,6 +1,7 @@
 #include "reports/html_report.h"
 
 #include "class/class_statistics.h"
+#include "reports/file_name_text.h"
 #include "reports/html_escape.h"
 #include "reports/report_page.h"
 #include "reports/svg_charts.h"
@@ -100,7 +101,7 @@ void AppendStudentRow(size_t number, const StudentResult& student, std::string& 
   Cell("num", std::to_string(number), out);
   out += "<td>";
   AppendCp437Html(student.student_name, out);
-  out += "</td><td>" + EscapeHtml(student.record_name) + "</td>";
+  out += "</td><td>" + EscapeHtml(FileNameText(student.record_name)) + "</td>";
   if (unreadable) {
     out += "<td colspan=\"4\">could not be read: " + EscapeHtml(student.status_detail) + "</td>";
   } else {

@@ -1,5 +1,6 @@
 #include "reports/report_cards.h"
 
+#include "reports/file_name_text.h"
 #include "reports/html_escape.h"
 #include "reports/html_report.h"
 #include "reports/report_page.h"
@@ -28,7 +29,7 @@ void AppendCardHeader(const ReportCardsInput& input, const ReportCardStudent& ca
   const std::string name = Cp437ToHtml(card.result.student_name);
   out += name.empty() ? "(no name)" : name;
   out += "</h1><p class=\"subtitle\">Report card &middot; class " + EscapeHtml(input.class_name) +
-         " &middot; record " + EscapeHtml(card.result.record_name) + " &middot; " +
+         " &middot; record " + EscapeHtml(FileNameText(card.result.record_name)) + " &middot; " +
          EscapeHtml(input.date) + "</p></header>\n";
 }
 
@@ -146,7 +147,7 @@ void AppendComparison(const ReportCardsInput& input, const ReportCardStudent& ca
 
 void AppendUnreadableCard(const ReportCardsInput& input, const ReportCardStudent& card,
                           std::string& out) {
-  out += "<header class=\"masthead\"><h1>Record " + EscapeHtml(card.result.record_name) +
+  out += "<header class=\"masthead\"><h1>Record " + EscapeHtml(FileNameText(card.result.record_name)) +
          "</h1><p class=\"subtitle\">Report card &middot; class " + EscapeHtml(input.class_name) +
          " &middot; " + EscapeHtml(input.date) + "</p></header>\n";
   out +=

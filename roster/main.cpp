@@ -119,7 +119,7 @@ std::vector<mb::OptionDef> OptionDefs() {
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "roster: %s\n", message.c_str());
+  std::fprintf(stderr, "roster: %s\n", mb::TerminalText(message).c_str());
   return 1;
 }
 
@@ -285,7 +285,9 @@ int main(int argc, char** argv) {
       return Fail(end.message);
     case mb::RosterEndKind::kEdit: {
       mb::HandOverListPlace({end.record_name, end.view_state});
-      const int error_number = mb::ExecProgram(mb::ProgramBeside("markbook"), {end.record_name});
+      // After "--": a record named like an option must reach markbook as its record name.
+      const int error_number =
+          mb::ExecProgram(mb::ProgramBeside("markbook"), {"--", end.record_name});
       mb::ReleaseHandOverScreen();
       Fail(std::string("cannot start markbook: ") + std::strerror(error_number));
       return mb::ExecFailureStatus(error_number);
