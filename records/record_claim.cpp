@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/system/class_files.h"
+#include "records/record_history.h"
 
 namespace mb {
 
@@ -30,6 +31,15 @@ FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
   // Only the lock's holder may save this record, so no save of it is under way.
   int removed = 0;
   RemoveLeftoverTemporaries(name, removed);
+  std::string folder;
+  std::string file_name;
+  SplitFilePath(name, folder, file_name);
+  const std::string history = HistoryFolder(data_path);
+  HeldFolder held;
+  if (HoldFolder(history.substr(0, history.size() - 1), held).ok()) {
+    RemoveLeftoverTemporaries(history + file_name, removed);
+  }
+  ReleaseFolder(held);
   return {};
 }
 

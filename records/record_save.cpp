@@ -1,5 +1,7 @@
 #include "records/record_save.h"
 
+#include "platform/system/class_files.h"
+#include "platform/system/record_lock.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "records/record_history.h"
@@ -15,6 +17,15 @@ SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_
   }
   if (now != loaded_identity && !overwrite_changed) {
     return {SaveOutcome::kChangedOnDisk, {}, {}};
+  }
+  // A lock file removed or replaced under the caller may have let a second editor in: nothing
+  // is written then, not even the history.
+  if (const FileError lock = CheckHeldRecordLock(RecordFileName(data_path, record_name));
+      !lock.ok()) {
+    return {SaveOutcome::kFailed,
+            "record file " + QuotedFileName(RecordFileName(data_path, record_name)) +
+                " is not saved: " + FileErrorReason(lock),
+            {}};
   }
   SaveResult result;
   if (const FileStatus kept = KeepRecordHistory(data_path, record_name); !kept.ok) {

@@ -570,8 +570,10 @@ FileError CopyFileWhole(const EditedFile& from, const HeldFolder& to_folder,
     Sys().close(source);
     return error;
   }
+  // Named after the record, not the version, so that the record's next claim finds what a copy
+  // killed half-way left.
   std::string temp;
-  const int fd = CreateTemporaryFile(to_folder.fd, to, temp);
+  const int fd = CreateTemporaryFile(to_folder.fd, from.name, temp);
   if (fd < 0) {
     Sys().close(source);
     return FileError{FileStep::kCreate, errno};

@@ -73,7 +73,7 @@ FileError WriteOwnFile(const std::string& path, std::string_view bytes);
 FileError ReadPlainFile(const std::string& path, std::string& bytes);
 
 // Copies the edited file `from` into the new file `to` of the held folder, whole or not at all:
-// a temporary file beside `to` gets the bytes and the mode, group and extended attributes (ACLs
+// a temporary file beside `to`, named after `from`, gets the bytes and the mode, group and extended attributes (ACLs
 // included) of `from`, is synced and linked to `to` (never replacing it: EEXIST at kCreate), and
 // the folder is synced. Where the group or the attributes cannot be given, the copy is readable
 // by this user alone rather than by more.
