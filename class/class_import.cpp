@@ -72,14 +72,14 @@ std::optional<ImportColumns> FindColumns(const std::vector<std::string>& header)
 
 // The CP437 bytes of a UTF-8 field, trimmed of spaces; false with `reason` when a byte sequence
 // is not UTF-8 or a character has no CP437 form (control characters included).
-// A value a row gave, as a refusal quotes it: in double quotes, in the glyphs the console shows,
-// and cut after 60 characters, so that a huge field cannot flood the message.
+// A value a row gave, as a refusal quotes it: in double quotes and cut after 60 characters, so
+// that a huge field cannot flood the message. Reasons are CP437, as the values are.
 std::string QuotedValue(std::string_view cp437) {
   constexpr size_t kShownCharacters = 60;
   if (cp437.size() <= kShownCharacters) {
-    return "\"" + Cp437ToUtf8(cp437) + "\"";
+    return "\"" + std::string(cp437) + "\"";
   }
-  return "\"" + Cp437ToUtf8(cp437.substr(0, kShownCharacters)) + "...\" (" +
+  return "\"" + std::string(cp437.substr(0, kShownCharacters)) + "...\" (" +
          std::to_string(cp437.size()) + " characters)";
 }
 

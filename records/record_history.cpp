@@ -7,11 +7,11 @@
 #include "platform/system/class_files.h"
 #include "platform/system/clock.h"
 #include "platform/system/files.h"
+#include "platform/system/path_parts.h"
 
 namespace mb {
 namespace {
 
-constexpr std::string_view kRecordSuffix = ".scr";
 constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr int64_t kSecondsPerDay = 86'400;
 // "YYYYMMDDTHHMMSS.nnnnnnnnnZ"
@@ -44,14 +44,9 @@ std::optional<int64_t> ReadDigits(std::string_view text, size_t at, size_t count
 
 // The folder part of DataPath (with its "/") and the prefix every record file name starts with.
 void SplitDataPath(std::string_view data_path, std::string& folder, std::string& prefix) {
-  const size_t slash = data_path.rfind('/');
-  if (slash == std::string_view::npos) {
-    folder.clear();
-    prefix = std::string(data_path);
-  } else {
-    folder = std::string(data_path.substr(0, slash + 1));
-    prefix = std::string(data_path.substr(slash + 1));
-  }
+  const PathParts parts = SplitPath(data_path);
+  folder = std::string(parts.folder);
+  prefix = std::string(parts.name);
 }
 
 FileStatus Failure(std::string_view what, std::string_view path, const FileError& error) {

@@ -10,6 +10,7 @@
 #include "class/class_listing.h"
 #include "class/new_student.h"
 #include "platform/pc/cp437.h"
+#include "platform/system/command_line.h"
 #include "platform/system/files.h"
 #include "records/record_file.h"
 #include "reports/class_csv.h"
@@ -18,14 +19,14 @@ namespace mb {
 namespace {
 
 int Unusable(const std::string& message) {
-  std::fprintf(stderr, "roster: %s\n", message.c_str());
+  std::fprintf(stderr, "roster: %s\n", TerminalText(message).c_str());
   return 1;
 }
 
 // The reason may quote a student's name, which is CP437 by now and goes out as UTF-8 again.
 void SayRefused(const std::string& csv_path, const RefusedRow& row) {
-  std::fprintf(stderr, "roster: %s:%d: %s\n", csv_path.c_str(), row.line,
-               Cp437ToUtf8(row.reason).c_str());
+  std::fprintf(stderr, "roster: %s:%d: %s\n", TerminalText(csv_path).c_str(), row.line,
+               TerminalText(Cp437ToUtf8(row.reason)).c_str());
 }
 
 std::string Counted(size_t count, const char* one, const char* many) {
