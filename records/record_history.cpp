@@ -81,7 +81,7 @@ FileStatus HoldHistory(std::string_view data_path, bool make, HeldFolder& histor
     return {};
   }
   if (held.error_number != ENOENT || held.refusal != nullptr) {
-    return Failure("cannot use the history folder", path, held);
+    return Failure("cannot use", path, held);
   }
   if (!make) {
     missing = true;
@@ -97,7 +97,7 @@ FileStatus HoldHistory(std::string_view data_path, bool make, HeldFolder& histor
     return Failure("cannot create", path, made);
   }
   held = HoldFolder(path, history);
-  return held.ok() ? FileStatus{} : Failure("cannot use the history folder", path, held);
+  return held.ok() ? FileStatus{} : Failure("cannot use", path, held);
 }
 
 // The RecordName and time of a history file's name, when it is one of `prefix`'s records.

@@ -23,8 +23,8 @@ SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_
   if (const FileError lock = CheckHeldRecordLock(RecordFileName(data_path, record_name));
       !lock.ok()) {
     return {SaveOutcome::kFailed,
-            "record file " + QuotedFileName(RecordFileName(data_path, record_name)) +
-                " is not saved: " + FileErrorReason(lock),
+            "cannot save record file " + QuotedFileName(RecordFileName(data_path, record_name)) +
+                ": " + FileErrorReason(lock),
             {}};
   }
   SaveResult result;

@@ -17,15 +17,15 @@
 namespace mb {
 namespace {
 
-constexpr const char* kFolderIsLink = "a folder on its way is a symbolic link";
-constexpr const char* kLinkLeaves = "it is a symbolic link to a file outside the class folder";
-constexpr const char* kLinkToNothing = "it is a symbolic link to no file";
-constexpr const char* kOtherNames = "it has another name outside the class folder";
+constexpr const char* kFolderIsLink = "a link is on its path";
+constexpr const char* kLinkLeaves = "it links out of the class";
+constexpr const char* kLinkToNothing = "it links to no file";
+constexpr const char* kOtherNames = "it has a name out of the class";
 constexpr const char* kNotPlain = "it is not a plain file";
-constexpr const char* kNotOwn = "it exists and is not a plain file of this user";
+constexpr const char* kNotOwn = "not your own plain file";
 constexpr const char* kIsLink = "it is a symbolic link";
 constexpr const char* kSeveralNames = "it has several names";
-constexpr const char* kChanged = "it was replaced while being written";
+constexpr const char* kChanged = "it was replaced meanwhile";
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // How deep and how wide the search for a file's other names in the class folder goes.

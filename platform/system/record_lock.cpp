@@ -34,9 +34,9 @@ constexpr size_t kMaxHostBytes = 64;
 constexpr const char* kNoRoomHolder =
     "another markbook (its folder has no room for a lock file naming it)";
 constexpr const char* kOtherNameHolder = "a program using another name of this file";
-constexpr const char* kLockFileGone = "its lock file was removed or replaced while this run held it";
-constexpr const char* kLockFileStrange = "its lock file is not a plain file with one name";
-constexpr const char* kLockFileClosed = "its lock file exists but this user may not open it";
+constexpr const char* kLockFileGone = "its lock file is gone";
+constexpr const char* kLockFileStrange = "its lock file is not plain";
+constexpr const char* kLockFileClosed = "cannot open its lock file";
 
 // A lock this process holds: where its lock file is, and the record file it also locks.
 struct HeldLock {

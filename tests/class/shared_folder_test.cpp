@@ -60,7 +60,7 @@ TEST_F(SharedFolder, RemovingAStudentNeverGoesThroughALinkedHistory) {
     const FileStatus status = RemoveStudent("records/", "ann");
     return status.ok ? std::string("removed") : status.message;
   });
-  EXPECT_NE(removed.find("symbolic link"), std::string::npos) << removed;
+  EXPECT_NE(removed.find("a link is on its path"), std::string::npos) << removed;
   EXPECT_EQ(ReadBytes("records/ann.scr"), RecordBytes("ann"));
   EXPECT_EQ(NamesIn(other_ + "/records"), std::set<std::string>{"y.scr"});
 }

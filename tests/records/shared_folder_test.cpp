@@ -123,7 +123,7 @@ TEST_F(SharedFolder, ARecordLinkedOutOfTheClassIsNeitherWrittenNorCopied) {
     return std::string();
   });
   const std::string outcome = As(kTeacherA, [] { return EditAndSave("x", "overwritten"); });
-  EXPECT_NE(outcome.find("outside the class folder"), std::string::npos) << outcome;
+  EXPECT_NE(outcome.find("links out of the class"), std::string::npos) << outcome;
   EXPECT_EQ(ReadBytes(OtherRecord()), other_before);
   EXPECT_TRUE(HistoryNames().empty());
 
@@ -142,7 +142,7 @@ TEST_F(SharedFolder, AHistoryFolderLinkedOutOfTheClassTakesNothing) {
   });
   const std::string outcome = As(kTeacherA, [] { return EditAndSave("ann", "new"); });
   EXPECT_TRUE(outcome.starts_with("saved, ")) << outcome;
-  EXPECT_NE(outcome.find("symbolic link"), std::string::npos) << outcome;
+  EXPECT_NE(outcome.find("a link is on its path"), std::string::npos) << outcome;
   std::set<std::string> other_names;
   for (const auto& entry : fs::directory_iterator(other_ + "/records")) {
     other_names.insert(entry.path().filename().string());
@@ -187,7 +187,7 @@ TEST_F(SharedFolder, ALockFileRemovedOrReplacedWhileHeldStopsTheSave) {
   EXPECT_TRUE(second.starts_with("refused: ")) << second;
   Plant(kColleagueC, "records/.ann.scr.lock", "C's own file\n", 0664);
   const std::string saved = editor.Finish();
-  EXPECT_NE(saved.find("lock file was removed or replaced"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("its lock file is gone"), std::string::npos) << saved;
   EXPECT_EQ(ReadBytes("records/ann.scr"), RecordBytes("ann"));
   EXPECT_EQ(ReadBytes("records/.ann.scr.lock"), "C's own file\n");
 }

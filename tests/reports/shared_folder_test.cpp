@@ -61,7 +61,7 @@ TEST_F(SharedFolder, TheReportReplacesNothingButItsOwnPlainFile) {
       const FileStatus status = WriteReportFile(kReport, "<p>report</p>");
       return status.ok ? std::string("written") : status.message;
     });
-    EXPECT_NE(written.find("not a plain file of this user"), std::string::npos)
+    EXPECT_NE(written.find("not your own plain file"), std::string::npos)
         << c.what << ": " << written;
     EXPECT_EQ(ReadBytes(c.path), c.bytes) << c.what;
   }
