@@ -220,8 +220,8 @@ ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStude
     if (!row.record_name.empty()) {
       const auto [at, fresh] = taken.records.emplace(row.record_name, row.line);
       if (!fresh) {
-        plan.refused.push_back(
-            {row.line, "the record name " + QuotedValue(row.record_name) + " " + TakenBy(at->second, "")});
+        plan.refused.push_back({row.line, "the record name " + QuotedValue(row.record_name) + " " +
+                                              TakenBy(at->second, "")});
         continue;
       }
       // Its name counts too: a later row of the same name and no record name repeats it.

@@ -19,8 +19,9 @@ FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
     case LockOutcome::kFailed:
       // Without its folder, or with a name no file can have, there is no record to guard;
       // loading it says what is wrong.
-      if (error.refusal == nullptr && (error.error_number == ENOENT ||
-                                       error.error_number == ENOTDIR || error.error_number == EINVAL)) {
+      if (error.refusal == nullptr &&
+          (error.error_number == ENOENT || error.error_number == ENOTDIR ||
+           error.error_number == EINVAL)) {
         return {};
       }
       return {false,

@@ -257,8 +257,8 @@ FileStatus SaveRecord(std::string_view data_path, std::string_view record_name,
     RenewRecordLock(name);
   }
   if (!error.ok()) {
-    return FileStatus{false, "cannot save record file " + QuotedFileName(name) + ": " +
-                                 FileErrorReason(error)};
+    return FileStatus{
+        false, "cannot save record file " + QuotedFileName(name) + ": " + FileErrorReason(error)};
   }
   return FileStatus{};
 }

@@ -72,8 +72,7 @@ std::string RecordsFolder(std::string_view data_path) {
 // Holds the history folder, which is never reached through a symbolic link; makes it first when
 // there is none and `make` says so, with the mode and group of the folder it is in, so that every
 // teacher of the class may add to it. `missing` says there was none (and none was made).
-FileStatus HoldHistory(std::string_view data_path, bool make, HeldFolder& history,
-                       bool& missing) {
+FileStatus HoldHistory(std::string_view data_path, bool make, HeldFolder& history, bool& missing) {
   missing = false;
   const std::string path = HistoryPath(data_path);
   FileError held = HoldFolder(path, history);

@@ -48,8 +48,8 @@ size_t SequenceAt(std::string_view bytes, size_t at, char32_t& point) {
 // Code points that steer rather than show: C0 and C1 controls, DEL, and the marks, embeddings,
 // overrides and isolates of bidirectional text.
 bool Steers(char32_t point) {
-  return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C ||
-         point == 0x200E || point == 0x200F || (point >= 0x202A && point <= 0x202E) ||
+  return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E ||
+         point == 0x200F || (point >= 0x202A && point <= 0x202E) ||
          (point >= 0x2066 && point <= 0x2069);
 }
 

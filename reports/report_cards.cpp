@@ -147,7 +147,8 @@ void AppendComparison(const ReportCardsInput& input, const ReportCardStudent& ca
 
 void AppendUnreadableCard(const ReportCardsInput& input, const ReportCardStudent& card,
                           std::string& out) {
-  out += "<header class=\"masthead\"><h1>Record " + EscapeHtml(FileNameText(card.result.record_name)) +
+  out += "<header class=\"masthead\"><h1>Record " +
+         EscapeHtml(FileNameText(card.result.record_name)) +
          "</h1><p class=\"subtitle\">Report card &middot; class " + EscapeHtml(input.class_name) +
          " &middot; " + EscapeHtml(input.date) + "</p></header>\n";
   out +=

@@ -145,8 +145,7 @@ void CountNames(int fd, const struct stat& target, int depth, nlink_t wanted, nl
     }
     if (S_ISREG(st.st_mode) && SameFile(st, target)) {
       ++found;
-    } else if (S_ISDIR(st.st_mode) && st.st_dev == target.st_dev &&
-               depth < kMaxNameSearchDepth) {
+    } else if (S_ISDIR(st.st_mode) && st.st_dev == target.st_dev && depth < kMaxNameSearchDepth) {
       const int sub = Sys().openat(dirfd(listing), item->d_name, kFolderFlags, 0);
       if (sub >= 0) {
         CountNames(sub, target, depth + 1, wanted, found, entries);
@@ -194,9 +193,8 @@ FileError LinkTargetInClass(const std::string& path, std::string& inside) {
 // Writes `bytes` through a synced temporary file in the folder renamed over `name`, giving it
 // the old file's mode, owner, group and attributes first. Clears `keeps_identity` (and leaves the
 // old file) when the new file cannot be given them.
-FileError ReplaceByRename(const HeldFolder& folder, const std::string& name,
-                          std::string_view bytes, const struct stat* old_st,
-                          bool& keeps_identity) {
+FileError ReplaceByRename(const HeldFolder& folder, const std::string& name, std::string_view bytes,
+                          const struct stat* old_st, bool& keeps_identity) {
   keeps_identity = true;
   std::string temp;
   const int fd = CreateTemporaryFile(folder.fd, name, temp);
@@ -218,8 +216,8 @@ FileError ReplaceByRename(const HeldFolder& folder, const std::string& name,
       keeps_identity = !IsRefusal(errno);
       return fail(FileError{FileStep::kWrite, errno});
     }
-    old_fd = Sys().openat(folder.fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW,
-                          0);
+    old_fd =
+        Sys().openat(folder.fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0);
     if (old_fd < 0) {
       return fail(FileError{FileStep::kOpen, errno});
     }
@@ -492,14 +490,13 @@ FileError WriteOwnFile(const std::string& path, std::string_view bytes) {
     return error;
   }
   struct stat old_st {};
-  const bool exists =
-      Sys().fstatat(folder.fd, name.c_str(), &old_st, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool exists = Sys().fstatat(folder.fd, name.c_str(), &old_st, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) {
     error = FileError{FileStep::kOpen, errno};
   } else if (exists && S_ISDIR(old_st.st_mode)) {
     error = FileError{FileStep::kOpen, EISDIR};
-  } else if (exists && (!S_ISREG(old_st.st_mode) || old_st.st_uid != geteuid() ||
-                        old_st.st_nlink != 1)) {
+  } else if (exists &&
+             (!S_ISREG(old_st.st_mode) || old_st.st_uid != geteuid() || old_st.st_nlink != 1)) {
     error = Refused(FileStep::kOpen, EPERM, kNotOwn);
   } else {
     bool keeps_identity = true;

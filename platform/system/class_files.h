@@ -44,11 +44,11 @@ int CreateTemporaryFile(int folder_fd, const std::string& name, std::string& tem
 // names only when all of them are inside the class folder. Anything else is refused with the
 // reason (see FileErrorReason), and nothing is written.
 struct EditedFile {
-  HeldFolder folder;      // the folder of the file itself (of the link's target)
-  std::string name;       // its name there
-  std::string path;       // folder and name joined: the path its lock and temporaries go beside
-  bool exists = false;    // false: no file of that name yet
-  struct stat info {};    // what it was when found, when it exists
+  HeldFolder folder;    // the folder of the file itself (of the link's target)
+  std::string name;     // its name there
+  std::string path;     // folder and name joined: the path its lock and temporaries go beside
+  bool exists = false;  // false: no file of that name yet
+  struct stat info {};  // what it was when found, when it exists
 };
 
 FileError FindEditedFile(const std::string& path, EditedFile& file);
@@ -73,10 +73,10 @@ FileError WriteOwnFile(const std::string& path, std::string_view bytes);
 FileError ReadPlainFile(const std::string& path, std::string& bytes);
 
 // Copies the edited file `from` into the new file `to` of the held folder, whole or not at all:
-// a temporary file beside `to`, named after `from`, gets the bytes and the mode, group and extended attributes (ACLs
-// included) of `from`, is synced and linked to `to` (never replacing it: EEXIST at kCreate), and
-// the folder is synced. Where the group or the attributes cannot be given, the copy is readable
-// by this user alone rather than by more.
+// a temporary file beside `to`, named after `from`, gets the bytes and the mode, group and extended
+// attributes (ACLs included) of `from`, is synced and linked to `to` (never replacing it: EEXIST at
+// kCreate), and the folder is synced. Where the group or the attributes cannot be given, the copy
+// is readable by this user alone rather than by more.
 FileError CopyFileWhole(const EditedFile& from, const HeldFolder& to_folder, const std::string& to);
 
 // Makes the folder `name` inside the held folder `parent` with the mode and group of `parent`

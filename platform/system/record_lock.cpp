@@ -204,8 +204,8 @@ int OpenLockFileOnce(const HeldLock& held, bool& read_only, bool& exists) {
   constexpr mode_t kReadWrite = 0666;
   const int folder = held.folder.fd;
   const char* name = held.lock_name.c_str();
-  int fd = Calls().openat(folder, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          kReadWrite);
+  int fd =
+      Calls().openat(folder, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kReadWrite);
   if (fd >= 0) {
     struct stat record {};
     if (Calls().fstatat(folder, held.record_name.c_str(), &record, 0) == 0) {

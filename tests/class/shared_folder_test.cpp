@@ -108,7 +108,11 @@ TEST_F(SharedFolder, ANewStudentsRecordIsSyncedBeforeItExists) {
   });
   EXPECT_NE(made.find("Input/output error"), std::string::npos) << made;
   EXPECT_FALSE(fs::exists(fs::symlink_status("records/ann.scr")));
-  EXPECT_EQ(As(kTeacherA, [] { return std::string(CreateStudentRecord("records/", "ann", "Lee, Ann").ok ? "created" : "failed"); }),
+  EXPECT_EQ(As(kTeacherA,
+               [] {
+                 return std::string(
+                     CreateStudentRecord("records/", "ann", "Lee, Ann").ok ? "created" : "failed");
+               }),
             "created");
   EXPECT_EQ(NamesIn("records"), std::set<std::string>{"ann.scr"});
 }

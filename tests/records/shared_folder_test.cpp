@@ -205,7 +205,8 @@ TEST_F(SharedFolder, ALockFileNobodyMayOpenIsNeverDoneWithout) {
           return claimed;
         }
         FileIdentity identity = RecordFileIdentity("records/", "ann");
-        const SaveResult saved = SaveLoadedRecord("records/", "ann", Record("A's"), identity, false);
+        const SaveResult saved =
+            SaveLoadedRecord("records/", "ann", Record("A's"), identity, false);
         return std::string(saved.outcome == SaveOutcome::kSaved ? "taken, saved" : "taken");
       },
       Nothing);
@@ -262,12 +263,20 @@ TEST_F(SharedFolder, HistoryCopiesAndTheirFolderTakeTheRecordsModeGroupAndAcl) {
   Plant(kTeacherA, "records/acl.scr", RecordBytes("A and B"), 0640);
   ASSERT_EQ(std::system("setfacl -m u:61002:rw records/acl.scr"), 0);
 
-  EXPECT_EQ(As(kTeacherA, [] { return EditAndSave("private", "A only, later"); }, 022), "saved");
+  EXPECT_EQ(As(
+                kTeacherA, [] { return EditAndSave("private", "A only, later"); }, 022),
+            "saved");
   EXPECT_EQ(ModeOf("records/history"), 02775u);
   EXPECT_EQ(GroupOf("records/history"), test::kClassGroup);
-  EXPECT_EQ(As(kTeacherB, [] { return EditAndSave("shared", "later"); }, 077), "saved");
-  EXPECT_EQ(As(kColleagueC, [] { return EditAndSave("cy", "later"); }, 022), "saved");
-  EXPECT_EQ(As(kTeacherA, [] { return EditAndSave("acl", "later"); }, 077), "saved");
+  EXPECT_EQ(As(
+                kTeacherB, [] { return EditAndSave("shared", "later"); }, 077),
+            "saved");
+  EXPECT_EQ(As(
+                kColleagueC, [] { return EditAndSave("cy", "later"); }, 022),
+            "saved");
+  EXPECT_EQ(As(
+                kTeacherA, [] { return EditAndSave("acl", "later"); }, 077),
+            "saved");
 
   const auto version_of = [](const std::string& record_name) {
     std::vector<RecordVersion> versions;
@@ -282,8 +291,8 @@ TEST_F(SharedFolder, HistoryCopiesAndTheirFolderTakeTheRecordsModeGroupAndAcl) {
   char acl_copy[256];
   const ssize_t record_size =
       getxattr("records/acl.scr", "system.posix_acl_access", acl_record, sizeof acl_record);
-  const ssize_t copy_size = getxattr(version_of("acl").c_str(), "system.posix_acl_access",
-                                     acl_copy, sizeof acl_copy);
+  const ssize_t copy_size =
+      getxattr(version_of("acl").c_str(), "system.posix_acl_access", acl_copy, sizeof acl_copy);
   ASSERT_GT(record_size, 0);
   ASSERT_EQ(copy_size, record_size);
   EXPECT_EQ(std::string(acl_copy, copy_size), std::string(acl_record, record_size));
@@ -297,9 +306,8 @@ TEST_F(SharedFolder, ALockFileThisUserMayOnlyReadNamesItsHolderAndIsTakenOver) {
   ASSERT_EQ(editor.started(), "taken");
   ASSERT_EQ(ModeOf("records/.ann.scr.lock") & 0022, 0u) << "B may only read the lock file";
   const std::string holder = "markbook (process " + std::to_string(editor.pid());
-  const std::string held = As(kTeacherB, [] {
-    return RecordEditor("records/", "ann") + " | " + ClaimOutcome("ann");
-  });
+  const std::string held =
+      As(kTeacherB, [] { return RecordEditor("records/", "ann") + " | " + ClaimOutcome("ann"); });
   EXPECT_TRUE(held.starts_with(holder)) << held;
   EXPECT_NE(held.find("| refused: record file \"records/ann.scr\" is in use by " + holder),
             std::string::npos)
@@ -342,8 +350,7 @@ TEST_F(SharedFolder, ATakerWhoseLockFileVanishedUnderItStaysOut) {
 // terminal as an escape sequence through the message that names the holder.
 TEST_F(SharedFolder, ALockFilesFieldsReachNoTerminalRaw) {
   Plant(kTeacherA, "records/ann.scr", RecordBytes("ann"), 0664);
-  Plant(kColleagueC, "records/.ann.scr.lock", "\x1b[2Jmark\x07 12\x1b]0;x\x07 lab\x1b[31m\n",
-        0664);
+  Plant(kColleagueC, "records/.ann.scr.lock", "\x1b[2Jmark\x07 12\x1b]0;x\x07 lab\x1b[31m\n", 0664);
   test::Background planted(
       kColleagueC, class_,
       [] {
@@ -352,7 +359,7 @@ TEST_F(SharedFolder, ALockFilesFieldsReachNoTerminalRaw) {
         region.l_type = F_WRLCK;
         region.l_whence = SEEK_SET;
         return fd >= 0 && fcntl(fd, F_OFD_SETLK, &region) == 0 ? std::string("locked")
-                                                                 : std::string("not locked");
+                                                               : std::string("not locked");
       },
       Nothing);
   ASSERT_EQ(planted.started(), "locked");

@@ -13,10 +13,10 @@
 #include "class/class_listing.h"
 #include "class/student_results.h"
 #include "platform/pc/utf8.h"
+#include "records/record_file.h"
 #include "reports/class_csv.h"
 #include "reports/class_report_file.h"
 #include "reports/html_report.h"
-#include "records/record_file.h"
 #include "support/failing_calls.h"
 #include "support/file_bytes.h"
 #include "support/shared_class_folder.h"
@@ -46,13 +46,23 @@ TEST_F(SharedFolder, TheReportReplacesNothingButItsOwnPlainFile) {
   };
   const Case cases[] = {
       {"a link to another class's record",
-       [&] { As(kColleagueC, [&] { symlink(OtherRecord().c_str(), kReport); return std::string(); }); },
+       [&] {
+         As(kColleagueC, [&] {
+           symlink(OtherRecord().c_str(), kReport);
+           return std::string();
+         });
+       },
        OtherRecord(), other_before},
       {"a hard link to a record of the class",
-       [&] { As(kColleagueC, [] { link("records/ann.scr", kReport); return std::string(); }); },
+       [&] {
+         As(kColleagueC, [] {
+           link("records/ann.scr", kReport);
+           return std::string();
+         });
+       },
        InClass("records/ann.scr"), "\"ann's marks\"\r\n"},
-      {"a file of C's own", [&] { Plant(kColleagueC, kReport, "C's notes", 0666); }, InClass(kReport),
-       "C's notes"},
+      {"a file of C's own", [&] { Plant(kColleagueC, kReport, "C's notes", 0666); },
+       InClass(kReport), "C's notes"},
   };
   for (const Case& c : cases) {
     fs::remove(kReport);
@@ -66,11 +76,12 @@ TEST_F(SharedFolder, TheReportReplacesNothingButItsOwnPlainFile) {
     EXPECT_EQ(ReadBytes(c.path), c.bytes) << c.what;
   }
   fs::remove(kReport);
-  EXPECT_EQ(As(kTeacherA, [] {
-              const bool first = WriteReportFile(kReport, "<p>one</p>").ok;
-              const bool second = WriteReportFile(kReport, "<p>two</p>").ok;
-              return std::string(first && second ? "written twice" : "refused");
-            }),
+  EXPECT_EQ(As(kTeacherA,
+               [] {
+                 const bool first = WriteReportFile(kReport, "<p>one</p>").ok;
+                 const bool second = WriteReportFile(kReport, "<p>two</p>").ok;
+                 return std::string(first && second ? "written twice" : "refused");
+               }),
             "written twice");
   EXPECT_EQ(ReadBytes(kReport), "<p>two</p>");
 }

@@ -3,10 +3,10 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <csignal>
-#include <cstdint>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 
 #include "support/file_bytes.h"
