@@ -21,17 +21,7 @@ FileStatus Failure(std::string_view what, std::string_view path, const FileError
   return {false, std::string(what) + " " + Quoted(path) + ": " + FileErrorReason(error)};
 }
 
-// The one-editor lock of a record, held while roster moves it so that no markbook edits it
-// meanwhile, and given up when the move is done.
-struct MoveLock {
-  RecordLock lock;
-  MoveLock() = default;
-  MoveLock(const MoveLock&) = delete;
-  MoveLock& operator=(const MoveLock&) = delete;
-  ~MoveLock() { ReleaseRecordLock(lock); }
-};
-
-FileStatus LockForMove(std::string_view data_path, std::string_view record_name, MoveLock& held) {
+FileStatus LockForMove(std::string_view data_path, std::string_view record_name, HeldClaim& held) {
   return ClaimRecord(data_path, record_name, "roster", held.lock);
 }
 
@@ -39,7 +29,7 @@ FileStatus LockForMove(std::string_view data_path, std::string_view record_name,
 
 FileStatus RestoreVersion(std::string_view data_path, std::string_view record_name,
                           const RecordVersion& version) {
-  MoveLock held;
+  HeldClaim held;
   if (const FileStatus locked = LockForMove(data_path, record_name, held); !locked.ok) {
     return locked;
   }
@@ -70,8 +60,8 @@ FileStatus RenameStudent(std::string_view data_path, std::string_view old_name,
   if (!IsValidRecordName(new_name)) {
     return {false, "not a valid record name: " + Quoted(new_name)};
   }
-  MoveLock held_old;
-  MoveLock held_new;
+  HeldClaim held_old;
+  HeldClaim held_new;
   if (const FileStatus locked = LockForMove(data_path, old_name, held_old); !locked.ok) {
     return locked;
   }
@@ -102,7 +92,7 @@ FileStatus RenameStudent(std::string_view data_path, std::string_view old_name,
   }
   int stayed = 0;
   for (const RecordVersion& version : versions) {
-    const RecordVersion renamed = VersionAt(data_path, new_name, version.time_ns);
+    const RecordVersion renamed = RenamedVersion(data_path, new_name, version);
     if (!MoveFile(VersionFileName(version), VersionFileName(renamed)).ok()) {
       ++stayed;
     }
@@ -115,7 +105,7 @@ FileStatus RenameStudent(std::string_view data_path, std::string_view old_name,
 }
 
 FileStatus RemoveStudent(std::string_view data_path, std::string_view record_name) {
-  MoveLock held;
+  HeldClaim held;
   if (const FileStatus locked = LockForMove(data_path, record_name, held); !locked.ok) {
     return locked;
   }
@@ -124,7 +114,7 @@ FileStatus RemoveStudent(std::string_view data_path, std::string_view record_nam
 }
 
 FileStatus RecoverStudent(std::string_view data_path, std::string_view record_name) {
-  MoveLock held;
+  HeldClaim held;
   if (const FileStatus locked = LockForMove(data_path, record_name, held); !locked.ok) {
     return locked;
   }
