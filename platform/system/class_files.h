@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
+#include "platform/system/held_folder.h"
 
 namespace mb {
 
@@ -16,27 +17,6 @@ namespace mb {
 // that folder. A relative path starts at the current folder, the class folder, and none of its
 // folders may be a link; the folders of an absolute path are the user's own choice up to its
 // last name, which is treated as in a relative one.
-
-// A folder held open for writing into it, found without following a link on the way.
-struct HeldFolder {
-  int fd = -1;
-  std::string path;  // as given, "." for the current folder
-};
-
-// Opens the folder `path` ("" or "." for the current one) as described above; ELOOP at kOpen
-// when one of its folders is a symbolic link.
-FileError HoldFolder(const std::string& path, HeldFolder& folder);
-
-// Closes the folder; closing one not held does nothing.
-void ReleaseFolder(HeldFolder& folder);
-
-// The folder part of `path` ("." when it has none) and its last name.
-void SplitFilePath(const std::string& path, std::string& folder, std::string& name);
-
-// Creates a new temporary file beside `name` in the folder `folder_fd`, readable and writable by
-// this user alone, named as saves name them (a dot, the name, a dot, six letters), never opening
-// anything that was there before; -1 with errno when it cannot.
-int CreateTemporaryFile(int folder_fd, const std::string& name, std::string& temp);
 
 // A file of the class being edited by this user (a record), found by the rule that decides what
 // a save may write to: the name itself when it is a plain file with one name; its target when it
@@ -78,23 +58,6 @@ FileError ReadPlainFile(const std::string& path, std::string& bytes);
 // kCreate), and the folder is synced. Where the group or the attributes cannot be given, the copy
 // is readable by this user alone rather than by more.
 FileError CopyFileWhole(const EditedFile& from, const HeldFolder& to_folder, const std::string& to);
-
-// Makes the folder `name` inside the held folder `parent` with the mode and group of `parent`
-// (a set-group-ID bit kept) and syncs `parent`; EEXIST at kCreate when something has that name.
-FileError MakeFolderLike(const HeldFolder& parent, const std::string& name);
-
-// Gives `from` the name `to` (both files of held folders) without replacing anything at `to`.
-FileError MoveFileBetween(const HeldFolder& from_folder, const std::string& from,
-                          const HeldFolder& to_folder, const std::string& to);
-
-// The names in the held folder, "." and ".." left out, in no particular order.
-FileError ListHeldFolder(const HeldFolder& folder, std::vector<std::string>& names);
-
-// Removes the name `name` (a file or a link) from the held folder.
-FileError RemoveFileIn(const HeldFolder& folder, const std::string& name);
-
-// `name` in `folder` as one path: the name alone for "." or "".
-std::string JoinPath(const std::string& folder, const std::string& name);
 
 // The reason a FileError gives: the refusal's own words for a refusal, else the system's.
 std::string FileErrorReason(const FileError& error);
