@@ -7,6 +7,24 @@
 #include "records/record_history.h"
 
 namespace mb {
+namespace {
+
+// Removes what history copies of the record file `name`, killed half-way, left in the history
+// folder (temporaries named after the record); a history folder that is a link is left alone.
+void RemoveLeftoverHistoryCopies(std::string_view data_path, const std::string& name) {
+  std::string folder;
+  std::string file_name;
+  SplitFilePath(name, folder, file_name);
+  const std::string history = HistoryFolder(data_path);
+  HeldFolder held;
+  if (HoldFolder(history.substr(0, history.size() - 1), held).ok()) {
+    int removed = 0;
+    RemoveLeftoverTemporaries(history + file_name, removed);
+  }
+  ReleaseFolder(held);
+}
+
+}  // namespace
 
 FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
                        std::string_view program, RecordLock& lock) {
@@ -32,15 +50,7 @@ FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
   // Only the lock's holder may save this record, so no save of it is under way.
   int removed = 0;
   RemoveLeftoverTemporaries(name, removed);
-  std::string folder;
-  std::string file_name;
-  SplitFilePath(name, folder, file_name);
-  const std::string history = HistoryFolder(data_path);
-  HeldFolder held;
-  if (HoldFolder(history.substr(0, history.size() - 1), held).ok()) {
-    RemoveLeftoverTemporaries(history + file_name, removed);
-  }
-  ReleaseFolder(held);
+  RemoveLeftoverHistoryCopies(data_path, name);
   return {};
 }
 
