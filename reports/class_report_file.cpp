@@ -17,13 +17,37 @@ ClassReportInput ClassReportOf(const ClassListing& listing, std::string class_na
   return input;
 }
 
-FileStatus WriteReportFile(const std::string& path, std::string_view html) {
-  // Never written in place: a full disk must leave the old report, not a cut one.
-  const FileError written = WriteOwnFile(path, html);
+namespace {
+
+FileStatus WriteStatus(const std::string& path, const FileError& written) {
   if (!written.ok()) {
     return {false, "cannot write " + QuotedFileName(path) + ": " + FileErrorReason(written)};
   }
   return {};
+}
+
+}  // namespace
+
+// Reports are never written in place: a full disk must leave the old report, not a cut one.
+FileStatus WriteReportFile(const std::string& path, std::string_view html) {
+  return WriteStatus(path, WriteOwnFile(path, html));
+}
+
+FileStatus WriteClassReport(const std::string& path, const ClassListing& listing,
+                            const ClassReportInput& head) {
+  StatisticsTally tally;
+  for (const RosterEntry& entry : listing.entries) {
+    TallyStudent(StudentResultOf(entry), tally);
+  }
+  const ClassStatistics stats = FinishStatistics(tally);
+  StudentResult current;  // one student at a time, made from its entry
+  const StudentAt student_at = [&listing, &current](size_t place) -> const StudentResult& {
+    current = StudentResultOf(listing.entries[place]);
+    return current;
+  };
+  return WriteStatus(path, WriteOwnFileWith(path, [&](const PieceSink& put) {
+                       MakeClassReport(head, stats, listing.entries.size(), student_at, put);
+                     }));
 }
 
 }  // namespace mb

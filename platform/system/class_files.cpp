@@ -127,11 +127,17 @@ FileError LinkTargetInClass(const std::string& path, std::string& inside) {
   return FileError{};
 }
 
-// Writes `bytes` through a synced temporary file in the folder renamed over `name`, giving it
-// the old file's mode, owner, group and attributes first. Clears `keeps_identity` (and leaves the
-// old file) when the new file cannot be given them.
-FileError ReplaceByRename(const HeldFolder& folder, const std::string& name, std::string_view bytes,
-                          const struct stat* old_st, bool& keeps_identity) {
+// The content maker of bytes already at hand.
+ContentMaker WholeBytes(std::string_view bytes) {
+  return [bytes](const PieceSink& put) { put(bytes); };
+}
+
+// Writes what `make` makes through a synced temporary file in the folder renamed over `name`,
+// giving it the old file's mode, owner, group and attributes first. Clears `keeps_identity` (and
+// leaves the old file) when the new file cannot be given them.
+FileError ReplaceByRename(const HeldFolder& folder, const std::string& name,
+                          const ContentMaker& make, const struct stat* old_st,
+                          bool& keeps_identity) {
   keeps_identity = true;
   std::string temp;
   const int fd = CreateTemporaryFile(folder.fd, name, temp);
@@ -176,7 +182,11 @@ FileError ReplaceByRename(const HeldFolder& folder, const std::string& name, std
     return fail(FileError{FileStep::kWrite, errno});
   }
   int error_number = 0;
-  if (!WriteAll(fd, bytes, error_number)) {
+  bool written = true;
+  make([&](std::string_view piece) {
+    return written = written && WriteAll(fd, piece, error_number);
+  });
+  if (!written) {
     return fail(FileError{FileStep::kWrite, error_number});
   }
   if (Sys().fsync(fd) != 0) {
@@ -320,8 +330,8 @@ FileError SaveEditedFile(const std::string& path, std::string_view bytes) {
         error = RewriteInPlace(file.folder, file.name, file.info, bytes);
       } else {
         bool keeps_identity = true;
-        error = ReplaceByRename(file.folder, file.name, bytes, file.exists ? &file.info : nullptr,
-                                keeps_identity);
+        error = ReplaceByRename(file.folder, file.name, WholeBytes(bytes),
+                                file.exists ? &file.info : nullptr, keeps_identity);
         if (!keeps_identity) {
           error = RewriteInPlace(file.folder, file.name, file.info, bytes);
         }
@@ -333,6 +343,10 @@ FileError SaveEditedFile(const std::string& path, std::string_view bytes) {
 }
 
 FileError WriteOwnFile(const std::string& path, std::string_view bytes) {
+  return WriteOwnFileWith(path, WholeBytes(bytes));
+}
+
+FileError WriteOwnFileWith(const std::string& path, const ContentMaker& make) {
   if (HasZeroByte(path) || path.empty()) {
     return FileError{FileStep::kOpen, EINVAL};
   }
@@ -355,7 +369,7 @@ FileError WriteOwnFile(const std::string& path, std::string_view bytes) {
     error = Refused(FileStep::kOpen, EPERM, kNotOwn);
   } else {
     bool keeps_identity = true;
-    error = ReplaceByRename(folder, name, bytes, exists ? &old_st : nullptr, keeps_identity);
+    error = ReplaceByRename(folder, name, make, exists ? &old_st : nullptr, keeps_identity);
   }
   ReleaseFolder(folder);
   return error;

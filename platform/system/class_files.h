@@ -48,6 +48,9 @@ FileError SaveEditedFile(const std::string& path, std::string_view bytes);
 // temporary file renamed over it, never in place, keeping an old file's mode and attributes.
 FileError WriteOwnFile(const std::string& path, std::string_view bytes);
 
+// WriteOwnFile for content made piece by piece, so that a large report is never held whole.
+FileError WriteOwnFileWith(const std::string& path, const ContentMaker& make);
+
 // Reads the plain file `path` (no symbolic link, one name) in a folder reached without following
 // a link, at most kMaxReadBytes.
 FileError ReadPlainFile(const std::string& path, std::string& bytes);

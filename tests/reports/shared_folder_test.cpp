@@ -91,12 +91,18 @@ TEST_F(SharedFolder, TheReportReplacesNothingButItsOwnPlainFile) {
 TEST_F(SharedFolder, AReportThatCannotBeWrittenLeavesTheOldOne) {
   const std::string old_report = "<p>" + std::string(100000, 'o') + "</p>";
   Plant(kTeacherA, kReport, old_report, 0644);
+  // Both writers: the page made whole, and the one made piece by piece as `p` writes it.
   const std::string written = As(kTeacherA, [] {
     const test::ScopedCallFault fault("write", ENOSPC);
-    const FileStatus status = WriteReportFile(kReport, "<p>new</p>");
-    return status.ok ? std::string("written") : status.message;
+    const FileStatus whole = WriteReportFile(kReport, "<p>new</p>");
+    const FileStatus streamed =
+        WriteClassReport(kReport, ListClass("records/"), ClassReportInput{});
+    return (whole.ok ? std::string("written") : whole.message) + " | " +
+           (streamed.ok ? std::string("written") : streamed.message);
   });
-  EXPECT_NE(written.find("No space left on device"), std::string::npos) << written;
+  EXPECT_EQ(written,
+            "cannot write \"class-report.html\": No space left on device | "
+            "cannot write \"class-report.html\": No space left on device");
   EXPECT_EQ(ReadBytes(kReport), old_report);
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(".")) {
