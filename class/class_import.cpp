@@ -48,16 +48,22 @@ bool OneOf(const std::string& key, std::initializer_list<std::string_view> names
 std::optional<ImportColumns> FindColumns(const std::vector<std::string>& header) {
   ImportColumns columns;
   for (size_t i = 0; i < header.size(); ++i) {
-    const std::string key = HeaderKey(header[i]);
     int* column = nullptr;
-    if (OneOf(key, {"name", "student", "student name", "full name"})) {
-      column = &columns.name;
-    } else if (OneOf(key, {"surname", "last name", "family name"})) {
-      column = &columns.surname;
-    } else if (OneOf(key, {"given name", "given names", "first name", "forename"})) {
-      column = &columns.given;
-    } else if (OneOf(key, {"record", "record name", "id"})) {
-      column = &columns.record;
+    switch (ClassifyImportHeader(header[i])) {
+      case ImportHeader::kName:
+        column = &columns.name;
+        break;
+      case ImportHeader::kSurname:
+        column = &columns.surname;
+        break;
+      case ImportHeader::kGiven:
+        column = &columns.given;
+        break;
+      case ImportHeader::kRecord:
+        column = &columns.record;
+        break;
+      case ImportHeader::kOther:
+        break;
     }
     // The first of two columns of the same kind is the one taken.
     if (column != nullptr && *column < 0) {
@@ -165,6 +171,27 @@ std::string TakenBy(int line, const std::string& existing_record) {
 }
 
 }  // namespace
+
+ImportHeader ClassifyImportHeader(std::string_view cell) {
+  const std::string key = HeaderKey(cell);
+  if (OneOf(key, {"name", "student", "student name", "full name"})) {
+    return ImportHeader::kName;
+  }
+  if (OneOf(key, {"surname", "last name", "family name"})) {
+    return ImportHeader::kSurname;
+  }
+  if (OneOf(key, {"given name", "given names", "first name", "forename"})) {
+    return ImportHeader::kGiven;
+  }
+  if (OneOf(key, {"record", "record name", "id"})) {
+    return ImportHeader::kRecord;
+  }
+  return ImportHeader::kOther;
+}
+
+bool ImportedText(std::string_view utf8, std::string& cp437, std::string& reason) {
+  return ToCp437(utf8, cp437, reason);
+}
 
 ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStudent>& existing) {
   ImportPlan plan;

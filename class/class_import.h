@@ -33,6 +33,14 @@ struct ImportPlan {
   std::vector<RefusedRow> refused;       // in file order
 };
 
+// What a header cell of a class list names; case and spacing do not matter.
+enum class ImportHeader { kOther, kName, kSurname, kGiven, kRecord };
+ImportHeader ClassifyImportHeader(std::string_view cell);
+
+// The CP437 bytes of a UTF-8 field of a class list, trimmed of spaces; false with `reason` when
+// it is not UTF-8 or holds a character a record cannot.
+bool ImportedText(std::string_view utf8, std::string& cp437, std::string& reason);
+
 // The widest student's name: field 1 of the form holds 25 characters.
 inline constexpr size_t kMaxImportedNameLength = 25;
 

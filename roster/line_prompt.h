@@ -13,6 +13,10 @@ namespace mb {
 bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
                 std::string& text);
 
+// PromptLine starting from the text `text` already holds, which Backspace can take back.
+bool EditLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
+              std::string& text);
+
 // The answer to a question put by AskYesNo.
 enum class Answer { kYes, kNo, kCancelled };
 

@@ -50,6 +50,9 @@ ActionResult FindStudent(Roster& roster);
 // F3: goes to the next student that the last find's text matches.
 ActionResult FindNext(Roster& roster);
 
+// "m": the class marks sheet, a row per student and the score slots across, until it is left.
+ActionResult OpenMarksSheetAction(Roster& roster);
+
 // "q": ends the run.
 ActionResult Quit(Roster& roster);
 

@@ -1,0 +1,164 @@
+#include <string>
+#include <vector>
+
+#include "class/score_slot.h"
+#include "class/sheet_save.h"
+#include "platform/console.h"
+#include "platform/key_string.h"
+#include "roster/sheet_keys.h"
+#include "roster/sheet_session.h"
+
+namespace mb {
+namespace {
+
+std::string Counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The first few fields that differ between what the sheet loaded and the disk, as slot labels
+// or field numbers.
+std::string Differences(const GradeRecord& loaded, const GradeRecord& on_disk) {
+  std::string text;
+  int shown = 0;
+  for (int f = 1; f <= kFieldCount; ++f) {
+    if (loaded.value[static_cast<size_t>(f)] == on_disk.value[static_cast<size_t>(f)]) {
+      continue;
+    }
+    if (shown == 3) {
+      return text + " ...";
+    }
+    const bool score = f >= SlotField(0) && f <= SlotField(kSlotCount - 1);
+    text += (shown > 0 ? ", " : "") +
+            (score ? SlotLabel(SlotIndex(f)) : "field " + std::to_string(f));
+    ++shown;
+  }
+  return text;
+}
+
+// What the teacher chose for a row that changed on disk.
+enum class ConflictAnswer { kOverwrite, kDrop, kLater, kStopped };
+
+ConflictAnswer AskConflict(SheetSession& session, int row, const GradeRecord& on_disk) {
+  session.view.row = row;
+  RevealCursor(session.view, CurrentSheetGeometry(), static_cast<int>(session.sheet.rows.size()));
+  const RosterEntry& entry = session.sheet.listing.entries[static_cast<size_t>(row)];
+  const std::string changed =
+      Differences(LoadedRecord(session.sheet.rows[static_cast<size_t>(row)]), on_disk);
+  DrawSession(session, entry.record_name + " changed on disk (" + changed +
+                           "): O save mine over it, D drop mine, L later");
+  for (;;) {
+    const KeyString key = WaitKey();
+    if (key.empty() || StopRequested()) {
+      return ConflictAnswer::kStopped;
+    }
+    if (key == "o" || key == "O") {
+      return ConflictAnswer::kOverwrite;
+    }
+    if (key == "d" || key == "D") {
+      return ConflictAnswer::kDrop;
+    }
+    if (key == "l" || key == "L" || key == CharKey(kEscCode)) {
+      return ConflictAnswer::kLater;
+    }
+  }
+}
+
+// Saves every row with edits; false when a stop was asked for.
+bool SaveAll(SheetSession& session) {
+  size_t saved = 0;
+  size_t dropped = 0;
+  std::vector<std::string> unsaved;
+  std::string history_note;
+  std::string first_reason;
+  for (const int row : RowsToSave(session.sheet)) {
+    RowSave result = SaveSheetRow(session.sheet, row);
+    if (result.outcome == RowSaveOutcome::kChangedOnDisk) {
+      switch (AskConflict(session, row, result.on_disk)) {
+        case ConflictAnswer::kStopped:
+          return false;
+        case ConflictAnswer::kOverwrite:
+          result = SaveSheetRow(session.sheet, row, ChangedOnDisk::kOverwrite);
+          break;
+        case ConflictAnswer::kDrop:
+          result = SaveSheetRow(session.sheet, row, ChangedOnDisk::kDrop);
+          break;
+        case ConflictAnswer::kLater:
+          break;
+      }
+    }
+    const std::string& name = session.sheet.listing.entries[static_cast<size_t>(row)].record_name;
+    switch (result.outcome) {
+      case RowSaveOutcome::kSaved:
+        ++saved;
+        if (!result.history_kept && history_note.empty()) {
+          history_note = " History not kept: " + result.message;
+        }
+        break;
+      case RowSaveOutcome::kDropped:
+        ++dropped;
+        break;
+      case RowSaveOutcome::kNothing:
+        break;
+      default:
+        unsaved.push_back(name);
+        if (first_reason.empty()) {
+          first_reason = name + ": " + result.message;
+        }
+        break;
+    }
+  }
+  std::string message = "Saved " + Counted(saved, "student", "students") + ".";
+  if (dropped > 0) {
+    message += " " + Counted(dropped, "student", "students") + " taken from disk.";
+  }
+  if (!unsaved.empty()) {
+    message = "Saved " + std::to_string(saved) + "; " + std::to_string(unsaved.size()) +
+              " not (marked !, edits kept): " + first_reason;
+  }
+  session.message = message + history_note;
+  return true;
+}
+
+}  // namespace
+
+SheetStep SaveSheet(SheetSession& session) {
+  if (PendingRowCount(session.sheet) == 0) {
+    session.message = "Nothing to save.";
+    return SheetStep::kStay;
+  }
+  return SaveAll(session) ? SheetStep::kStay : SheetStep::kStop;
+}
+
+SheetStep LeaveSheet(SheetSession& session) {
+  const int pending = PendingRowCount(session.sheet);
+  if (pending == 0) {
+    return SheetStep::kLeave;
+  }
+  DrawSession(session, Counted(static_cast<size_t>(pending), "student has", "students have") +
+                           " unsaved marks: S save, L leave them unsaved, Esc stay");
+  for (;;) {
+    const KeyString key = WaitKey();
+    if (key.empty() || StopRequested()) {
+      return SheetStep::kStop;
+    }
+    if (key == CharKey(kEscCode)) {
+      session.message = "Still in the sheet.";
+      return SheetStep::kStay;
+    }
+    if (key == "l" || key == "L") {
+      session.message = "Left the sheet; " +
+                        Counted(static_cast<size_t>(pending), "student's", "students'") +
+                        " marks not saved.";
+      return SheetStep::kLeave;
+    }
+    if (key == "s" || key == "S") {
+      if (!SaveAll(session)) {
+        return SheetStep::kStop;
+      }
+      // Rows that could not be saved keep the sheet open, with their edits.
+      return PendingRowCount(session.sheet) == 0 ? SheetStep::kLeave : SheetStep::kStay;
+    }
+  }
+}
+
+}  // namespace mb
