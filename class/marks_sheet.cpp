@@ -9,7 +9,7 @@
 #include "class/class_order.h"
 #include "class/students_in_use.h"
 #include "grading/field_table.h"
-#include "grading/record_claim.h"
+#include "records/record_claim.h"
 
 namespace mb {
 namespace {

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/files.h"
-#include "platform/utf8.h"
+#include "platform/pc/cp437.h"
+#include "platform/system/files.h"
+#include "platform/pc/utf8.h"
 
 namespace mb {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "class/score_slot.h"
-#include "grading/record_file.h"
+#include "records/record_file.h"
 
 namespace mb {
 

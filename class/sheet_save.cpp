@@ -1,9 +1,9 @@
 #include "class/sheet_save.h"
 
-#include "grading/record_claim.h"
-#include "grading/record_file.h"
-#include "grading/record_history.h"
-#include "platform/record_lock.h"
+#include "records/record_claim.h"
+#include "records/record_file.h"
+#include "records/record_save.h"
+#include "platform/system/record_lock.h"
 
 namespace mb {
 namespace {
@@ -41,6 +41,11 @@ RowSave SaveSheetRow(MarksSheet& sheet, int row, ChangedOnDisk changed) {
     return Failed(sheet_row, claimed.message);
   }
   entry.in_use_by.clear();
+  FileIdentity identity;
+  if (const FileStatus looked = CheckRecordIdentity(sheet.data_path, entry.record_name, identity);
+      !looked.ok) {
+    return Failed(sheet_row, looked.message);
+  }
   GradeRecord on_disk;
   if (const FileStatus loaded = LoadRecord(sheet.data_path, entry.record_name, on_disk);
       !loaded.ok) {
@@ -58,13 +63,19 @@ RowSave SaveSheetRow(MarksSheet& sheet, int row, ChangedOnDisk changed) {
     }
   }
   const GradeRecord saved = WithSheetEdits(on_disk, sheet_row);
-  const FileStatus kept = KeepRecordHistory(sheet.data_path, entry.record_name);
-  if (const FileStatus written = SaveRecord(sheet.data_path, entry.record_name, saved);
-      !written.ok) {
-    return Failed(sheet_row, written.message);
+  // The identity of the file just compared: a writer that took no lock and changed it since is
+  // caught by the save path's own check.
+  const SaveResult written =
+      SaveLoadedRecord(sheet.data_path, entry.record_name, saved, identity, false);
+  if (written.outcome == SaveOutcome::kChangedOnDisk) {
+    sheet_row.problem = "changed on disk while it was being saved";
+    return {RowSaveOutcome::kFailed, sheet_row.problem, {}, true};
+  }
+  if (written.outcome == SaveOutcome::kFailed) {
+    return Failed(sheet_row, written.reason);
   }
   SettleRow(sheet, row, saved);
-  return {RowSaveOutcome::kSaved, kept.ok ? std::string() : kept.message, {}, kept.ok};
+  return {RowSaveOutcome::kSaved, written.history_note, {}, written.history_note.empty()};
 }
 
 std::vector<int> RowsToSave(const MarksSheet& sheet) {

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "class/marks_sheet.h"
-#include "platform/console.h"
-#include "platform/key_string.h"
+#include "platform/pc/console.h"
+#include "platform/pc/key_string.h"
 #include "roster/list_actions.h"
 #include "roster/list_order.h"
 #include "roster/sheet_keys.h"

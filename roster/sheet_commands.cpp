@@ -4,7 +4,7 @@
 #include "class/class_find.h"
 #include "class/class_order.h"
 #include "class/score_slot.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "roster/line_prompt.h"
 #include "roster/list_order.h"
 #include "roster/pick_list.h"

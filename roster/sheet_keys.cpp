@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/key_string.h"
+#include "platform/pc/key_string.h"
 
 namespace mb {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "class/score_slot.h"
 #include "class/sheet_save.h"
-#include "platform/console.h"
-#include "platform/key_string.h"
+#include "platform/pc/console.h"
+#include "platform/pc/key_string.h"
 #include "roster/sheet_keys.h"
 #include "roster/sheet_session.h"
 

@@ -5,7 +5,7 @@
 
 #include "class/score_slot.h"
 #include "grading/field_numbers.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "roster/list_style.h"
 #include "roster/sheet_keys.h"
 
