@@ -20,7 +20,10 @@
 #include "platform/system/signals.h"
 #include "platform/terminal/terminal.h"
 #include "records/record_file.h"
+#include "class/marks_sheet.h"
 #include "reports/class_csv.h"
+#include "reports/scores_csv.h"
+#include "roster/import_scores_option.h"
 #include "roster/import_option.h"
 #include "roster/list_place.h"
 #include "roster/report_commands.h"
@@ -40,7 +43,17 @@ constexpr const char* kUsageHead =
     "PATH.\n"
     "\n";
 
-enum OptionId { kHelp = 1, kVersion, kCsv, kImport, kReport, kReportCards };
+enum OptionId {
+  kHelp = 1,
+  kVersion,
+  kCsv,
+  kImport,
+  kReport,
+  kReportCards,
+  kAllScores,
+  kImportScores,
+  kSkipRefused,
+};
 
 // One option: how the command line spells it and how the help shows it. A new option is a row.
 struct RosterOption {
@@ -58,6 +71,20 @@ constexpr std::array kRosterOptions = {
                  "    --import=FILE",
                  "add a student for each row of the CSV class list FILE;\n"
                  "nothing already in the class is changed"},
+    RosterOption{{"all-scores", '\0', false, kAllScores},
+                 "    --all-scores",
+                 "with --csv: add every score slot, headed P1.1 to P4.20\n"
+                 "or by the column's name"},
+    RosterOption{{"import-scores", '\0', true, kImportScores},
+                 "    --import-scores=FILE",
+                 "put the marks of the CSV file FILE into the class: the\n"
+                 "first column names the student (record or name), the\n"
+                 "others a slot (P2.6) or a column's name; nothing is\n"
+                 "written when a row is refused"},
+    RosterOption{{"skip-refused", '\0', false, kSkipRefused},
+                 "    --skip-refused",
+                 "with --import-scores: write the rows taken even when\n"
+                 "others are refused"},
     RosterOption{{"report", '\0', true, kReport},
                  "    --report=FILE",
                  "write the printable class report (HTML) to FILE"},
@@ -127,7 +154,7 @@ int UsageError(const std::string& message) {
   return mb::ReportUsageError(kProgram, message);
 }
 
-int PrintCsv() {
+int PrintCsv(bool all_scores) {
   if (!mb::IsClassFolder(".")) {
     return Fail("no drive.bas here: this is not a class folder");
   }
@@ -136,11 +163,22 @@ int PrintCsv() {
   if (!read.ok) {
     return Fail(read.message);
   }
-  const mb::ClassListing listing = mb::ListClass(data_path);
+  mb::MarksSheet sheet;
+  if (all_scores) {
+    sheet = mb::OpenMarksSheet(data_path, {});
+  } else {
+    sheet.listing = mb::ListClass(data_path);
+  }
+  const mb::ClassListing& listing = sheet.listing;
   if (!listing.status.ok) {
     return Fail(listing.status.message);
   }
-  const std::string csv = mb::FormatRosterCsv(listing.entries);
+  // Heads that cannot be told apart would come back into the wrong slots: say so, print labels.
+  if (all_scores && !sheet.columns_problem.empty()) {
+    Fail(sheet.columns_problem + "; slots headed by their labels");
+  }
+  const std::string csv =
+      all_scores ? mb::FormatScoresCsv(sheet) : mb::FormatRosterCsv(listing.entries);
   // A failed write is reported once the output is closed, like any other.
   std::fwrite(csv.data(), 1, csv.size(), stdout);
   // The report is whole, but a record that could not be read is still trouble worth a status.
@@ -191,7 +229,10 @@ int main(int argc, char** argv) {
     return UsageError(line.error);
   }
   bool csv = false;
+  bool all_scores = false;
+  bool skip_refused = false;
   const mb::ParsedOption* import = nullptr;
+  const mb::ParsedOption* import_scores = nullptr;
   const mb::ParsedOption* report = nullptr;
   for (const mb::ParsedOption& option : line.options) {
     switch (option.id) {
@@ -206,6 +247,15 @@ int main(int argc, char** argv) {
         break;
       case kImport:
         import = &option;
+        break;
+      case kAllScores:
+        all_scores = true;
+        break;
+      case kImportScores:
+        import_scores = &option;
+        break;
+      case kSkipRefused:
+        skip_refused = true;
         break;
       case kReport:
       case kReportCards:
@@ -229,9 +279,16 @@ int main(int argc, char** argv) {
                   "\": " + mb::SystemReason(entered.error_number));
     }
   }
-  if (csv || import != nullptr || report != nullptr) {
+  if (all_scores && !csv) {
+    return UsageError("--all-scores goes with --csv");
+  }
+  if (skip_refused && import_scores == nullptr) {
+    return UsageError("--skip-refused goes with --import-scores");
+  }
+  if (csv || import != nullptr || import_scores != nullptr || report != nullptr) {
     if (!operands.select.empty()) {
-      const char* option = import != nullptr   ? "--import"
+      const char* option = import_scores != nullptr ? "--import-scores"
+                           : import != nullptr      ? "--import"
                            : report != nullptr ? "--report"
                                                : "--csv";
       return UsageError(std::string(option) + " takes no record name, and '" + operands.select +
@@ -240,10 +297,14 @@ int main(int argc, char** argv) {
     if (import != nullptr) {
       return mb::FinishStandardOutput(kProgram, mb::ImportClassList(import->argument));
     }
+    if (import_scores != nullptr) {
+      return mb::FinishStandardOutput(kProgram,
+                                      mb::ImportScores(import_scores->argument, skip_refused));
+    }
     if (report != nullptr) {
       return mb::FinishStandardOutput(kProgram, mb::WriteReportCommand(report->argument));
     }
-    return mb::FinishStandardOutput(kProgram, PrintCsv());
+    return mb::FinishStandardOutput(kProgram, PrintCsv(all_scores));
   }
   mb::RosterOptions options;
   // Taken in any case, so that the place is used once and reaches no later program.

@@ -55,21 +55,20 @@ const SheetKey* FindSheetKey(std::string_view key) {
 }
 
 std::string SheetKeyLine(int width) {
-  const size_t room = width > 0 ? static_cast<size_t>(width) : 0;
+  // The help goes last but always fits: it is the way to every other key.
+  const std::string help = std::string(kGap) + "F1 help";
+  const size_t room = width > 0 ? static_cast<size_t>(width) - help.size() : 0;
   std::string line = "0-9 mark  Enter down  Del clear";
   for (const SheetKey& entry : kSheetKeys) {
-    if (entry.bottom == nullptr) {
+    if (entry.bottom == nullptr || entry.act == ShowSheetHelp) {
       continue;
     }
-    std::string item = std::string(entry.key_name).substr(0, 1) + " " + entry.bottom;
-    if (entry.act == ShowSheetHelp) {
-      item = std::string("F1 ") + entry.bottom;
-    }
+    const std::string item = std::string(entry.key_name).substr(0, 1) + " " + entry.bottom;
     if (line.size() + kGap.size() + item.size() <= room) {
       line += std::string(kGap) + item;
     }
   }
-  return line;
+  return line + help;
 }
 
 }  // namespace mb

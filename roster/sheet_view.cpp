@@ -105,7 +105,12 @@ void DrawHeads(const MarksSheet& sheet, const SheetView& view, const SheetGeomet
     if (slot > LastViewSlot(view)) {
       break;
     }
-    const std::string title = ColumnTitle(sheet.columns, slot);
+    // "P1.10" has five characters; the period is in the title, so the head may drop the P.
+    std::string title = ColumnTitle(sheet.columns, slot);
+    if (sheet.columns.slot[static_cast<size_t>(slot)].name.empty() &&
+        title.size() >= kCellWidth) {
+      title.erase(0, 1);
+    }
     const bool current = slot == view.slot;
     Put(at.head_row, at.first_cell_col + c * kCellWidth, current ? kBarText : kHeadColour,
         current ? kBarBack : kBackColour, Fit(title, kCellWidth - 1));
@@ -231,9 +236,9 @@ void DrawMarksSheet(const MarksSheet& sheet, const SheetView& view, const CellEd
   Put(1, at.cols - 1 - static_cast<int>(students.size()), kHeadColour, kBackColour, students);
 
   const std::string right = RightDetails(sheet, view);
-  const int room = at.cols - 2 - static_cast<int>(right.size());
+  const int room = at.cols - 4 - static_cast<int>(right.size());
   Put(at.info_row, 2, kTextColour, kBackColour, Fit(ColumnDetails(sheet, view), std::max(room, 0)));
-  Put(at.info_row, 2 + std::max(room, 0), kHeadColour, kBackColour, right);
+  Put(at.info_row, 4 + std::max(room, 0), kHeadColour, kBackColour, right);
   DrawHeads(sheet, view, at);
   if (count == 0) {
     Put(at.list_top, at.name_col, kTextColour, kBackColour, " No students yet.");
