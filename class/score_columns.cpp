@@ -209,13 +209,14 @@ std::string FormatColumnsFile(const ScoreColumns& columns) {
     if (column == ScoreColumn{}) {
       continue;
     }
-    out += SlotLabel(i) + " | " + Cp437ToUtf8(column.name) + " | " + column.date + " | ";
-    if (column.maximum) {
-      out += std::to_string(*column.maximum);
+    std::vector<std::string> parts = {SlotLabel(i), Cp437ToUtf8(column.name), column.date,
+                                      column.maximum ? std::to_string(*column.maximum) : ""};
+    // Empty parts at the end are left out, as a person writing the file would.
+    while (parts.back().empty()) {
+      parts.pop_back();
     }
-    // No blank at the end of a line, where an editor might drop it anyway.
-    while (out.back() == ' ') {
-      out.pop_back();
+    for (size_t p = 0; p < parts.size(); ++p) {
+      out += (p == 0 ? "" : " | ") + parts[p];
     }
     out += '\n';
   }
