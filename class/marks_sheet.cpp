@@ -189,7 +189,7 @@ std::string MarkProblem(const MarksSheet& sheet, int index, std::string_view tex
 std::string RowLockedReason(MarksSheet& sheet, int row) {
   RosterEntry& entry = sheet.listing.entries[static_cast<size_t>(row)];
   if (entry.standing == StudentStanding::kUnreadable) {
-    return "Unreadable: " + entry.error;
+    return "Unreadable: " + entry.error;  // the caller shortens it to fit
   }
   entry.in_use_by = RecordEditor(sheet.data_path, entry.record_name);
   if (!entry.in_use_by.empty()) {

@@ -44,8 +44,8 @@ bool StoreMark(SheetSession& session, const std::string& text) {
     return true;
   }
   const int row = session.view.row;
-  if (std::string why = RowLockedReason(session.sheet, row); !why.empty()) {
-    Refuse(session, std::move(why));
+  if (const std::string why = RowLockedReason(session.sheet, row); !why.empty()) {
+    Refuse(session, FirstThatFits({why, "This student cannot be edited now."}));
     return false;
   }
   if (std::string why = MarkProblem(session.sheet, session.view.slot, text); !why.empty()) {
@@ -161,6 +161,15 @@ SheetStep SheetKeyStep(SheetSession& session, const KeyString& key) {
 
 }  // namespace
 
+std::string FirstThatFits(std::initializer_list<std::string> messages) {
+  for (const std::string& message : messages) {
+    if (message.size() <= static_cast<size_t>(kScreenCols)) {
+      return message;
+    }
+  }
+  return messages.size() == 0 ? std::string() : *(messages.end() - 1);
+}
+
 void SheetBell() {
   WritePort(kTimerModePort, kSquareWaveChannel2);
   WritePort(kTimerChannel2Port, static_cast<uint8_t>(kToneDivisor & 0xFF));
@@ -211,7 +220,7 @@ ActionResult OpenMarksSheetAction(Roster& roster) {
     if (status.empty() && !session.sheet.rows.empty()) {
       const SheetRow& row = session.sheet.rows[static_cast<size_t>(session.view.row)];
       const RosterEntry& entry = session.sheet.listing.entries[static_cast<size_t>(session.view.row)];
-      status = !row.problem.empty()       ? "Not saved: " + row.problem
+      status = !row.problem.empty()       ? FirstThatFits({"Not saved: " + row.problem, row.problem})
                : !entry.in_use_by.empty() ? "In use: " + entry.in_use_by + " is editing this student."
                                           : std::string();
     }

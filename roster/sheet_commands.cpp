@@ -127,8 +127,8 @@ SheetStep FillColumn(SheetSession& session) {
 SheetStep EditColumn(SheetSession& session) {
   MarksSheet& sheet = session.sheet;
   if (!sheet.columns_problem.empty()) {
-    return Refuse(session, "Mend " + std::string(kColumnsFileName) + " first: " +
-                               sheet.columns_problem);
+    return Refuse(session, "Column not changed: mend " + std::string(kColumnsFileName) +
+                               " first (its fault was shown on opening).");
   }
   const int slot = session.view.slot;
   ScoreColumn column = sheet.columns.slot[static_cast<size_t>(slot)];

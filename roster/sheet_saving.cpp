@@ -3,6 +3,7 @@
 
 #include "class/score_slot.h"
 #include "class/sheet_save.h"
+#include "grading/field_numbers.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
 #include "roster/sheet_keys.h"
@@ -15,22 +16,39 @@ std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The first few fields that differ between what the sheet loaded and the disk, as slot labels
-// or field numbers.
+// What a teacher calls the field `f` of a record: a slot label for a score, else its part.
+std::string FieldWords(int f) {
+  if (f >= SlotField(0) && f <= SlotField(kSlotCount - 1)) {
+    return SlotLabel(SlotIndex(f));
+  }
+  if (f == field::kName) {
+    return "name";
+  }
+  if (f < field::kFirstScore) {
+    return "weights";
+  }
+  if (f < field::kAdjustment) {
+    return "notes";
+  }
+  return f == field::kAdjustment ? "adjustment" : "cut-offs";
+}
+
+// The first few parts that differ between what the sheet loaded and the disk.
 std::string Differences(const GradeRecord& loaded, const GradeRecord& on_disk) {
-  std::string text;
-  int shown = 0;
+  std::vector<std::string> parts;
   for (int f = 1; f <= kFieldCount; ++f) {
-    if (loaded.value[static_cast<size_t>(f)] == on_disk.value[static_cast<size_t>(f)]) {
-      continue;
+    const std::string words = FieldWords(f);
+    if (loaded.value[static_cast<size_t>(f)] != on_disk.value[static_cast<size_t>(f)] &&
+        (parts.empty() || parts.back() != words)) {
+      parts.push_back(words);
     }
-    if (shown == 3) {
+  }
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i == 3) {
       return text + " ...";
     }
-    const bool score = f >= SlotField(0) && f <= SlotField(kSlotCount - 1);
-    text += (shown > 0 ? ", " : "") +
-            (score ? SlotLabel(SlotIndex(f)) : "field " + std::to_string(f));
-    ++shown;
+    text += (i > 0 ? ", " : "") + parts[i];
   }
   return text;
 }
@@ -44,8 +62,11 @@ ConflictAnswer AskConflict(SheetSession& session, int row, const GradeRecord& on
   const RosterEntry& entry = session.sheet.listing.entries[static_cast<size_t>(row)];
   const std::string changed =
       Differences(LoadedRecord(session.sheet.rows[static_cast<size_t>(row)]), on_disk);
-  DrawSession(session, entry.record_name + " changed on disk (" + changed +
-                           "): O save mine over it, D drop mine, L later");
+  const std::string choices = ": O save mine over it, D drop mine, L later";
+  DrawSession(session,
+              FirstThatFits({entry.record_name + " changed on disk (" + changed + ")" + choices,
+                             entry.record_name + " changed on disk" + choices,
+                             "Changed on disk" + choices}));
   for (;;) {
     const KeyString key = WaitKey();
     if (key.empty() || StopRequested()) {
@@ -91,7 +112,7 @@ bool SaveAll(SheetSession& session) {
       case RowSaveOutcome::kSaved:
         ++saved;
         if (!result.history_kept && history_note.empty()) {
-          history_note = " History not kept: " + result.message;
+          history_note = result.message;
         }
         break;
       case RowSaveOutcome::kDropped:
@@ -112,10 +133,14 @@ bool SaveAll(SheetSession& session) {
     message += " " + Counted(dropped, "student", "students") + " taken from disk.";
   }
   if (!unsaved.empty()) {
-    message = "Saved " + std::to_string(saved) + "; " + std::to_string(unsaved.size()) +
-              " not (marked !, edits kept): " + first_reason;
+    const std::string head = "Saved " + std::to_string(saved) + "; " +
+                             std::to_string(unsaved.size()) + " not, marked ! (edits kept)";
+    message = FirstThatFits({head + ": " + first_reason, head + ": " + unsaved.front(), head});
+  } else if (!history_note.empty()) {
+    message = FirstThatFits({message + " History not kept: " + history_note,
+                             message + " The history could not be kept."});
   }
-  session.message = message + history_note;
+  session.message = message;
   return true;
 }
 

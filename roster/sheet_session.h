@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "class/marks_sheet.h"
@@ -18,6 +19,10 @@ struct SheetSession {
 
 // What a key of the sheet leads to.
 enum class SheetStep { kStay, kLeave, kStop };
+
+// The first of `messages` that fits the status line of 80 columns, or the last one; so that a long
+// name or reason drops a detail rather than being cut.
+std::string FirstThatFits(std::initializer_list<std::string> messages);
 
 // Sounds the refusal tone of the suite.
 void SheetBell();
