@@ -35,30 +35,32 @@ int MarkValue(std::string_view text) {
   return value;
 }
 
-std::string& Cell(MarksSheet& sheet, int row, int index) {
-  return sheet.rows[static_cast<size_t>(row)].record.value[static_cast<size_t>(SlotField(index))];
+std::string Cell(const MarksSheet& sheet, int row, int index) {
+  return std::string(RowScore(sheet.rows[static_cast<size_t>(row)], index));
 }
 
 // Sets the cell and keeps the row's pending list: a slot is pending while it differs from the
 // value it was loaded with.
 void PutCell(MarksSheet& sheet, int row, int index, const std::string& text) {
   SheetRow& sheet_row = sheet.rows[static_cast<size_t>(row)];
-  std::string& cell = Cell(sheet, row, index);
+  const std::string cell = Cell(sheet, row, index);
   auto pending = std::find_if(sheet_row.pending.begin(), sheet_row.pending.end(),
                               [index](const PendingScore& p) { return p.index == index; });
+  const bool had_pending = HasPending(sheet_row);
   if (pending == sheet_row.pending.end()) {
     sheet_row.pending.push_back({static_cast<uint8_t>(index), cell});
   } else if (pending->loaded == text) {
     sheet_row.pending.erase(pending);
   }
-  cell = text;
+  sheet.pending_rows += static_cast<int>(HasPending(sheet_row)) - static_cast<int>(had_pending);
+  SetPackedValue(sheet_row.record, SlotField(index), text);
 }
 
 // Marks never change the name, so its sort key is kept rather than made again.
 void Regrade(MarksSheet& sheet, int row) {
   RosterEntry& entry = sheet.listing.entries[static_cast<size_t>(row)];
   std::string name_key = std::move(entry.name_key);
-  GradeStudent(sheet.rows[static_cast<size_t>(row)].record, entry);
+  GradeStudent(UnpackRecord(sheet.rows[static_cast<size_t>(row)].record), entry);
   entry.name_key = std::move(name_key);
 }
 
@@ -109,18 +111,24 @@ void ForgetRow(std::vector<SheetChange>& changes, int row) {
 MarksSheet OpenMarksSheet(std::string_view data_path, RosterOrder order) {
   MarksSheet sheet;
   sheet.data_path = std::string(data_path);
-  std::unordered_map<std::string, GradeRecord> records;
+  // Packed as they are loaded, so that the whole class never stands as full records.
+  std::vector<std::pair<std::string, PackedRecord>> loaded;
   sheet.listing = ListClass(
-      data_path, [&records](const std::string& record_name, const GradeRecord& record) {
-        records.emplace(record_name, record);
+      data_path, [&loaded](const std::string& record_name, const GradeRecord& record) {
+        loaded.emplace_back(record_name, PackRecord(record));
       });
   MarkStudentsInUse(data_path, sheet.listing);
+  std::unordered_map<std::string_view, size_t> loaded_at;
+  loaded_at.reserve(loaded.size());
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    loaded_at.emplace(loaded[i].first, i);
+  }
   sheet.rows.resize(sheet.listing.entries.size());
   for (size_t i = 0; i < sheet.rows.size(); ++i) {
-    const auto found = records.find(sheet.listing.entries[i].record_name);
-    if (found != records.end()) {
-      sheet.rows[i].record = std::move(found->second);
-    }
+    const auto found = loaded_at.find(sheet.listing.entries[i].record_name);
+    // An unreadable record keeps an empty row; it is never edited.
+    sheet.rows[i].record = found != loaded_at.end() ? std::move(loaded[found->second].second)
+                                                    : PackRecord(GradeRecord{});
   }
   SortSheet(sheet, order);
   const FileStatus columns = LoadScoreColumns("", sheet.columns);
@@ -135,9 +143,15 @@ void SortSheet(MarksSheet& sheet, RosterOrder order) {
   MakeNameKeys(entries);
   std::vector<int> by(entries.size());
   std::iota(by.begin(), by.end(), 0);
-  std::stable_sort(by.begin(), by.end(), [&entries, order](int a, int b) {
+  const auto before = [&entries, order](int a, int b) {
     return ComesBefore(entries[static_cast<size_t>(a)], entries[static_cast<size_t>(b)], order);
-  });
+  };
+  // The listing comes in name order, which is most often the order asked for.
+  if (std::is_sorted(by.begin(), by.end(), before)) {
+    sheet.listing.order = order;
+    return;
+  }
+  std::stable_sort(by.begin(), by.end(), before);
   std::vector<RosterEntry> sorted_entries;
   std::vector<SheetRow> sorted_rows;
   std::vector<int> new_place(by.size());
@@ -211,7 +225,7 @@ std::vector<int> FillableRows(const MarksSheet& sheet, int index) {
   for (size_t i = 0; i < sheet.rows.size(); ++i) {
     const RosterEntry& entry = sheet.listing.entries[i];
     if (entry.standing != StudentStanding::kUnreadable && entry.in_use_by.empty() &&
-        sheet.rows[i].record.value[static_cast<size_t>(SlotField(index))].empty()) {
+        RowScore(sheet.rows[i], index).empty()) {
       rows.push_back(static_cast<int>(i));
     }
   }
@@ -237,12 +251,16 @@ bool RedoChange(MarksSheet& sheet, CellChange& cell) {
   return Step(sheet.redo, sheet.undo, sheet, true, cell);
 }
 
+std::string_view RowScore(const SheetRow& row, int index) {
+  return PackedValue(row.record, SlotField(index));
+}
+
 bool HasPending(const SheetRow& row) {
   return !row.pending.empty();
 }
 
 int PendingRowCount(const MarksSheet& sheet) {
-  return static_cast<int>(std::count_if(sheet.rows.begin(), sheet.rows.end(), HasPending));
+  return sheet.pending_rows;
 }
 
 bool IsPending(const SheetRow& row, int index) {
@@ -253,14 +271,14 @@ bool IsPending(const SheetRow& row, int index) {
 GradeRecord WithSheetEdits(const GradeRecord& on_disk, const SheetRow& row) {
   GradeRecord record = on_disk;
   for (const PendingScore& pending : row.pending) {
-    const auto field = static_cast<size_t>(SlotField(pending.index));
-    record.value[field] = row.record.value[field];
+    record.value[static_cast<size_t>(SlotField(pending.index))] =
+        std::string(RowScore(row, pending.index));
   }
   return record;
 }
 
 GradeRecord LoadedRecord(const SheetRow& row) {
-  GradeRecord record = row.record;
+  GradeRecord record = UnpackRecord(row.record);
   for (const PendingScore& pending : row.pending) {
     record.value[static_cast<size_t>(SlotField(pending.index))] = pending.loaded;
   }
@@ -269,7 +287,8 @@ GradeRecord LoadedRecord(const SheetRow& row) {
 
 void SettleRow(MarksSheet& sheet, int row, const GradeRecord& record) {
   SheetRow& sheet_row = sheet.rows[static_cast<size_t>(row)];
-  sheet_row.record = record;
+  sheet_row.record = PackRecord(record);
+  sheet.pending_rows -= static_cast<int>(HasPending(sheet_row));
   sheet_row.pending.clear();
   sheet_row.problem.clear();
   Regrade(sheet, row);

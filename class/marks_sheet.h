@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "class/class_listing.h"
+#include "class/packed_record.h"
 #include "class/roster_order.h"
 #include "class/score_columns.h"
 #include "grading/grade_record.h"
@@ -20,7 +21,7 @@ struct PendingScore {
 
 // What the sheet holds of one student beside its list entry.
 struct SheetRow {
-  GradeRecord record;                 // as loaded, the sheet's edits applied
+  PackedRecord record;                // as loaded, the sheet's edits applied
   std::vector<PendingScore> pending;  // the edited slots, in no set order
   std::string problem;                // why the last save of the row failed; empty otherwise
 };
@@ -48,6 +49,7 @@ struct MarksSheet {
   std::string columns_problem;  // the columns file could not be used; its names stay as they are
   std::vector<SheetChange> undo;
   std::vector<SheetChange> redo;
+  int pending_rows = 0;  // rows with edits not yet saved, kept as they change for the redraw
 };
 
 // Loads every record of the class under `data_path` (each read once), marks the students in
@@ -80,6 +82,9 @@ void FillMarks(MarksSheet& sheet, int index, const std::vector<int>& rows, std::
 // row and slot of its first cell, for the cursor.
 bool UndoChange(MarksSheet& sheet, CellChange& cell);
 bool RedoChange(MarksSheet& sheet, CellChange& cell);
+
+// The text of slot `index` (0 to 79) of the row, edits applied.
+std::string_view RowScore(const SheetRow& row, int index);
 
 // True when the row or the sheet has edits not yet saved.
 bool HasPending(const SheetRow& row);

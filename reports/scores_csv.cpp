@@ -34,8 +34,7 @@ std::string FormatScoresCsv(const MarksSheet& sheet) {
     for (int i = 0; i < kSlotCount; ++i) {
       out += ',';
       out += line < 0 ? CsvField(ScoreCsvHead(sheet.columns, i))
-                      : CsvField(sheet.rows[static_cast<size_t>(line)]
-                                     .record.value[static_cast<size_t>(SlotField(i))]);
+                      : CsvField(RowScore(sheet.rows[static_cast<size_t>(line)], i));
     }
     out += "\r\n";
     start = end + 2;

@@ -62,11 +62,10 @@ std::string RightDetails(const MarksSheet& sheet, const SheetView& view) {
   const int period = PeriodOf(view);
   std::string text;
   if (!sheet.rows.empty()) {
-    const std::string& note =
-        sheet.rows[static_cast<size_t>(view.row)]
-            .record.value[static_cast<size_t>(field::kFirstPeriodText + period - 1)];
+    const std::string_view note = PackedValue(sheet.rows[static_cast<size_t>(view.row)].record,
+                                              field::kFirstPeriodText + period - 1);
     if (!note.empty()) {
-      text += "P" + std::to_string(period) + " note: " + note + "  ";
+      text += "P" + std::to_string(period) + " note: " + std::string(note) + "  ";
     }
   }
   const int pending = PendingRowCount(sheet);
@@ -139,7 +138,7 @@ void DrawRow(const MarksSheet& sheet, const SheetView& view, const CellEdit& edi
       Put(screen_row, col, kTextColour, kBackColour, std::string(kCellWidth, ' '));
       continue;
     }
-    const std::string& score = row.record.value[static_cast<size_t>(SlotField(slot))];
+    const std::string_view score = RowScore(row, slot);
     const bool cursor = current_row && slot == view.slot;
     if (cursor && edit.active) {
       Put(screen_row, col, kBarText, kBarBack, RightAligned(edit.text, kCellWidth - 1));

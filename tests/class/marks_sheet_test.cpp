@@ -161,8 +161,7 @@ TEST_F(MarksSheetTest, UndoAndRedoStepThroughMarksAndFillsAndFollowTheOrder) {
   // Turned around, the rows move; the undo steps go with their students.
   SortSheet(sheet, {OrderKey::kName, true});
   const auto cell = [&sheet, slot](std::string_view name) {
-    return sheet.rows[static_cast<size_t>(RowOf(sheet, name))].record.value[static_cast<size_t>(
-        SlotField(slot))];
+    return std::string(RowScore(sheet.rows[static_cast<size_t>(RowOf(sheet, name))], slot));
   };
   CellChange where;
   ASSERT_TRUE(UndoChange(sheet, where));  // the fill
@@ -226,7 +225,7 @@ TEST_F(MarksSheetTest, AChangeOnDiskIsReportedAndTheTeacherChooses) {
       EXPECT_EQ(chosen.outcome, RowSaveOutcome::kDropped);
     }
     EXPECT_EQ(OnDisk("ann").value, want.value);
-    EXPECT_EQ(sheet.rows[static_cast<size_t>(ann)].record.value, want.value);
+    EXPECT_EQ(UnpackRecord(sheet.rows[static_cast<size_t>(ann)].record).value, want.value);
     EXPECT_FALSE(HasPending(sheet.rows[static_cast<size_t>(ann)]));
   }
 }
@@ -247,11 +246,12 @@ TEST_F(MarksSheetTest, AFailedSaveKeepsTheRowsEdits) {
   EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), RowSaveOutcome::kSaved), 2);
   EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), RowSaveOutcome::kFailed), 1);
   EXPECT_TRUE(HasPending(bob));
-  EXPECT_EQ(bob.record.value[6], "66");
+  EXPECT_EQ(RowScore(bob, 0), "66");
   EXPECT_NE(bob.problem.find("Permission denied"), std::string::npos) << bob.problem;
   EXPECT_EQ(ReadFile("records/bob.scr"), before);
   EXPECT_EQ(OnDisk("ann").value[6], "66");
   EXPECT_EQ(RowsToSave(sheet), std::vector<int>{RowOf(sheet, "bob")});
+  EXPECT_EQ(PendingRowCount(sheet), 1);
   ASSERT_EQ(chmod("records/bob.scr", 0644), 0);
   EXPECT_EQ(SaveSheetRow(sheet, RowOf(sheet, "bob")).outcome, RowSaveOutcome::kSaved);
   EXPECT_TRUE(bob.problem.empty());

@@ -20,9 +20,9 @@ MarksSheet SmallSheet() {
     entry.record_name = record;
     entry.student_name = name;
     sheet.listing.entries.push_back(entry);
-    SheetRow row;
-    row.record.value[1] = name;
-    sheet.rows.push_back(row);
+    GradeRecord values;
+    values.value[1] = name;
+    sheet.rows.push_back({PackRecord(values), {}, {}});
   }
   sheet.columns.slot[0] = {"Quiz 1", "", 20};
   return sheet;
@@ -106,10 +106,10 @@ TEST(ScoreImport, TheClassCsvWithEveryScoreComesBack) {
   MarksSheet sheet = SmallSheet();
   sheet.columns.slot[21].name = "Essay";
   sheet.columns.slot[30].name = "P-test";
-  sheet.rows[0].record.value[6] = "20";
-  sheet.rows[0].record.value[27] = "7";
-  sheet.rows[1].record.value[85] = "999";
-  sheet.rows[3].record.value[36] = "0";
+  SetPackedValue(sheet.rows[0].record, 6, "20");
+  SetPackedValue(sheet.rows[0].record, 27, "7");
+  SetPackedValue(sheet.rows[1].record, 85, "999");
+  SetPackedValue(sheet.rows[3].record, 36, "0");
   const std::string csv = FormatScoresCsv(sheet);
   EXPECT_NE(csv.find(",Status,Quiz 1,P1.2,"), std::string::npos);
   EXPECT_NE(csv.find(",P2.1,Essay,P2.3,"), std::string::npos);
