@@ -108,8 +108,33 @@ def sheet_entry(s):
     per_student = (keys - 3) / 28.0
     print("keys for one assignment of 28 students: %d (%.1f a student and 3)" % (keys, per_student))
     check(keys <= 3 * 28 + 3, "at most 3 keys a student and a constant: %d" % keys)
-    leave_sheet_and_roster(s)
+    s.keys("q")
+    s.wait_text(ROSTER)
     check(len(os.listdir(s.path("records/history"))) == 28, "one kept version a student")
+    # The same mark in slot P1.1 for two students through markbook, the route without the sheet.
+    route = 0
+    s.keys("Home")                 # the sheet left its last row chosen
+    for n in range(2):
+        s.keys("Enter")
+        s.wait_text("Press any key to begin")
+        s.keys("Space")
+        s.wait_text("S Start   H Help   Q Quit")
+        s.keys("s")
+        s.wait_text("F10 done")
+        s.wait_cursor(8, 6)
+        s.type("77")
+        s.keys("F10")
+        s.wait_text("Results:  S Save")
+        s.keys("s")
+        s.wait_text("Saved   S Save")
+        s.keys("q")
+        s.wait_text(ROSTER)
+        s.keys("Down")
+        route += 9
+        check(record_values(s.read("records/%s.scr" % names[n]))[6] == b"77", "saved by markbook")
+    print("keys a student through markbook for slot P1.1: %d" % (route // 2))
+    s.keys("q")
+    check(s.exit_status() == 0, "roster ends with status 0")
 
 
 def sheet_replace(s):
