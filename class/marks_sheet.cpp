@@ -113,8 +113,8 @@ MarksSheet OpenMarksSheet(std::string_view data_path, RosterOrder order) {
   sheet.data_path = std::string(data_path);
   // Packed as they are loaded, so that the whole class never stands as full records.
   std::vector<std::pair<std::string, PackedRecord>> loaded;
-  sheet.listing = ListClass(
-      data_path, [&loaded](const std::string& record_name, const GradeRecord& record) {
+  sheet.listing =
+      ListClass(data_path, [&loaded](const std::string& record_name, const GradeRecord& record) {
         loaded.emplace_back(record_name, PackRecord(record));
       });
   MarkStudentsInUse(data_path, sheet.listing);

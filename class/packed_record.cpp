@@ -27,7 +27,8 @@ GradeRecord UnpackRecord(const PackedRecord& packed) {
 
 std::string_view PackedValue(const PackedRecord& packed, int field) {
   const auto f = static_cast<size_t>(field);
-  return std::string_view(packed.bytes).substr(packed.start[f], packed.start[f + 1] - packed.start[f]);
+  return std::string_view(packed.bytes)
+      .substr(packed.start[f], packed.start[f + 1] - packed.start[f]);
 }
 
 void SetPackedValue(PackedRecord& packed, int field, std::string_view text) {

@@ -12,7 +12,7 @@ namespace mb {
 // The 102 values of a record in one block of bytes, as the marks sheet keeps a whole class: a
 // few hundred bytes a student where a GradeRecord takes over three thousand.
 struct PackedRecord {
-  std::string bytes;                               // the values one after another
+  std::string bytes;                              // the values one after another
   std::array<uint32_t, kFieldCount + 2> start{};  // value f is bytes[start[f], start[f + 1])
 
   bool operator==(const PackedRecord&) const = default;

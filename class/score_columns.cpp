@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/pc/cp437.h"
-#include "platform/system/files.h"
 #include "platform/pc/utf8.h"
+#include "platform/system/files.h"
 
 namespace mb {
 namespace {
@@ -140,8 +140,7 @@ std::string ColumnTitle(const ScoreColumns& columns, int index) {
   return name.empty() ? SlotLabel(index) : name;
 }
 
-std::optional<int> FindColumn(const ScoreColumns& columns, std::string_view head,
-                              bool& ambiguous) {
+std::optional<int> FindColumn(const ScoreColumns& columns, std::string_view head, bool& ambiguous) {
   ambiguous = false;
   const std::string_view key = Trimmed(head);
   if (const std::optional<int> index = ParseSlotLabel(key)) {
@@ -279,7 +278,8 @@ FileStatus SaveScoreColumns(std::string_view folder, const ScoreColumns& columns
     }
   }
   if (!error.ok()) {
-    return {false, "cannot write " + QuotedFileName(path) + ": " + SystemReason(error.error_number)};
+    return {false,
+            "cannot write " + QuotedFileName(path) + ": " + SystemReason(error.error_number)};
   }
   return {};
 }

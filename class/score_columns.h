@@ -41,8 +41,7 @@ std::string ColumnTitle(const ScoreColumns& columns, int index);
 
 // The slot a column head names: a slot label ("P2.6") or, any case, the name of exactly one
 // column. None when it names none, or two columns share the name (`ambiguous` then set).
-std::optional<int> FindColumn(const ScoreColumns& columns, std::string_view head,
-                              bool& ambiguous);
+std::optional<int> FindColumn(const ScoreColumns& columns, std::string_view head, bool& ambiguous);
 
 // Why `name` (CP437) cannot be a column's name, or empty when it can.
 std::string ColumnNameProblem(std::string_view name);

@@ -96,8 +96,8 @@ std::vector<int> MatchingRows(const MarksSheet& sheet, KeyKind key, const std::s
   const std::string folded = Folded(text);
   for (size_t i = 0; i < sheet.listing.entries.size(); ++i) {
     const RosterEntry& entry = sheet.listing.entries[i];
-    const bool match = key == KeyKind::kRecord ? entry.record_name == text
-                                               : Folded(entry.student_name) == folded;
+    const bool match =
+        key == KeyKind::kRecord ? entry.record_name == text : Folded(entry.student_name) == folded;
     if (match) {
       rows.push_back(static_cast<int>(i));
     }
@@ -184,8 +184,8 @@ ScoreImportPlan PlanScoreImport(std::string_view csv_text, const MarksSheet& she
     }
     const auto [at, fresh] = line_of_row.emplace(row.sheet_row, row.line);
     if (!fresh) {
-      plan.refused.push_back({row.line, "the student of line " + std::to_string(at->second) +
-                                            " again"});
+      plan.refused.push_back(
+          {row.line, "the student of line " + std::to_string(at->second) + " again"});
       continue;
     }
     plan.rows.push_back(std::move(row));

@@ -1,9 +1,9 @@
 #include "class/sheet_save.h"
 
+#include "platform/system/record_lock.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "records/record_save.h"
-#include "platform/system/record_lock.h"
 
 namespace mb {
 namespace {

@@ -33,10 +33,11 @@ struct RowSave {
   bool history_kept = true;
 };
 
-// Saves one row through the save path MARKBOOK uses: takes the student's one-editor lock for the time of the save (a student another
-// program holds is left alone), reads the record again and compares it with what the sheet
-// loaded, keeps the old file in the history, and writes the record with only the edited score
-// slots changed, whole or not at all. The lock is given up before it returns.
+// Saves one row through the save path MARKBOOK uses: takes the student's one-editor lock for the
+// time of the save (a student another program holds is left alone), reads the record again and
+// compares it with what the sheet loaded, keeps the old file in the history, and writes the record
+// with only the edited score slots changed, whole or not at all. The lock is given up before it
+// returns.
 RowSave SaveSheetRow(MarksSheet& sheet, int row, ChangedOnDisk changed = ChangedOnDisk::kAsk);
 
 // The rows with edits, in sheet order.

@@ -22,8 +22,7 @@ int Unusable(const std::string& message) {
 
 // The reason may quote a student's name, which is CP437 by now and goes out as UTF-8 again.
 void SayRefused(const std::string& csv_path, int line, const std::string& reason) {
-  std::fprintf(stderr, "roster: %s:%d: %s\n", csv_path.c_str(), line,
-               Cp437ToUtf8(reason).c_str());
+  std::fprintf(stderr, "roster: %s:%d: %s\n", csv_path.c_str(), line, Cp437ToUtf8(reason).c_str());
 }
 
 std::string Counted(size_t count, const char* one, const char* many) {

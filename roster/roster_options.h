@@ -29,7 +29,7 @@ struct RosterCommand {
   const ParsedOption* report = nullptr;  // --report or --report-cards
   bool all_scores = false;               // --csv with every score slot
   const ParsedOption* import_scores = nullptr;
-  bool skip_refused = false;             // --import-scores writes the rows taken
+  bool skip_refused = false;  // --import-scores writes the rows taken
   std::vector<std::string> operands;
 };
 

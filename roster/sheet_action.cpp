@@ -219,10 +219,12 @@ ActionResult OpenMarksSheetAction(Roster& roster) {
     session.message.clear();
     if (status.empty() && !session.sheet.rows.empty()) {
       const SheetRow& row = session.sheet.rows[static_cast<size_t>(session.view.row)];
-      const RosterEntry& entry = session.sheet.listing.entries[static_cast<size_t>(session.view.row)];
-      status = !row.problem.empty()       ? FirstThatFits({"Not saved: " + row.problem, row.problem})
-               : !entry.in_use_by.empty() ? "In use: " + entry.in_use_by + " is editing this student."
-                                          : std::string();
+      const RosterEntry& entry =
+          session.sheet.listing.entries[static_cast<size_t>(session.view.row)];
+      status = !row.problem.empty() ? FirstThatFits({"Not saved: " + row.problem, row.problem})
+               : !entry.in_use_by.empty()
+                   ? "In use: " + entry.in_use_by + " is editing this student."
+                   : std::string();
     }
     DrawSession(session, status);
     const KeyString key = WaitKey();

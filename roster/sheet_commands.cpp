@@ -67,8 +67,7 @@ void Sort(SheetSession& session, RosterOrder order) {
 }
 
 bool FindFrom(SheetSession& session, const std::string& text, int start) {
-  const int found =
-      FindEntry(session.sheet.listing.entries, text, start, FindDirection::kForward);
+  const int found = FindEntry(session.sheet.listing.entries, text, start, FindDirection::kForward);
   if (found < 0) {
     session.message = "No student matches \"" + text + "\".";
     return false;
@@ -119,8 +118,8 @@ SheetStep FillColumn(SheetSession& session) {
     return SheetStep::kStay;
   }
   FillMarks(session.sheet, slot, rows, text);
-  session.message = "Filled " + Counted(rows.size(), "cell", "cells") + " of " + title +
-                    " with " + text + "; U undoes it.";
+  session.message = "Filled " + Counted(rows.size(), "cell", "cells") + " of " + title + " with " +
+                    text + "; U undoes it.";
   return SheetStep::kStay;
 }
 

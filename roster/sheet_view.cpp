@@ -106,8 +106,7 @@ void DrawHeads(const MarksSheet& sheet, const SheetView& view, const SheetGeomet
     }
     // "P1.10" has five characters; the period is in the title, so the head may drop the P.
     std::string title = ColumnTitle(sheet.columns, slot);
-    if (sheet.columns.slot[static_cast<size_t>(slot)].name.empty() &&
-        title.size() >= kCellWidth) {
+    if (sheet.columns.slot[static_cast<size_t>(slot)].name.empty() && title.size() >= kCellWidth) {
       title.erase(0, 1);
     }
     const bool current = slot == view.slot;
@@ -145,16 +144,17 @@ void DrawRow(const MarksSheet& sheet, const SheetView& view, const CellEdit& edi
       Put(screen_row, col + kCellWidth - 1, kTextColour, kBackColour, " ");
       continue;
     }
-    const int colour = score.empty()               ? kEmptyColour
-                       : IsPending(row, slot)      ? kPendingColour
-                       : text_colour;
+    const int colour = score.empty()          ? kEmptyColour
+                       : IsPending(row, slot) ? kPendingColour
+                                              : text_colour;
     Put(screen_row, col, cursor ? kBarText : colour, cursor ? kBarBack : kBackColour,
         CellText(score));
     Put(screen_row, col + kCellWidth - 1, kTextColour, kBackColour, " ");
   }
   Put(screen_row, at.average_col, text_colour, kBackColour,
       RightAligned(AverageText(entry, PeriodOf(view)), kAverageWidth));
-  Put(screen_row, at.final_col, text_colour, kBackColour, RightAligned(FinalText(entry), kFinalWidth));
+  Put(screen_row, at.final_col, text_colour, kBackColour,
+      RightAligned(FinalText(entry), kFinalWidth));
 }
 
 }  // namespace
@@ -249,8 +249,8 @@ void DrawMarksSheet(const MarksSheet& sheet, const SheetView& view, const CellEd
     const int last = std::min(count, view.top + at.list_rows);
     const std::string range = " " + std::to_string(view.top + 1) + "-" + std::to_string(last) +
                               " of " + std::to_string(count) + " ";
-    Put(at.bottom_frame_row, at.cols - 1 - static_cast<int>(range.size()), kHeadColour,
-        kBackColour, range);
+    Put(at.bottom_frame_row, at.cols - 1 - static_cast<int>(range.size()), kHeadColour, kBackColour,
+        range);
   }
   Put(at.key_row, 1, kTextColour, kBackColour, Fit(" " + SheetKeyLine(at.cols - 2), at.cols));
   Put(at.status_row, 1, kBarText, kBarBack, Fit(status, at.cols));

@@ -37,10 +37,10 @@ SheetGeometry CurrentSheetGeometry();
 
 // Where the cursor is and what part of the sheet shows.
 struct SheetView {
-  int row = 0;         // the student, an index into the sheet's rows
-  int top = 0;         // the row on the first list line
-  int slot = 0;        // the score slot under the cursor, 0 to 79
-  int first_slot = 0;  // the slot in the first cell column
+  int row = 0;               // the student, an index into the sheet's rows
+  int top = 0;               // the row on the first list line
+  int slot = 0;              // the score slot under the cursor, 0 to 79
+  int first_slot = 0;        // the slot in the first cell column
   bool all_periods = false;  // scroll across all 80 slots instead of one period's 20
 };
 

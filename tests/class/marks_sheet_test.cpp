@@ -81,7 +81,8 @@ TEST_F(MarksSheetTest, SaveChangesOnlyTheEditedSlots) {
       {"a mark into an empty slot", {{"P1.2", "0"}}, {"P1.2"}},
       {"a cleared slot", {{"P4.20", ""}}, {"P4.20"}},
       {"a slot holding blanks", {{"P1.4", "7"}}, {"P1.4"}},
-      {"several periods", {{"P1.1", "1"}, {"P3.20", "300"}, {"P4.1", "999"}},
+      {"several periods",
+       {{"P1.1", "1"}, {"P3.20", "300"}, {"P4.1", "999"}},
        {"P1.1", "P3.20", "P4.1"}},
       {"edited and edited back", {{"P2.1", "5"}, {"P2.1", "26"}}, {}},
       {"the last of two edits counts", {{"P2.2", "5"}, {"P2.2", "6"}}, {"P2.2"}},
@@ -143,8 +144,8 @@ TEST_F(MarksSheetTest, MarksAreWhatTheScoreMaskAdmitsUpToTheColumnsMaximum) {
       {1, "4.5", "A mark is digits only."},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(MarkProblem(sheet, c.slot, c.text), c.why) << "slot " << c.slot << " \"" << c.text
-                                                         << "\"";
+    EXPECT_EQ(MarkProblem(sheet, c.slot, c.text), c.why)
+        << "slot " << c.slot << " \"" << c.text << "\"";
   }
 }
 
@@ -209,8 +210,8 @@ TEST_F(MarksSheetTest, AChangeOnDiskIsReportedAndTheTeacherChooses) {
     const int ann = RowOf(sheet, "ann");
     SetMark(sheet, ann, 0, "77");
     GradeRecord theirs = FullRecord("Lee, Ann");
-    theirs.value[2] = "40";   // a colleague changed a weight
-    theirs.value[6] = "12";   // and the very mark
+    theirs.value[2] = "40";  // a colleague changed a weight
+    theirs.value[6] = "12";  // and the very mark
     WriteRecord("records/", "ann", theirs);
     const RowSave asked = SaveSheetRow(sheet, ann);
     ASSERT_EQ(asked.outcome, RowSaveOutcome::kChangedOnDisk);

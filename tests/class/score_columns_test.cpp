@@ -17,10 +17,9 @@ TEST(ScoreSlot, LabelsNameTheScoreFieldsByPeriodAndPlace) {
     int field;  // 0: no slot
   };
   const Case kCases[] = {
-      {"P1.1", 6},  {"P1.10", 15}, {"P1.11", 16}, {"P1.20", 25}, {"P2.6", 31},
-      {"p2.6", 31}, {"P4.20", 85}, {"P0.1", 0},   {"P5.1", 0},   {"P1.21", 0},
-      {"P1.0", 0},  {"P1.01", 0},  {"P1", 0},     {"Q1.1", 0},   {"P1.1x", 0},
-      {"P12.1", 0}, {"", 0},
+      {"P1.1", 6},   {"P1.10", 15}, {"P1.11", 16}, {"P1.20", 25}, {"P2.6", 31}, {"p2.6", 31},
+      {"P4.20", 85}, {"P0.1", 0},   {"P5.1", 0},   {"P1.21", 0},  {"P1.0", 0},  {"P1.01", 0},
+      {"P1", 0},     {"Q1.1", 0},   {"P1.1x", 0},  {"P12.1", 0},  {"", 0},
   };
   for (const Case& c : kCases) {
     const std::optional<int> index = ParseSlotLabel(c.label);
@@ -44,14 +43,15 @@ TEST(ScoreColumnsFile, RoundTripsEveryPart) {
   const ScoreColumns columns = SomeColumns();
   const std::string text = FormatColumnsFile(columns);
   EXPECT_NE(text.find("P1.1 | Quiz 1 | 2026-09-14 | 20\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("P2.6 | Essay \xC3\xA9t\xC3\xA9\n"), std::string::npos) << "UTF-8 in the file";
+  EXPECT_NE(text.find("P2.6 | Essay \xC3\xA9t\xC3\xA9\n"), std::string::npos)
+      << "UTF-8 in the file";
   EXPECT_NE(text.find("P4.20 |  | 2024-02-29 | 999\n"), std::string::npos) << text;
   ScoreColumns read;
   ASSERT_TRUE(ParseColumnsFile(text, read).ok);
   EXPECT_EQ(read, columns);
   // Written by hand: CRLF, blanks, fewer parts, comments and empty lines.
-  ASSERT_TRUE(ParseColumnsFile("# mine\r\n\r\n  p1.1|Quiz 1 |2026-09-14|20 \r\nP2.6 | x\r\n", read)
-                  .ok);
+  ASSERT_TRUE(
+      ParseColumnsFile("# mine\r\n\r\n  p1.1|Quiz 1 |2026-09-14|20 \r\nP2.6 | x\r\n", read).ok);
   EXPECT_EQ(read.slot[0], columns.slot[0]);
   EXPECT_EQ(read.slot[25].name, "x");
 }

@@ -40,16 +40,16 @@ TEST(ScoreImport, RowsMatchOneStudentAndHoldValidMarks) {
   const MarksSheet sheet = SmallSheet();
   const std::string csv =
       "\xEF\xBB\xBFname,Quiz 1,P2.6,Final average\r\n"
-      "\"lee, ann\",18,85,70\r\n"      // 2: any case; the class CSV's own column passed over
-      "\"Ng, Bob\",5,\r\n"             // 3: two students of that name
-      "Nobody,1,2\r\n"                 // 4
-      "\xC3\x89ve,21,\r\n"             // 5: above the 20 Quiz 1 is out of
-      "\xC3\x89ve,,x\r\n"              // 6: not a mark
-      "\xC3\x89ve, , \r\n"             // 7: no mark at all
-      "\r\n"                           // empty rows are skipped
-      "\xC3\x89ve,20,\r\n"             // 9: UTF-8 name, CP437 in the class
-      "Lee Ann,1,1\r\n"                // 10
-      "\"Lee, Ann\",1,1\r\n";          // 11: the student of line 2 again
+      "\"lee, ann\",18,85,70\r\n"  // 2: any case; the class CSV's own column passed over
+      "\"Ng, Bob\",5,\r\n"         // 3: two students of that name
+      "Nobody,1,2\r\n"             // 4
+      "\xC3\x89ve,21,\r\n"         // 5: above the 20 Quiz 1 is out of
+      "\xC3\x89ve,,x\r\n"          // 6: not a mark
+      "\xC3\x89ve, , \r\n"         // 7: no mark at all
+      "\r\n"                       // empty rows are skipped
+      "\xC3\x89ve,20,\r\n"         // 9: UTF-8 name, CP437 in the class
+      "Lee Ann,1,1\r\n"            // 10
+      "\"Lee, Ann\",1,1\r\n";      // 11: the student of line 2 again
   const ScoreImportPlan plan = PlanScoreImport(csv, sheet, RosterCsvHeads());
   ASSERT_EQ(plan.problem, "");
   ASSERT_EQ(plan.rows.size(), 2u);
@@ -85,12 +85,15 @@ TEST(ScoreImport, HeadsThatCannotBeUsedRefuseTheWholeFile) {
   };
   const Case kCases[] = {
       {"", "no header: the file has no rows"},
-      {"Quiz 1,record\r\n", "line 1: the first column must name the student (record, or name, "
-                            "student)"},
-      {"record,Quiz 9\r\n", "line 1: \"Quiz 9\" (column 2) names no score slot (P1.1 to P4.20) "
-                            "and no column of the class"},
-      {"record,LAB\r\n", "line 1: \"LAB\" (column 2) names two columns of the class: use P1.1 to "
-                         "P4.20"},
+      {"Quiz 1,record\r\n",
+       "line 1: the first column must name the student (record, or name, "
+       "student)"},
+      {"record,Quiz 9\r\n",
+       "line 1: \"Quiz 9\" (column 2) names no score slot (P1.1 to P4.20) "
+       "and no column of the class"},
+      {"record,LAB\r\n",
+       "line 1: \"LAB\" (column 2) names two columns of the class: use P1.1 to "
+       "P4.20"},
       {"record,P1.1,Quiz 1\r\n", "line 1: two columns give P1.1"},
       {"record,Student name\r\n", "line 1: no column names a score slot"},
   };

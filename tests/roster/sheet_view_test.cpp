@@ -26,7 +26,7 @@ TEST(SheetGeometry, FillsTheGridFrom80By24) {
     int cell_count;
   };
   const Case kCases[] = {
-      {24, 80, 18, 24, 16, 10},   // one row of the form's ten at the smallest size
+      {24, 80, 18, 24, 16, 10},  // one row of the form's ten at the smallest size
       {25, 80, 19, 25, 16, 10},
       {50, 100, 44, 50, 25, 12},  // the name grows first, up to field 1's 25
       {40, 139, 34, 40, 25, 20},  // a whole period
@@ -110,8 +110,8 @@ TEST_F(SheetKeysTest, OrderAndFindWorkInTheSheet) {
   Run({CharKey('m'), CharKey('o')});
   EXPECT_EQ(ScreenText(kFirstRow, 3, 7), "Ng, Bob") << "by average: 50 above 0";
   std::vector<KeyString> keys = {CharKey('m'), CharKey('o'), CharKey('/'), CharKey('l'),
-                                 CharKey('e'), CharKey('e'), kEnter, CharKey('9'), kEnter,
-                                 CharKey('s'), CharKey('q'), CharKey('q')};
+                                 CharKey('e'), CharKey('e'), kEnter,       CharKey('9'),
+                                 kEnter,       CharKey('s'), CharKey('q'), CharKey('q')};
   EXPECT_EQ(Run(keys).kind, RosterEndKind::kQuit);
   EXPECT_EQ(OnDisk("ann").value[6], "9") << "the find chose ann";
   EXPECT_EQ(OnDisk("bob").value[6], "50");
