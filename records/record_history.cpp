@@ -12,7 +12,6 @@
 namespace mb {
 namespace {
 
-constexpr std::string_view kRecordSuffix = ".scr";
 constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr int64_t kSecondsPerDay = 86'400;
 // "YYYYMMDDTHHMMSS.nnnnnnnnnZ"
