@@ -124,6 +124,12 @@ bool EditKey(SheetSession& session, const KeyString& key) {
 // A key while no mark is being typed.
 SheetStep CellKey(SheetSession& session, const KeyString& key) {
   if (IsDigitKey(key)) {
+    if (session.sheet.rows.empty()) {
+      return SheetStep::kStay;
+    }
+    if (const std::string why = RowLockedReason(session.sheet, session.view.row); !why.empty()) {
+      return Refuse(session, FirstThatFits({why, "This student cannot be edited now."}));
+    }
     // Typing replaces what the cell held, as in a spreadsheet.
     session.edit = {true, std::string(1, key[0])};
     return SheetStep::kStay;

@@ -4,6 +4,7 @@
 #include "class/class_find.h"
 #include "class/class_order.h"
 #include "class/score_slot.h"
+#include "class/students_in_use.h"
 #include "platform/pc/console.h"
 #include "roster/line_prompt.h"
 #include "roster/list_order.h"
@@ -90,6 +91,8 @@ void MovePeriod(SheetSession& session, int step) {
 
 SheetStep FillColumn(SheetSession& session) {
   const int slot = session.view.slot;
+  // Who edits which student now, not when the sheet was opened: those are left out.
+  MarkStudentsInUse(session.sheet.data_path, session.sheet.listing);
   const std::vector<int> rows = FillableRows(session.sheet, slot);
   const std::string title = ColumnTitle(session.sheet.columns, slot);
   if (rows.empty()) {
@@ -231,11 +234,11 @@ SheetStep SheetFindNext(SheetSession& session) {
 
 SheetStep ShowSheetHelp(SheetSession& session) {
   PickList list;
-  list.title = " Keys of the marks sheet ";
-  list.keys = " Esc back";
+  list.title = "Keys of the marks sheet";
+  list.keys = "Up Down PgUp PgDn scroll   Esc back";
   const auto add = [&list](const std::string& keys, const std::string& help) {
     std::string line = keys;
-    line.resize(16, ' ');
+    line.resize(19, ' ');
     list.lines.push_back(line + help);
   };
   add("0-9", "type a mark: it replaces the cell's");
@@ -248,7 +251,7 @@ SheetStep ShowSheetHelp(SheetSession& session) {
   for (const SheetKey& entry : SheetKeys()) {
     add(entry.key_name, entry.help);
   }
-  if (PickFromList(list, "Any key in the list: Esc goes back") == PickOutcome::kStopped) {
+  if (PickFromList(list, "Esc goes back to the sheet.") == PickOutcome::kStopped) {
     return SheetStep::kStop;
   }
   (void)session;

@@ -18,7 +18,6 @@ constexpr std::string_view kGap = "  ";
 // Marks are digits, so every letter is free for a command.
 constexpr std::array kSheetKeys = {
     SheetKey{{"f", "F"}, FillColumn, "F", "fill the empty cells of the column", "fill"},
-    SheetKey{{"c", "C"}, EditColumn, "C", "name the column, its mark out of and date", "column"},
     SheetKey{{"u", "U"}, UndoLast, "U", "undo the last change not saved", "undo"},
     SheetKey{{"r", "R"}, RedoLast, "R", "redo the change undone", nullptr},
     SheetKey{{"s", "S", std::string_view(kF2Key, 2)},
@@ -26,6 +25,8 @@ constexpr std::array kSheetKeys = {
              "S F2",
              "save the edited students",
              "save"},
+    SheetKey{{"q", "Q", "\x1B"}, LeaveSheet, "Q Esc", "back to the class list", "back"},
+    SheetKey{{"c", "C"}, EditColumn, "C", "name the column, its mark out of and date", "column"},
     SheetKey{{"a", "A"}, TogglePeriods, "A", "one period or all 80 slots across", "all"},
     SheetKey{{"]", std::string_view(kCtrlRightKey, 2)},
              NextPeriod,
@@ -42,7 +43,6 @@ constexpr std::array kSheetKeys = {
     SheetKey{{"/"}, SheetFind, "/", "find a student by part of a name", "find"},
     SheetKey{
         {std::string_view(kF3Key, 2)}, SheetFindNext, "F3", "find the next match again", nullptr},
-    SheetKey{{"q", "Q", "\x1B"}, LeaveSheet, "Q Esc", "back to the class list", "back"},
     SheetKey{{std::string_view(kF1Key, 2), "?"}, ShowSheetHelp, "F1 ?", "show every key", "help"},
 };
 

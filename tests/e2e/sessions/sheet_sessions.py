@@ -255,10 +255,10 @@ def sheet_in_use(s):
     holder = holder_text(t.program_pid())
     open_sheet(s)
     s.wait_at(ROW, 75, "inuse")
-    s.type("50")
-    s.keys("Enter")
+    s.type("5")                    # refused at the first digit
     wait_status(s, "In use: %s is editing this student." % holder)
-    s.keys("Escape")
+    check(cell(s, 0, 0) == EMPTY, "nothing typed into ann's cell: %r" % cell(s, 0, 0))
+    s.keys("Del")                  # nor emptied
     s.keys("Down")
     s.type("60")
     s.keys("Enter")
