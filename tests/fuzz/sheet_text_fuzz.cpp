@@ -24,8 +24,8 @@ void Check(bool condition) {
 // Two students of the same name and one other; P1.1 and P2.6 named, P1.1 out of 20.
 mb::MarksSheet SmallSheet() {
   mb::MarksSheet sheet;
-  for (const auto& [record, name] : {std::pair{"ann", "Lee, Ann"}, std::pair{"bob", "Ng, Bob"},
-                                     std::pair{"bob_2", "Ng, Bob"}}) {
+  for (const auto& [record, name] :
+       {std::pair{"ann", "Lee, Ann"}, std::pair{"bob", "Ng, Bob"}, std::pair{"bob_2", "Ng, Bob"}}) {
     mb::RosterEntry entry;
     entry.record_name = record;
     entry.student_name = name;
