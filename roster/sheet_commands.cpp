@@ -1,3 +1,5 @@
+#include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,17 @@ constexpr size_t kMaxFindLength = 25;
 
 bool IsFindCharacter(uint8_t code) {
   return code >= 0x20;
+}
+
+// The whole number `text` spells in digits only, or none (an overflow included).
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      text.front() == '-' || text.front() == '+') {
+    return std::nullopt;
+  }
+  return value;
 }
 
 std::string Counted(size_t count, const char* one, const char* many) {
@@ -150,8 +163,8 @@ SheetStep EditColumn(SheetSession& session) {
   }
   column.maximum.reset();
   if (!maximum.empty()) {
-    const int value = std::stoi(maximum);
-    if (value < 1) {
+    const std::optional<int> value = WholeNumber(maximum);
+    if (!value || *value < 1) {
       why = "The mark out of is a number from 1 to 999.";
     }
     column.maximum = value;
@@ -163,6 +176,18 @@ SheetStep EditColumn(SheetSession& session) {
     return Refuse(session, "Column not changed: " + saved.message);
   }
   session.message = "Column " + label + " is now " + ColumnTitle(sheet.columns, slot) + ".";
+  // Marks above a new mark out of stay (they were typed as they are), but the teacher hears of it.
+  size_t above = 0;
+  for (const SheetRow& row : sheet.rows) {
+    const std::optional<int> mark = WholeNumber(RowScore(row, slot));
+    above += column.maximum && mark && *mark > *column.maximum ? 1 : 0;
+  }
+  if (above > 0) {
+    session.message =
+        FirstThatFits({session.message + " " + Counted(above, "mark is", "marks are") +
+                           " above its " + std::to_string(*column.maximum) + ".",
+                       session.message});
+  }
   return SheetStep::kStay;
 }
 

@@ -6,6 +6,7 @@
 #include "grading/field_numbers.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "roster/list_style.h"
 #include "roster/sheet_keys.h"
 #include "roster/sheet_session.h"
 
@@ -53,6 +54,21 @@ std::string Differences(const GradeRecord& loaded, const GradeRecord& on_disk) {
   return text;
 }
 
+// The sheet's edited slots beside what the disk holds in them now, for the line under the title.
+std::string EditsBesideDisk(const SheetRow& row, const GradeRecord& on_disk) {
+  const auto shown = [](std::string_view score) {
+    return score.empty() ? std::string("empty") : std::string(score);
+  };
+  std::string text = " On disk now:";
+  for (const PendingScore& pending : row.pending) {
+    const int index = pending.index;
+    text += " " + SlotLabel(index) + " " +
+            shown(on_disk.value[static_cast<size_t>(SlotField(index))]) + " (the sheet's " +
+            shown(RowScore(row, index)) + ")";
+  }
+  return text;
+}
+
 // What the teacher chose for a row that changed on disk.
 enum class ConflictAnswer { kOverwrite, kDrop, kLater, kStopped };
 
@@ -67,6 +83,12 @@ ConflictAnswer AskConflict(SheetSession& session, int row, const GradeRecord& on
               FirstThatFits({entry.record_name + " changed on disk (" + changed + ")" + choices,
                              entry.record_name + " changed on disk" + choices,
                              "Changed on disk" + choices}));
+  // The row shows the sheet's marks; what the disk holds in their place goes above it.
+  const SheetGeometry at = CurrentSheetGeometry();
+  SetTextColours(kHeadColour, kBackColour);
+  WriteTextAt(
+      at.info_row, 2,
+      Fit(EditsBesideDisk(session.sheet.rows[static_cast<size_t>(row)], on_disk), at.cols - 2));
   for (;;) {
     const KeyString key = WaitKey();
     if (key.empty() || StopRequested()) {

@@ -167,6 +167,7 @@ def sheet_maximum(s):
     """A column's name and mark out of, set in the sheet and kept in columns.txt; a mark above it
     is refused with the reason."""
     s.write_record("ann", student(b"Lee, Ann"))
+    s.write_record("bob", student(b"Ng, Bob", {6: b"25"}))
     open_sheet(s)
     s.keys("c")
     s.wait_text("P1.1 name")
@@ -178,7 +179,7 @@ def sheet_maximum(s):
     s.wait_text("P1.1 set on")
     s.type("2026-10-01")
     s.keys("Enter")
-    wait_status(s, "Column P1.1 is now Quiz 3.")
+    wait_status(s, "Column P1.1 is now Quiz 3. 1 mark is above its 20.")
     s.wait_text("P1.1  Quiz 3  set 2026-10-01  out of 20")
     check(s.at(3, CELL_COL, 4) == "Quiz", "the head shows the name: %r" % s.at(3, CELL_COL, 4))
     check(b"P1.1 | Quiz 3 | 2026-10-01 | 20\n" in s.read("columns.txt"), "columns.txt holds it")
@@ -198,6 +199,7 @@ def sheet_maximum(s):
     s.keys("s")
     wait_status(s, "Saved 1 student.")
     check(record_values(s.read("records/ann.scr"))[6] == b"20", "20 saved")
+    check(record_values(s.read("records/bob.scr"))[6] == b"25", "a mark typed before stays")
     leave_sheet_and_roster(s)
 
 
@@ -328,6 +330,7 @@ def sheet_changed_on_disk(s):
         out.write(record_bytes(theirs))
     s.keys("s")
     wait_status(s, "ann changed on disk (weights, P1.2): O save mine over it, D drop mine, L later")
+    s.wait_text(" On disk now: P1.1 empty (the sheet's 88)")
     check(record_values(s.read("records/ann.scr"))[6] == b"", "nothing written before the choice")
     s.keys("l")
     wait_status(s, "Saved 0; 1 not, marked ! (edits kept): ann")
