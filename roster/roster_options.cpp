@@ -47,6 +47,10 @@ constexpr std::array kRosterOptions = {
                  "    --skip-refused",
                  "with --import-scores: write the rows taken even when\n"
                  "others are refused"},
+    RosterOption{{"id-column", '\0', true, kIdColumnOption},
+                 "    --id-column=NAME",
+                 "with --import: the column headed NAME holds the school's\n"
+                 "identifier of each student (UPN, student ID, ...)"},
     RosterOption{{"report", '\0', true, kReportOption},
                  "    --report=FILE",
                  "write the printable class report (HTML) to FILE"},
@@ -118,6 +122,9 @@ RosterCommand ReadRosterCommand(const CommandLine& line) {
         break;
       case kSkipRefusedOption:
         command.skip_refused = true;
+        break;
+      case kIdColumnOption:
+        command.id_column = &option;
         break;
       case kReportOption:
       case kReportCardsOption:

@@ -15,6 +15,7 @@ enum RosterOptionId {
   kImportOption,
   kReportOption,
   kReportCardsOption,
+  kIdColumnOption,
   kAllScoresOption,
   kImportScoresOption,
   kSkipRefusedOption,
@@ -26,8 +27,9 @@ struct RosterCommand {
   bool version = false;
   bool csv = false;
   const ParsedOption* import = nullptr;
-  const ParsedOption* report = nullptr;  // --report or --report-cards
-  bool all_scores = false;               // --csv with every score slot
+  const ParsedOption* id_column = nullptr;  // with --import
+  const ParsedOption* report = nullptr;     // --report or --report-cards
+  bool all_scores = false;                  // --csv with every score slot
   const ParsedOption* import_scores = nullptr;
   bool skip_refused = false;  // --import-scores writes the rows taken
   std::vector<std::string> operands;
