@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kMaxNameWidth = 25;    // field 1's width; wider only parts the name from its marks
 constexpr int kAverageWidth = 5;     // "  Avg"
+constexpr int kToDateWidth = 8;      // " To date"
 constexpr int kFinalWidth = 6;       // " Final"
 constexpr char kEmptyMark = '\xFA';  // CP437 middle dot: an empty cell, never mistaken for 0
 constexpr char kThinBar = '\xB3';
@@ -115,6 +116,7 @@ void DrawHeads(const MarksSheet& sheet, const SheetView& view, const SheetGeomet
   }
   Put(at.head_row, at.average_col, kHeadColour, kBackColour,
       RightAligned("P" + std::to_string(PeriodOf(view)), kAverageWidth));
+  Put(at.head_row, at.to_date_col, kHeadColour, kBackColour, RightAligned("To date", kToDateWidth));
   Put(at.head_row, at.final_col, kHeadColour, kBackColour, RightAligned("Final", kFinalWidth));
 }
 
@@ -153,6 +155,8 @@ void DrawRow(const MarksSheet& sheet, const SheetView& view, const CellEdit& edi
   }
   Put(screen_row, at.average_col, text_colour, kBackColour,
       RightAligned(AverageText(entry, PeriodOf(view)), kAverageWidth));
+  Put(screen_row, at.to_date_col, text_colour, kBackColour,
+      RightAligned(entry.to_date ? std::to_string(*entry.to_date) : std::string(), kToDateWidth));
   Put(screen_row, at.final_col, text_colour, kBackColour,
       RightAligned(FinalText(entry), kFinalWidth));
 }
@@ -170,7 +174,8 @@ SheetGeometry SheetGeometryFor(int rows, int cols) {
   at.name_width += std::min(at.cols - kScreenCols, kMaxNameWidth - at.name_width);
   at.first_cell_col = at.name_col + at.name_width + 1;
   at.final_col = at.cols - kFinalWidth;
-  at.average_col = at.final_col - kAverageWidth;
+  at.to_date_col = at.final_col - kToDateWidth;
+  at.average_col = at.to_date_col - kAverageWidth;
   at.cell_count = std::clamp((at.average_col - at.first_cell_col) / kCellWidth, 1, kSlotCount);
   return at;
 }

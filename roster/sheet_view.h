@@ -23,8 +23,9 @@ struct SheetGeometry {
   int name_col = 2;
   int name_width = 16;
   int first_cell_col = 19;
-  int cell_count = 10;  // score cells shown side by side
-  int average_col = 69;
+  int cell_count = 8;  // score cells shown side by side
+  int average_col = 61;
+  int to_date_col = 66;  // the standing to date: the average over the periods with scores
   int final_col = 74;
 };
 

@@ -26,10 +26,10 @@ TEST(SheetGeometry, FillsTheGridFrom80By24) {
     int cell_count;
   };
   const Case kCases[] = {
-      {24, 80, 18, 24, 16, 10},  // one row of the form's ten at the smallest size
-      {25, 80, 19, 25, 16, 10},
-      {50, 100, 44, 50, 25, 12},  // the name grows first, up to field 1's 25
-      {40, 139, 34, 40, 25, 20},  // a whole period
+      {24, 80, 18, 24, 16, 8},  // the smallest size
+      {25, 80, 19, 25, 16, 8},
+      {50, 100, 44, 50, 25, 10},  // the name grows first, up to field 1's 25
+      {40, 147, 34, 40, 25, 20},  // a whole period
       {60, 450, 54, 60, 25, 80},  // every slot
   };
   for (const Case& c : kCases) {
@@ -42,6 +42,7 @@ TEST(SheetGeometry, FillsTheGridFrom80By24) {
     EXPECT_EQ(at.cell_count, c.cell_count) << what;
     EXPECT_LE(at.first_cell_col + at.cell_count * kCellWidth, at.average_col) << what;
     EXPECT_EQ(at.final_col + 6, c.cols) << what << ": the final average ends at the frame";
+    EXPECT_EQ(at.to_date_col + 8, at.final_col) << what << ": the standing to date beside it";
   }
 }
 
@@ -52,12 +53,12 @@ TEST(SheetGeometry, TheCursorStaysInItsPeriodAndInSight) {
   RevealCursor(view, at, 5);
   EXPECT_EQ(FirstViewSlot(view), 20);
   EXPECT_EQ(LastViewSlot(view), 39);
-  EXPECT_EQ(view.first_slot, 30) << "the last ten of period 2 in sight";
+  EXPECT_EQ(view.first_slot, 32) << "the last eight of period 2 in sight";
   view.all_periods = true;
   view.slot = 79;
   view.row = 40;
   RevealCursor(view, at, 30);
-  EXPECT_EQ(view.first_slot, 70);
+  EXPECT_EQ(view.first_slot, 72);
   EXPECT_EQ(view.row, 29);
   EXPECT_EQ(view.top, 11);
 }
@@ -93,7 +94,11 @@ TEST_F(SheetKeysTest, AnEmptyCellAndAZeroLookDifferent) {
   EXPECT_EQ(Cell(0, 0), "   0");
   EXPECT_EQ(Cell(0, 1), "   \xFA");
   EXPECT_EQ(ScreenText(3, 19, 4), "P1.1");
-  EXPECT_EQ(ScreenText(3, 64, 4), "1.10") << "P1.10 without its P";
+  EXPECT_EQ(ScreenText(3, 67, 7), "To date");
+  EXPECT_EQ(ScreenText(kFirstRow, 66, 8), "       0") << "ann's one score, 0";
+  // Nine slots on, the cells have scrolled: P1.10 is the last one in sight.
+  Run({CharKey('m'), kTab, kTab, kTab, kTab, kTab, kTab, kTab, kTab, kTab});
+  EXPECT_EQ(ScreenText(3, 19 + 5 * 7, 4), "1.10") << "P1.10 without its P";
 }
 
 TEST_F(SheetKeysTest, KeysTypeStoreAndSaveDownAColumn) {
