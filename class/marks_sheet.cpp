@@ -123,12 +123,14 @@ MarksSheet OpenMarksSheet(std::string_view data_path, RosterOrder order) {
   for (size_t i = 0; i < loaded.size(); ++i) {
     loaded_at.emplace(loaded[i].first, i);
   }
-  sheet.rows.resize(sheet.listing.entries.size());
-  for (size_t i = 0; i < sheet.rows.size(); ++i) {
-    const auto found = loaded_at.find(sheet.listing.entries[i].record_name);
+  sheet.rows.reserve(sheet.listing.entries.size());
+  for (const RosterEntry& entry : sheet.listing.entries) {
+    const auto found = loaded_at.find(entry.record_name);
     // An unreadable record keeps an empty row; it is never edited.
-    sheet.rows[i].record = found != loaded_at.end() ? std::move(loaded[found->second].second)
-                                                    : PackRecord(GradeRecord{});
+    sheet.rows.push_back({found != loaded_at.end() ? std::move(loaded[found->second].second)
+                                                   : PackRecord(GradeRecord{}),
+                          {},
+                          {}});
   }
   SortSheet(sheet, order);
   const FileStatus columns = LoadScoreColumns("", sheet.columns);

@@ -4,16 +4,18 @@ namespace mb {
 
 PackedRecord PackRecord(const GradeRecord& record) {
   PackedRecord packed;
-  size_t total = 0;
+  uint32_t at = 0;
   for (int f = 1; f <= kFieldCount; ++f) {
-    total += record.value[static_cast<size_t>(f)].size();
+    packed.start[static_cast<size_t>(f)] = at;
+    at += static_cast<uint32_t>(record.value[static_cast<size_t>(f)].size());
   }
-  packed.bytes.reserve(total);
+  packed.start[kFieldCount + 1] = at;
+  // One allocation and one copy a value: a whole class is packed as it is loaded.
+  packed.bytes.resize(at);
   for (int f = 1; f <= kFieldCount; ++f) {
-    packed.start[static_cast<size_t>(f)] = static_cast<uint32_t>(packed.bytes.size());
-    packed.bytes += record.value[static_cast<size_t>(f)];
+    const std::string& value = record.value[static_cast<size_t>(f)];
+    value.copy(packed.bytes.data() + packed.start[static_cast<size_t>(f)], value.size());
   }
-  packed.start[kFieldCount + 1] = static_cast<uint32_t>(packed.bytes.size());
   return packed;
 }
 
