@@ -370,7 +370,61 @@ def sheet_quit_unsaved(s):
     check(s.exit_status() == 0, "roster ends with status 0")
 
 
-SESSIONS = {f.__name__: f for f in (sheet_entry, sheet_replace, sheet_maximum, sheet_fill_undo,
+def resize_to_at_prompt(s, width, height):
+    """The window made `width` x `height`, waiting until the shell's terminal has the size (tmux
+    hands a pane a quick resize only after a while)."""
+    size = "%dx%d" % (width, height)
+    s.resize(width, height)
+    s.wait_for(lambda: s.display("#{window_width}x#{window_height}") == size, size)
+    for _ in range(50):
+        s.shell("clear; stty size")
+        try:
+            s.wait_for(lambda: "%d %d" % (height, width) in s.screen_text(), "stty's answer",
+                       timeout_s=0.4)
+            s.shell("clear")
+            return
+        except SessionFailure:
+            continue
+    raise SessionFailure("the terminal never took the size %s" % size)
+
+
+def sheet_at_80x24(s):
+    """At 80 x 24 the sheet keeps its frame, heads, keys and status within the 24 rows, and entry
+    down a column scrolls past the 18 rows in sight."""
+    names = class_of(s, 25)
+    resize_to_at_prompt(s, 80, 24)
+    open_sheet(s)
+    rows = s.wait_stable()[:24]
+    check("needs at least" not in "\n".join(rows), "no notice at 80 x 24: %r" % rows)
+    check(rows[2].startswith("\u2551 Student") and "To date" in rows[2] and "Final" in rows[2],
+          "the heads on row 3: %r" % rows[2])
+    check(rows[3][2:11] == "Pupil, 01" and rows[20][2:11] == "Pupil, 18",
+          "18 students in sight: %r" % rows[3:21])
+    check(rows[21].startswith("\u255a") and "1-18 of 25" in rows[21],
+          "the bottom frame on row 22: %r" % rows[21])
+    check("F1 help" in rows[22], "the keys on row 23: %r" % rows[22])
+    for _ in range(20):
+        s.type("7")
+        s.keys("Enter")
+    s.wait_for(lambda: "20 students unsaved" in s.screen_text(), "20 marks typed")
+    rows = s.rows(24)
+    check("3-20 of 25" in rows[21] or "4-21 of 25" in rows[21], "scrolled: %r" % rows[21])
+    s.keys("s")
+    s.wait_for(lambda: s.rows(24)[23].startswith("Saved 20 students."), "the save on row 24")
+    check(record_values(s.read("records/%s.scr" % names[19]))[6] == b"7", "the 20th saved")
+    check(record_values(s.read("records/%s.scr" % names[20]))[6] == b"", "the 21st untouched")
+    s.keys("F1")
+    s.wait_text("Keys of the marks sheet")
+    s.wait_for(lambda: s.rows(24)[21].startswith("\u255a"), "the help's frame on row 22")
+    s.keys("Escape")
+    s.wait_text(SHEET)
+    s.keys("q")
+    s.wait_text(ROSTER)
+    s.keys("q")
+    check(s.exit_status() == 0, "roster ends with status 0")
+
+
+SESSIONS = {f.__name__: f for f in (sheet_at_80x24, sheet_entry, sheet_replace, sheet_maximum, sheet_fill_undo,
                                      sheet_in_use, sheet_failed_save, sheet_changed_on_disk,
                                      sheet_quit_unsaved)}
 
