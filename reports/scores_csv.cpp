@@ -23,8 +23,8 @@ std::string ScoreCsvHead(const ScoreColumns& columns, int index) {
   return Cp437ToUtf8(name);
 }
 
-std::string FormatScoresCsv(const MarksSheet& sheet) {
-  const std::string base = FormatRosterCsv(sheet.listing.entries);
+std::string FormatScoresCsv(const MarksSheet& sheet, const SchoolIds& school_ids) {
+  const std::string base = FormatRosterCsv(sheet.listing.entries, school_ids);
   std::string out;
   size_t start = 0;
   // Line by line: no field of the class CSV holds a line break, since no record value can.

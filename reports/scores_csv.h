@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "class/marks_sheet.h"
+#include "class/school_ids.h"
 
 namespace mb {
 
@@ -16,6 +17,6 @@ std::string ScoreCsvHead(const ScoreColumns& columns, int index);
 
 // The class CSV of FormatRosterCsv with the 80 score slots after its columns, each as the record
 // holds it (empty for an empty score), in the sheet's order; what an import of marks reads back.
-std::string FormatScoresCsv(const MarksSheet& sheet);
+std::string FormatScoresCsv(const MarksSheet& sheet, const SchoolIds& school_ids = {});
 
 }  // namespace mb

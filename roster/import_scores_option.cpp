@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "class/class_folder.h"
+#include "class/school_ids.h"
 #include "class/score_import.h"
 #include "class/sheet_save.h"
 #include "platform/pc/cp437.h"
@@ -50,7 +51,12 @@ int ImportScores(const std::string& csv_path, bool skip_refused) {
   if (!sheet.columns_problem.empty()) {
     return Unusable(sheet.columns_problem);
   }
-  ScoreImportPlan plan = PlanScoreImport(csv, sheet, RosterCsvHeads());
+  // The class CSV's own columns come back with the marks: its school identifiers' too.
+  std::vector<std::string> skipped = RosterCsvHeads();
+  if (SchoolIds ids; LoadSchoolIds("", ids).ok) {
+    skipped.push_back(ids.column);
+  }
+  ScoreImportPlan plan = PlanScoreImport(csv, sheet, skipped);
   if (!plan.problem.empty()) {
     return Unusable(csv_path + ": " + plan.problem);
   }

@@ -3,6 +3,7 @@
 
 #include "class/class_folder.h"
 #include "class/marks_sheet.h"
+#include "class/school_ids.h"
 #include "records/record_file.h"
 #include "reports/scores_csv.h"
 #include "roster/report_commands.h"
@@ -25,10 +26,16 @@ int PrintScoresCsvCommand() {
   if (!sheet.columns_problem.empty()) {
     CommandFailure(sheet.columns_problem + "; the slots are headed by their labels");
   }
-  const std::string csv = FormatScoresCsv(sheet);
+  SchoolIds ids;
+  const FileStatus ids_loaded = LoadSchoolIds("", ids);
+  if (!ids_loaded.ok) {
+    CommandFailure(ids_loaded.message + " (listed without them)");
+  }
+  const std::string csv = FormatScoresCsv(sheet, ids);
   // A failed write is reported once the output is closed, like any other.
   std::fwrite(csv.data(), 1, csv.size(), stdout);
-  return ReportUnreadable(sheet.listing) != 0 || !sheet.columns_problem.empty() ? 1 : 0;
+  const bool trouble = !sheet.columns_problem.empty() || !ids_loaded.ok;
+  return ReportUnreadable(sheet.listing) != 0 || trouble ? 1 : 0;
 }
 
 }  // namespace mb

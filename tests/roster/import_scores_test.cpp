@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "class/marks_sheet.h"
+#include "class/school_ids.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
+#include "reports/scores_csv.h"
 #include "roster/import_scores_option.h"
 #include "support/roster_fixture.h"
 
@@ -79,6 +82,28 @@ TEST_F(ImportScoresTest, ARefusedRowWritesNothingUnlessAskedTo) {
     WriteFile("records/ann.scr", ann_before_);
     WriteFile("records/bob.scr", bob_before_);
   }
+}
+
+// What roster --csv --all-scores prints, the school's identifiers among it, comes back.
+TEST_F(ImportScoresTest, TheClassCsvWithEveryScoreComesBack) {
+  SchoolIds ids;
+  ids.column = "Admission No";
+  ids.by_record = {{"ann", "A1"}, {"bob", "B2"}};
+  ASSERT_TRUE(SaveSchoolIds("", ids).ok);
+  GradeRecord ann = OnDisk("ann");
+  ann.value[31] = "44";
+  WriteRecord("records/", "ann", ann);
+  const std::string csv = FormatScoresCsv(OpenMarksSheet("records/", {}), ids);
+  ASSERT_NE(csv.find("Record name,Admission No,"), std::string::npos) << csv.substr(0, 200);
+  // A mark changed in the spreadsheet: ann's P2.6, the last 44 of the file (her averages come
+  // before the slots).
+  std::string edited = csv;
+  edited.replace(edited.rfind(",44,"), 4, ",45,");
+  WriteFile("marks.csv", edited);
+  EXPECT_EQ(ImportScores("marks.csv", false), 0) << "every row taken, no head refused";
+  ann.value[31] = "45";
+  EXPECT_EQ(OnDisk("ann").value, ann.value) << "only the changed mark changed";
+  EXPECT_EQ(ReadFile("records/bob.scr"), bob_before_);
 }
 
 TEST_F(ImportScoresTest, AFileThatCannotBeUsedChangesNothing) {
