@@ -16,6 +16,7 @@ enum RosterOptionId {
   kReportOption,
   kReportCardsOption,
   kIdColumnOption,
+  kThreadsOption,
   kAllScoresOption,
   kImportScoresOption,
   kSkipRefusedOption,
@@ -29,7 +30,8 @@ struct RosterCommand {
   const ParsedOption* import = nullptr;
   const ParsedOption* id_column = nullptr;  // with --import
   const ParsedOption* report = nullptr;     // --report or --report-cards
-  bool all_scores = false;                  // --csv with every score slot
+  const ParsedOption* threads = nullptr;
+  bool all_scores = false;  // --csv with every score slot
   const ParsedOption* import_scores = nullptr;
   bool skip_refused = false;  // --import-scores writes the rows taken
   std::vector<std::string> operands;
