@@ -113,11 +113,14 @@ MarksSheet OpenMarksSheet(std::string_view data_path, RosterOrder order) {
   sheet.data_path = std::string(data_path);
   // Packed as they are loaded, so that the whole class never stands as full records.
   std::vector<std::pair<std::string, PackedRecord>> loaded;
-  sheet.listing =
-      ListClass(data_path, [&loaded](const std::string& record_name, const GradeRecord& record) {
-        loaded.emplace_back(record_name, PackRecord(record));
-      });
-  MarkStudentsInUse(data_path, sheet.listing);
+  sheet.listing = ListClassTexts(
+      data_path,
+      [&loaded](const std::string& record_name, const RecordTexts& texts) {
+        loaded.emplace_back(record_name, PackRecord(texts));
+      },
+      0, order);
+  // From the lock files the listing saw: the folder is listed once.
+  MarkListedStudentsInUse(data_path, sheet.listing);
   std::unordered_map<std::string_view, size_t> loaded_at;
   loaded_at.reserve(loaded.size());
   for (size_t i = 0; i < loaded.size(); ++i) {

@@ -2,21 +2,29 @@
 
 namespace mb {
 
-PackedRecord PackRecord(const GradeRecord& record) {
+PackedRecord PackRecord(const RecordTexts& texts) {
   PackedRecord packed;
   uint32_t at = 0;
   for (int f = 1; f <= kFieldCount; ++f) {
     packed.start[static_cast<size_t>(f)] = at;
-    at += static_cast<uint32_t>(record.value[static_cast<size_t>(f)].size());
+    at += static_cast<uint32_t>(texts[static_cast<size_t>(f)].size());
   }
   packed.start[kFieldCount + 1] = at;
   // One allocation and one copy a value: a whole class is packed as it is loaded.
   packed.bytes.resize(at);
   for (int f = 1; f <= kFieldCount; ++f) {
-    const std::string& value = record.value[static_cast<size_t>(f)];
+    const std::string_view value = texts[static_cast<size_t>(f)];
     value.copy(packed.bytes.data() + packed.start[static_cast<size_t>(f)], value.size());
   }
   return packed;
+}
+
+PackedRecord PackRecord(const GradeRecord& record) {
+  RecordTexts texts;
+  for (int f = 1; f <= kFieldCount; ++f) {
+    texts[static_cast<size_t>(f)] = record.value[static_cast<size_t>(f)];
+  }
+  return PackRecord(texts);
 }
 
 GradeRecord UnpackRecord(const PackedRecord& packed) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "grading/grade_record.h"
+#include "grading/record_numbers.h"
 
 namespace mb {
 
@@ -19,6 +20,7 @@ struct PackedRecord {
 };
 
 PackedRecord PackRecord(const GradeRecord& record);
+PackedRecord PackRecord(const RecordTexts& texts);
 GradeRecord UnpackRecord(const PackedRecord& packed);
 
 // Value `field` (1 to 102).
