@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
 
 #include "class/class_order.h"
 #include "class/students_in_use.h"
 #include "grading/field_table.h"
 #include "records/record_claim.h"
+#include "records/record_file.h"
 
 namespace mb {
 namespace {
@@ -111,36 +111,40 @@ void ForgetRow(std::vector<SheetChange>& changes, int row) {
 MarksSheet OpenMarksSheet(std::string_view data_path, RosterOrder order) {
   MarksSheet sheet;
   sheet.data_path = std::string(data_path);
-  // Packed as they are loaded, so that the whole class never stands as full records.
-  std::vector<std::pair<std::string, PackedRecord>> loaded;
-  sheet.listing = ListClassTexts(
-      data_path,
-      [&loaded](const std::string& record_name, const RecordTexts& texts) {
-        loaded.emplace_back(record_name, PackRecord(texts));
-      },
-      0, order);
+  sheet.listing = ListClass(data_path, order);
   // From the lock files the listing saw: the folder is listed once.
   MarkListedStudentsInUse(data_path, sheet.listing);
-  std::unordered_map<std::string_view, size_t> loaded_at;
-  loaded_at.reserve(loaded.size());
-  for (size_t i = 0; i < loaded.size(); ++i) {
-    loaded_at.emplace(loaded[i].first, i);
-  }
-  sheet.rows.reserve(sheet.listing.entries.size());
-  for (const RosterEntry& entry : sheet.listing.entries) {
-    const auto found = loaded_at.find(entry.record_name);
-    // An unreadable record keeps an empty row; it is never edited.
-    sheet.rows.push_back({found != loaded_at.end() ? std::move(loaded[found->second].second)
-                                                   : PackRecord(GradeRecord{}),
-                          {},
-                          {}});
-  }
+  sheet.rows.resize(sheet.listing.entries.size());
   SortSheet(sheet, order);
   const FileStatus columns = LoadScoreColumns("", sheet.columns);
   if (!columns.ok) {
     sheet.columns_problem = columns.message;
   }
   return sheet;
+}
+
+void LoadSheetRows(MarksSheet& sheet, int first, int last) {
+  last = std::min(last, static_cast<int>(sheet.rows.size()));
+  for (int row = std::max(first, 0); row < last; ++row) {
+    SheetRow& sheet_row = sheet.rows[static_cast<size_t>(row)];
+    if (sheet_row.loaded) {
+      continue;
+    }
+    RosterEntry& entry = sheet.listing.entries[static_cast<size_t>(row)];
+    sheet_row.loaded = true;
+    if (entry.standing == StudentStanding::kUnreadable) {
+      continue;
+    }
+    GradeRecord record;
+    if (const FileStatus read = LoadRecord(sheet.data_path, entry.record_name, record); !read.ok) {
+      entry.standing = StudentStanding::kUnreadable;
+      entry.error = read.message;
+      continue;
+    }
+    sheet_row.record = PackRecord(record);
+    // What was read is what the row shows and saves from, even if it changed since the listing.
+    Regrade(sheet, row);
+  }
 }
 
 void SortSheet(MarksSheet& sheet, RosterOrder order) {
@@ -218,14 +222,16 @@ std::string RowLockedReason(MarksSheet& sheet, int row) {
 }
 
 void SetMark(MarksSheet& sheet, int row, int index, std::string_view text) {
-  const std::string& now = Cell(sheet, row, index);
+  LoadSheetRows(sheet, row, row + 1);
+  const std::string now = Cell(sheet, row, index);
   if (now == text) {
     return;
   }
   Record(sheet, {{{row, index, now, std::string(text)}}});
 }
 
-std::vector<int> FillableRows(const MarksSheet& sheet, int index) {
+std::vector<int> FillableRows(MarksSheet& sheet, int index) {
+  LoadSheetRows(sheet, 0, static_cast<int>(sheet.rows.size()));
   std::vector<int> rows;
   for (size_t i = 0; i < sheet.rows.size(); ++i) {
     const RosterEntry& entry = sheet.listing.entries[i];

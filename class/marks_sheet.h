@@ -22,6 +22,7 @@ struct PendingScore {
 // What the sheet holds of one student beside its list entry.
 struct SheetRow {
   PackedRecord record;                // as loaded, the sheet's edits applied
+  bool loaded = false;                // the record has been read (rows are read as they are needed)
   std::vector<PendingScore> pending;  // the edited slots, in no set order
   std::string problem;                // why the last save of the row failed; empty otherwise
 };
@@ -52,9 +53,15 @@ struct MarksSheet {
   int pending_rows = 0;  // rows with edits not yet saved, kept as they change for the redraw
 };
 
-// Loads every record of the class under `data_path` (each read once), marks the students in
-// use, sorts them in `order` and reads the class's columns file in the current folder.
+// Lists the class under `data_path` as the class list does, marks the students in use, sorts
+// them in `order` and reads the class's columns file in the current folder. The records
+// themselves are read as rows are needed (LoadSheetRows), so that opening the sheet costs what
+// the list does.
 MarksSheet OpenMarksSheet(std::string_view data_path, RosterOrder order);
+
+// Reads the records of the rows `first` to `last` - 1 that have not been read yet and grades
+// them again from what was read; a record that cannot be read makes its row unreadable.
+void LoadSheetRows(MarksSheet& sheet, int first, int last);
 
 // Puts the rows in `order`, rows and entries alike; the undo steps follow their students.
 void SortSheet(MarksSheet& sheet, RosterOrder order);
@@ -68,12 +75,12 @@ std::string MarkProblem(const MarksSheet& sheet, int index, std::string_view tex
 std::string RowLockedReason(MarksSheet& sheet, int row);
 
 // Sets one cell after MarkProblem and RowLockedReason found nothing, as one undo step, and grades
-// the row again. A value equal to the cell's is no change.
+// the row again (reading it first if need be). A value equal to the cell's is no change.
 void SetMark(MarksSheet& sheet, int row, int index, std::string_view text);
 
 // The cells of slot `index` that a fill would fill: empty, in rows that can be edited (those in
-// use as last seen are left out).
-std::vector<int> FillableRows(const MarksSheet& sheet, int index);
+// use as last seen are left out). Reads every row not read yet.
+std::vector<int> FillableRows(MarksSheet& sheet, int index);
 
 // Puts `text` into the cells of `rows` in slot `index`, as one undo step.
 void FillMarks(MarksSheet& sheet, int index, const std::vector<int>& rows, std::string_view text);

@@ -18,7 +18,8 @@ int PrintScoresCsvCommand() {
   if (const FileStatus read = ReadDataPath(data_path); !read.ok) {
     return CommandFailure(read.message);
   }
-  const MarksSheet sheet = OpenMarksSheet(data_path, {});
+  MarksSheet sheet = OpenMarksSheet(data_path, {});
+  LoadSheetRows(sheet, 0, static_cast<int>(sheet.rows.size()));
   if (!sheet.listing.status.ok) {
     return CommandFailure(sheet.listing.status.message);
   }

@@ -203,7 +203,9 @@ bool CommitEdit(SheetSession& session) {
   return true;
 }
 
-void DrawSession(const SheetSession& session, const std::string& status) {
+void DrawSession(SheetSession& session, const std::string& status) {
+  LoadSheetRows(session.sheet, session.view.top,
+                session.view.top + CurrentSheetGeometry().list_rows);
   DrawMarksSheet(session.sheet, session.view, session.edit, status);
 }
 

@@ -34,7 +34,8 @@ SheetStep Refuse(SheetSession& session, std::string why);
 // tone and the reason) when the cell cannot take it. True when nothing was being typed.
 bool CommitEdit(SheetSession& session);
 
-// Draws the sheet as it stands with `status` on the status line.
-void DrawSession(const SheetSession& session, const std::string& status);
+// Draws the sheet as it stands with `status` on the status line, reading the records of the rows
+// in sight first.
+void DrawSession(SheetSession& session, const std::string& status);
 
 }  // namespace mb

@@ -50,22 +50,30 @@ void BM_SheetOpen(benchmark::State& state) {
   const InClass in_class(static_cast<int>(state.range(0)));
   InstallHeadless({});
   for (auto _ : state) {
-    const MarksSheet sheet = OpenMarksSheet("records/", {});
+    MarksSheet sheet = OpenMarksSheet("records/", {});
+    LoadSheetRows(sheet, 0, CurrentSheetGeometry().list_rows);  // the rows in sight
     DrawMarksSheet(sheet, {}, {}, "");
     PresentConsole();
     benchmark::DoNotOptimize(sheet.rows.data());
   }
+  // The heap a student takes, at opening and once every record has been read (by a fill).
   const size_t before = LiveHeapBytes();
-  const MarksSheet sheet = OpenMarksSheet("records/", {});
-  state.counters["bytes_per_student"] =
-      static_cast<double>(LiveHeapBytes() - before) / static_cast<double>(state.range(0));
+  MarksSheet sheet = OpenMarksSheet("records/", {});
+  const size_t opened = LiveHeapBytes();
+  LoadSheetRows(sheet, 0, static_cast<int>(sheet.rows.size()));
+  const auto per_student = [&state](size_t bytes) {
+    return static_cast<double>(bytes) / static_cast<double>(state.range(0));
+  };
+  state.counters["bytes_per_student_open"] = per_student(opened - before);
+  state.counters["bytes_per_student"] = per_student(LiveHeapBytes() - before);
 }
 
 // A digit typed into a cell: the sheet drawn again and presented.
 void BM_SheetDigitRedraw(benchmark::State& state) {
   const InClass in_class(static_cast<int>(state.range(0)));
   InstallHeadless({});
-  const MarksSheet sheet = OpenMarksSheet("records/", {});
+  MarksSheet sheet = OpenMarksSheet("records/", {});
+  LoadSheetRows(sheet, 0, static_cast<int>(sheet.rows.size()));
   SheetView view;
   view.row = static_cast<int>(sheet.rows.size()) / 2;
   RevealCursor(view, CurrentSheetGeometry(), static_cast<int>(sheet.rows.size()));
@@ -84,6 +92,7 @@ void BM_SheetEnterRedraw(benchmark::State& state) {
   const InClass in_class(static_cast<int>(state.range(0)));
   InstallHeadless({});
   MarksSheet sheet = OpenMarksSheet("records/", {});
+  LoadSheetRows(sheet, 0, static_cast<int>(sheet.rows.size()));
   const int count = static_cast<int>(sheet.rows.size());
   SheetView view;
   int n = 0;
@@ -124,6 +133,7 @@ void BM_SheetSave28(benchmark::State& state) {
 void BM_MarkbookSave28(benchmark::State& state) {
   const InClass in_class(100);
   MarksSheet sheet = OpenMarksSheet("records/", {});
+  LoadSheetRows(sheet, 0, kSavedStudents);
   std::vector<GradeRecord> records;
   for (int row = 0; row < kSavedStudents; ++row) {
     records.push_back(UnpackRecord(sheet.rows[static_cast<size_t>(row)].record));

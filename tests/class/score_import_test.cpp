@@ -22,7 +22,7 @@ MarksSheet SmallSheet() {
     sheet.listing.entries.push_back(entry);
     GradeRecord values;
     values.value[1] = name;
-    sheet.rows.push_back({PackRecord(values), {}, {}});
+    sheet.rows.push_back({PackRecord(values), true, {}, {}});
   }
   sheet.columns.slot[0] = {"Quiz 1", "", 20};
   return sheet;

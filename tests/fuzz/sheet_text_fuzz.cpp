@@ -30,7 +30,7 @@ mb::MarksSheet SmallSheet() {
     entry.record_name = record;
     entry.student_name = name;
     sheet.listing.entries.push_back(entry);
-    sheet.rows.push_back({mb::PackRecord(mb::GradeRecord{}), {}, {}});
+    sheet.rows.push_back({mb::PackRecord(mb::GradeRecord{}), true, {}, {}});
   }
   sheet.columns.slot[0] = {"Quiz 1", "", 20};
   sheet.columns.slot[25] = {"Essay \x82t\x82", "", std::nullopt};

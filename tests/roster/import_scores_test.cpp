@@ -93,7 +93,9 @@ TEST_F(ImportScoresTest, TheClassCsvWithEveryScoreComesBack) {
   GradeRecord ann = OnDisk("ann");
   ann.value[31] = "44";
   WriteRecord("records/", "ann", ann);
-  const std::string csv = FormatScoresCsv(OpenMarksSheet("records/", {}), ids);
+  MarksSheet sheet = OpenMarksSheet("records/", {});
+  LoadSheetRows(sheet, 0, 2);
+  const std::string csv = FormatScoresCsv(sheet, ids);
   ASSERT_NE(csv.find("Record name,Admission No,"), std::string::npos) << csv.substr(0, 200);
   // A mark changed in the spreadsheet: ann's P2.6, the last 44 of the file (her averages come
   // before the slots).
