@@ -147,7 +147,6 @@ namespace {
 // The hook sees each record as it is loaded; with several workers it is called one at a time.
 struct RecordHook {
   const LoadedRecordHook* call = nullptr;
-  const LoadedTextsHook* texts_call = nullptr;
   std::mutex one_at_a_time;
 };
 
@@ -167,10 +166,6 @@ void LoadEntry(const OpenFolder& folder, const std::string& file_name, std::stri
     // Each value is read once, into its number; only the name is kept as text.
     ReadRecordNumbers(room.read.texts, room.numbers);
     GradeStudent(room.numbers, room.read.texts[field::kName], entry);
-    if (hook.texts_call != nullptr && *hook.texts_call) {
-      const std::lock_guard<std::mutex> held(hook.one_at_a_time);
-      (*hook.texts_call)(entry.record_name, room.read.texts);
-    }
     if (hook.call != nullptr && *hook.call) {
       for (int field = 1; field <= kFieldCount; ++field) {
         room.record.value[static_cast<size_t>(field)].assign(
@@ -208,11 +203,11 @@ ClassListing ListClass(std::string_view data_path, RosterOrder order) {
   return ListClass(data_path, LoadedRecordHook(), 0, order);
 }
 
-namespace {
-
-ClassListing ListWithHook(std::string_view data_path, RecordHook& hook, int workers,
-                          RosterOrder order) {
+ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded, int workers,
+                       RosterOrder order) {
   ClassListing listing;
+  RecordHook hook;
+  hook.call = &on_loaded;
   const RecordPlace place = PlaceOf(data_path);
   OpenFolder folder;
   std::vector<FolderEntry> files;
@@ -245,22 +240,6 @@ ClassListing ListWithHook(std::string_view data_path, RecordHook& hook, int work
   files = {};  // the names are in the entries now
   SortListing(listing, order);
   return listing;
-}
-
-}  // namespace
-
-ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded, int workers,
-                       RosterOrder order) {
-  RecordHook hook;
-  hook.call = &on_loaded;
-  return ListWithHook(data_path, hook, workers, order);
-}
-
-ClassListing ListClassTexts(std::string_view data_path, const LoadedTextsHook& on_loaded,
-                            int workers, RosterOrder order) {
-  RecordHook hook;
-  hook.texts_call = &on_loaded;
-  return ListWithHook(data_path, hook, workers, order);
 }
 
 std::string StandingText(const RosterEntry& entry) {

@@ -69,11 +69,6 @@ FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>&
 // Called with each record as it is loaded, for a caller that needs more of it than the list keeps.
 using LoadedRecordHook = std::function<void(const std::string& record_name, const GradeRecord&)>;
 
-// Called with the texts of each record as it is loaded, views that last only for the call, for a
-// caller that keeps the values in a form of its own (no GradeRecord is filled for it).
-using LoadedTextsHook =
-    std::function<void(const std::string& record_name, const RecordTexts& texts)>;
-
 // The threads a listing of `records` records takes: as many as SetClassWorkers set, else one per
 // 1,024 records, at most 8 and no more than the cores this process may run on; never more
 // than the records.
@@ -94,10 +89,6 @@ ClassListing ListClass(std::string_view data_path, RosterOrder order);
 // ListClass, calling `on_loaded` with each record read (one call at a time, in no set order).
 ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded,
                        int workers = 0, RosterOrder order = {});
-
-// ListClass, calling `on_loaded` with the texts of each record read (one call at a time).
-ClassListing ListClassTexts(std::string_view data_path, const LoadedTextsHook& on_loaded,
-                            int workers = 0, RosterOrder order = {});
 
 // What the grade column shows beside the average: the letter, "weights rejected", "no scores",
 // "unreadable", "no cut-offs" or "bad cut-off order" (cut-offs not descending).
