@@ -12,7 +12,7 @@ CutoffUse CheckCutoffs(const RecordNumbers& numbers) {
   bool any_set = false;
   double previous = 0;
   for (int k = 0; k < field::kCutoffCount; ++k) {
-    const double cutoff = numbers.number[field::kFirstCutoff + k];
+    const double cutoff = numbers.number[FieldIndex(field::kFirstCutoff + k)];
     if (k > 0 && cutoff > previous) {
       return CutoffUse::kOutOfOrder;
     }

@@ -71,7 +71,7 @@ int16_t PeriodAverageRow(int period) {
 }
 
 void Write(GradeEvaluation& e, int16_t row, int16_t col, int16_t value) {
-  e.writes[e.write_count++] = ResultWrite{row, col, value};
+  e.writes[FieldIndex(e.write_count++)] = ResultWrite{row, col, value};
 }
 
 // One part of the final average; `count` is the number of scores behind its average.

@@ -7,7 +7,7 @@ namespace mb {
 namespace {
 
 double Cutoff(const GradeRecord& record, int k) {
-  return FieldNumber(record.value[field::kFirstCutoff + k - 1]);
+  return FieldNumber(record.value[FieldIndex(field::kFirstCutoff + k - 1)]);
 }
 
 }  // namespace
@@ -29,7 +29,9 @@ int16_t AdjustedAverage(int16_t final_average, const RecordNumbers& numbers) {
 
 int LetterGradeIndex(int16_t adjusted_average, const RecordNumbers& numbers) {
   // The last test that holds decides, as the form shows the last letter written.
-  const auto cutoff = [&numbers](int k) { return numbers.number[field::kFirstCutoff + k - 1]; };
+  const auto cutoff = [&numbers](int k) {
+    return numbers.number[FieldIndex(field::kFirstCutoff + k - 1)];
+  };
   const double adjusted = adjusted_average;
   for (int k = field::kCutoffCount; k >= 1; --k) {
     if (adjusted >= cutoff(k) && (k == 1 || adjusted < cutoff(k - 1))) {
@@ -43,7 +45,7 @@ std::string LetterGrade(int16_t adjusted_average, const GradeRecord& record) {
   std::string letter;
   for (int k = 1; k <= field::kCutoffCount; ++k) {
     if (LetterQualifies(k, adjusted_average, record)) {
-      letter = kLetterGrades[k - 1];
+      letter = kLetterGrades[FieldIndex(k - 1)];
     }
   }
   return letter;

@@ -74,7 +74,8 @@ struct ReverseTable {
   std::array<std::pair<char32_t, uint8_t>, 256> entries;
   ReverseTable() {
     for (int code = 0; code < 256; ++code) {
-      entries[code] = {kGlyphs[code], static_cast<uint8_t>(code)};
+      entries[static_cast<size_t>(code)] = {kGlyphs[static_cast<size_t>(code)],
+                                            static_cast<uint8_t>(code)};
     }
     // Code 0 shows as a blank too; typing a blank must give 0x20.
     entries[0] = {kGlyphs[0x20], 0x20};
