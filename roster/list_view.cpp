@@ -6,6 +6,7 @@
 
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "platform/pc/message_fit.h"
 #include "roster/key_help.h"
 #include "roster/list_geometry.h"
 #include "roster/list_style.h"
@@ -147,7 +148,7 @@ int StatusRow() {
 
 void DrawStatusLine(std::string_view text) {
   SetTextColours(kBarText, kBarBack);
-  WriteTextAt(StatusRow(), 1, Fit(text, ConsoleCols()));
+  WriteTextAt(StatusRow(), 1, Fit(FitMessageLine(text, ConsoleCols()), ConsoleCols()));
 }
 
 void DrawRoster(const ClassListing& listing, const ListView& view, std::string_view status) {

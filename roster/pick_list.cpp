@@ -4,6 +4,7 @@
 
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "roster/line_prompt.h"
 #include "roster/list_geometry.h"
 #include "roster/list_style.h"
 
@@ -67,6 +68,10 @@ PickOutcome PickFromList(PickList& list, std::string_view status) {
     DrawStatusLine(status);
     const KeyString key = WaitKey();
     if (key.empty() || StopRequested()) {
+      return PickOutcome::kStopped;
+    }
+    if (IsCtrlC(key)) {
+      QuitFromAnywhere();
       return PickOutcome::kStopped;
     }
     if (MoveSelection(key, count, list.view)) {

@@ -41,6 +41,7 @@ SheetStep SheetFind(SheetSession& session);
 SheetStep SheetFindNext(SheetSession& session);
 SheetStep SaveSheet(SheetSession& session);
 SheetStep LeaveSheet(SheetSession& session);
+SheetStep QuitFromSheet(SheetSession& session);
 SheetStep ShowSheetHelp(SheetSession& session);
 
 }  // namespace mb

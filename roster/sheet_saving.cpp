@@ -6,6 +6,7 @@
 #include "grading/field_numbers.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "roster/line_prompt.h"
 #include "roster/list_style.h"
 #include "roster/sheet_keys.h"
 #include "roster/sheet_session.h"
@@ -206,6 +207,16 @@ SheetStep LeaveSheet(SheetSession& session) {
       return PendingRowCount(session.sheet) == 0 ? SheetStep::kLeave : SheetStep::kStay;
     }
   }
+}
+
+SheetStep QuitFromSheet(SheetSession& session) {
+  // The same question as leaving the sheet, so that Ctrl-C never throws marks away unasked.
+  const SheetStep step = LeaveSheet(session);
+  if (step != SheetStep::kLeave) {
+    return step;
+  }
+  QuitFromAnywhere();
+  return SheetStep::kStop;
 }
 
 }  // namespace mb

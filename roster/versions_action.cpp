@@ -143,6 +143,11 @@ ActionResult ShowVersions(Roster& roster) {
     if (compared == PickOutcome::kLeft) {
       continue;
     }
+    // Refused before the question, and the list stays: the edit may end while it shows.
+    if (std::string in_use = InUseLine(roster); !in_use.empty()) {
+      status = std::move(in_use);
+      continue;
+    }
     const Answer answer = AskYesNo("Restore " + when + "? The current one becomes history. (y/n)");
     if (answer == Answer::kCancelled && StopRequested()) {
       return StoppedEnd();

@@ -360,6 +360,10 @@ def sheet_quit_unsaved(s):
     s.keys("Escape")
     wait_status(s, "Still in the sheet.")
     wait_cell(s, 0, 0, "42")
+    s.keys("C-c")                  # quitting roster from the sheet asks the same
+    wait_status(s, "1 student has unsaved marks: S save, L leave them unsaved, Esc stay")
+    s.keys("Escape")
+    wait_status(s, "Still in the sheet.")
     s.keys("q")
     wait_status(s, "1 student has unsaved marks")
     s.keys("l")
