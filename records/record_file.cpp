@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/system/class_files.h"
 #include "platform/system/files.h"
 #include "platform/system/readable_file.h"
+#include "platform/system/record_lock.h"
 #include "records/record_items.h"
 
 namespace mb {
@@ -310,10 +312,17 @@ std::string FormatRecordFile(const GradeRecord& record) {
 FileStatus SaveRecord(std::string_view data_path, std::string_view record_name,
                       const GradeRecord& record) {
   const std::string name = RecordFileName(data_path, record_name);
-  const FileError error = ReplaceFile(name, FormatRecordFile(record));
+  // A lock file removed or replaced under this run may have let a second editor in.
+  FileError error = CheckHeldRecordLock(name);
+  if (error.ok()) {
+    error = SaveEditedFile(name, FormatRecordFile(record));
+  }
+  if (error.ok()) {
+    RenewRecordLock(name);
+  }
   if (!error.ok()) {
-    return FileStatus{false, "cannot save record file " + QuotedFileName(name) + ": " +
-                                 SystemReason(error.error_number)};
+    return FileStatus{
+        false, "cannot save record file " + QuotedFileName(name) + ": " + FileErrorReason(error)};
   }
   return FileStatus{};
 }

@@ -6,6 +6,7 @@
 #include "class/score_slot.h"
 #include "platform/pc/cp437.h"
 #include "reports/class_csv.h"
+#include "reports/file_name_text.h"
 
 namespace mb {
 
@@ -17,7 +18,9 @@ std::vector<std::string> RosterCsvHeads() {
 std::string ScoreCsvHead(const ScoreColumns& columns, int index) {
   const std::string& name = columns.slot[static_cast<size_t>(index)].name;
   bool ambiguous = false;
-  if (name.empty() || FindColumn(columns, name, ambiguous) != index) {
+  // A name a spreadsheet would take for a formula is headed by the label: it reads back the same.
+  if (name.empty() || FindColumn(columns, name, ambiguous) != index ||
+      CsvText(name) != std::string_view(name)) {
     return SlotLabel(index);
   }
   return Cp437ToUtf8(name);
@@ -34,7 +37,7 @@ std::string FormatScoresCsv(const MarksSheet& sheet, const SchoolIds& school_ids
     for (int i = 0; i < kSlotCount; ++i) {
       out += ',';
       out += line < 0 ? CsvField(ScoreCsvHead(sheet.columns, i))
-                      : CsvField(RowScore(sheet.rows[static_cast<size_t>(line)], i));
+                      : CsvField(CsvText(RowScore(sheet.rows[static_cast<size_t>(line)], i)));
     }
     out += "\r\n";
     start = end + 2;

@@ -12,7 +12,8 @@ namespace mb {
 std::vector<std::string> RosterCsvHeads();
 
 // The head of slot `index` in a CSV of every score: the column's name (UTF-8) where it has one
-// that no other column shares and that reads back as this slot, otherwise its label "P2.6".
+// that no other column shares, that reads back as this slot and that no spreadsheet would take for
+// a formula, otherwise its label "P2.6".
 std::string ScoreCsvHead(const ScoreColumns& columns, int index);
 
 // The class CSV of FormatRosterCsv with the 80 score slots after its columns, each as the record

@@ -11,6 +11,8 @@
 #include "class/class_listing.h"
 #include "class/new_student.h"
 #include "class/school_ids.h"
+#include "platform/pc/cp437.h"
+#include "platform/system/command_line.h"
 #include "platform/system/files.h"
 #include "records/record_file.h"
 #include "reports/class_csv.h"
@@ -19,16 +21,18 @@ namespace mb {
 namespace {
 
 int Unusable(const std::string& message) {
-  std::fprintf(stderr, "roster: %s\n", message.c_str());
+  std::fprintf(stderr, "roster: %s\n", TerminalText(message).c_str());
   return 1;
 }
 
 // Every line about the file, a row's or the header's, in the one form FILE:LINE: text.
 void SayAboutLine(const std::string& csv_path, int line, const std::string& text) {
   if (line > 0) {
-    std::fprintf(stderr, "roster: %s:%d: %s\n", csv_path.c_str(), line, text.c_str());
+    std::fprintf(stderr, "roster: %s:%d: %s\n", TerminalText(csv_path).c_str(), line,
+                 TerminalText(text).c_str());
   } else {
-    std::fprintf(stderr, "roster: %s: %s\n", csv_path.c_str(), text.c_str());
+    std::fprintf(stderr, "roster: %s: %s\n", TerminalText(csv_path).c_str(),
+                 TerminalText(text).c_str());
   }
 }
 

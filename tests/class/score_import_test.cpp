@@ -109,6 +109,7 @@ TEST(ScoreImport, TheClassCsvWithEveryScoreComesBack) {
   MarksSheet sheet = SmallSheet();
   sheet.columns.slot[21].name = "Essay";
   sheet.columns.slot[30].name = "P-test";
+  sheet.columns.slot[40].name = "=HYPERLINK";
   SetPackedValue(sheet.rows[0].record, 6, "20");
   SetPackedValue(sheet.rows[0].record, 27, "7");
   SetPackedValue(sheet.rows[1].record, 85, "999");
@@ -116,6 +117,8 @@ TEST(ScoreImport, TheClassCsvWithEveryScoreComesBack) {
   const std::string csv = FormatScoresCsv(sheet);
   EXPECT_NE(csv.find(",Status,Quiz 1,P1.2,"), std::string::npos);
   EXPECT_NE(csv.find(",P2.1,Essay,P2.3,"), std::string::npos);
+  EXPECT_NE(csv.find(",P3.1,"), std::string::npos) << "a formula-like name is headed by its label";
+  EXPECT_EQ(csv.find("HYPERLINK"), std::string::npos);
   const ScoreImportPlan plan = PlanScoreImport(csv, sheet, RosterCsvHeads());
   ASSERT_EQ(plan.problem, "");
   // Record names head the first column, so the two of the same name are told apart; a row with

@@ -1096,6 +1096,64 @@ def name_letters(s):
     s.keys("Enter")
     s.wait_for(lambda: "Find:" not in s.screen_text(), "the find closed")
     check(selected_row(s) == LIST_ROW, "Garc\u00eda is chosen")
+
+def option_like_name(s):
+    """A record whose name looks like an option reaches markbook as a record name."""
+    s.write_record("-rf", student(b"Dash, Rf"))
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.wait_at(LIST_ROW, STUDENT_COL, "Dash, Rf")
+    s.keys("Enter")
+    open_form(s)
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("q")
+    quit_roster(s)
+
+
+# Teachers A and B and their colleague C share the class's group; only A teaches the other class.
+CLASS_GROUP, OTHER_GROUP = 61000, 61100
+TEACHER_A = "setpriv --reuid=61001 --regid=61000 --groups=61000,61100 "
+COLLEAGUE_C = "setpriv --reuid=61003 --regid=61000 --groups=61000 "
+
+
+def share(s):
+    """The class folder as a school's share has it: A's and the class group's, 2775 throughout,
+    and beside it another class's folder that only A (and its group) may enter."""
+    os.chmod(s.root, 0o755)
+    for path in (s.folder, s.path("records")):
+        os.chown(path, 61001, CLASS_GROUP)
+        os.chmod(path, 0o2775)
+    for name in ("drive.bas", "markbook.slb"):
+        os.chown(s.path(name), 61001, CLASS_GROUP)
+        os.chmod(s.path(name), 0o664)
+    other = os.path.join(s.root, "other")
+    os.makedirs(other)
+    os.chown(other, 61001, OTHER_GROUP)
+    os.chmod(other, 0o2770)
+    private = os.path.join(other, "y.scr")
+    with open(private, "wb") as out:
+        out.write(record_bytes(student(b"Other, Class")))
+    os.chown(private, 61001, OTHER_GROUP)
+    os.chmod(private, 0o600)
+    return private
+
+
+def report_link(s):
+    """C makes the class report's name a link to a record only A may write; A's p writes
+    nothing through it and says why on the message line."""
+    private = share(s)
+    before = s.read(private)
+    s.write_record("ann", student(b"Lee, Ann"))
+    os.chown(s.path("records/ann.scr"), 61001, CLASS_GROUP)
+    s.start(COLLEAGUE_C + "ln -s %s class-report.html" % private)
+    check(s.exit_status() == 0, "C may make the link")
+    s.start(TEACHER_A + "roster")
+    s.wait_text(ROSTER)
+    s.keys("p")
+    s.wait_text('No report: cannot write "class-report.html": not your own plain file')
+    check(s.read(private) == before, "the other class's record is as it was")
+    check(os.path.islink(s.path("class-report.html")), "C's link is left as it was")
     quit_roster(s)
 
 
@@ -1107,7 +1165,7 @@ SESSIONS = {f.__name__: f for f in (typical_edit, rejected_weight, help_menus, s
                                      hand_over_failure, rename_remove, restore_version,
                                      class_defaults, apply_defaults, sort_keys, find_keys,
                                      markbook_beside, ctrl_c_markbook, ctrl_c_roster,
-                                     name_letters)}
+                                     name_letters, option_like_name, report_link)}
 
 
 def main():
