@@ -7,6 +7,7 @@
 #include "roster/line_prompt.h"
 #include "roster/list_geometry.h"
 #include "roster/list_style.h"
+#include "roster/window_frame.h"
 
 namespace mb {
 namespace {
@@ -19,14 +20,7 @@ int TextWidth(const ListGeometry& at) {
 }
 
 void DrawFrame(const PickList& list, const ListGeometry& at) {
-  SetTextColours(kTextColour, kBackColour);
-  WriteTextAt(1, 1, FrameLine(at.cols, kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
-  for (int row = 2; row < at.bottom_frame_row; ++row) {
-    WriteTextAt(row, 1, FrameLine(at.cols, kDoubleVertical, ' ', kDoubleVertical));
-  }
-  WriteTextAt(3, 1, FrameLine(at.cols, kTeeLeft, kSingleHorizontal, kTeeRight));
-  WriteTextAt(at.bottom_frame_row, 1,
-              FrameLine(at.cols, kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
+  DrawWindowFrame(at.cols, at.bottom_frame_row, 3);
   WriteTextAt(at.key_row, 1, std::string(static_cast<size_t>(at.cols), ' '));
   WriteTextAt(at.key_row, 2, Fit(" " + list.keys, at.cols - 2));
   SetTextColours(kHeadColour, kBackColour);
