@@ -17,7 +17,7 @@ struct CsvCursor {
            (text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'));
   }
   void SkipLineEnd() {
-    at += text[at] == '\r' ? 2 : 1;
+    at += text[at] == '\r' ? 2U : 1U;
     ++line;
   }
 };

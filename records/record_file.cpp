@@ -100,7 +100,7 @@ FileError ScanRecordFile(const ReadableFile& file, GradeRecord& record, int& cou
     if (!error.ok()) {
       return error;
     }
-    for (int field = 1; field <= kFieldCount; ++field) {
+    for (size_t field = 1; field <= FieldIndex(kFieldCount); ++field) {
       record.value[field].clear();
       record.value[field].shrink_to_fit();
       record.value[field].reserve(lengths[field]);
@@ -285,12 +285,12 @@ FileStatus LoadRecordIn(const OpenFolder& folder, const std::string& file_name,
 
 std::string FormatRecordFile(const GradeRecord& record) {
   size_t length = 0;
-  for (int field = 1; field <= kFieldCount; ++field) {
+  for (size_t field = 1; field <= FieldIndex(kFieldCount); ++field) {
     length += record.value[field].size() + 4;  // two quotes and at most two separator bytes
   }
   std::string bytes;
   bytes.reserve(length);
-  for (int field = 1; field <= kFieldCount; ++field) {
+  for (size_t field = 1; field <= FieldIndex(kFieldCount); ++field) {
     bytes += '"';
     const std::string_view value = record.value[field];
     size_t start = 0;
@@ -303,7 +303,7 @@ std::string FormatRecordFile(const GradeRecord& record) {
     }
     bytes.append(value.substr(start));
     bytes += '"';
-    const bool line_ends = field % kValuesPerLine == 0 || field == kFieldCount;
+    const bool line_ends = field % kValuesPerLine == 0 || field == FieldIndex(kFieldCount);
     bytes += line_ends ? "\r\n" : ",";
   }
   return bytes;

@@ -137,7 +137,8 @@ int StatusRow() {
 
 void DrawStatusLine(std::string_view text) {
   SetTextColours(kBarText, kBarBack);
-  WriteTextAt(StatusRow(), 1, Fit(FitMessageLine(text, ConsoleCols()), ConsoleCols()));
+  WriteTextAt(StatusRow(), 1,
+              Fit(FitMessageLine(text, static_cast<size_t>(ConsoleCols())), ConsoleCols()));
 }
 
 void DrawRoster(const ClassListing& listing, const ListView& view, std::string_view status) {

@@ -216,7 +216,7 @@ void WriteText(std::string_view text) {
   const int written = static_cast<int>(std::min(text.size(), static_cast<size_t>(room)));
   size_t offset = CellOffset(state, state.cursor_row, state.cursor_col);
   for (int i = 0; i < written; ++i) {
-    state.video[offset] = static_cast<uint8_t>(text[i]);
+    state.video[offset] = static_cast<uint8_t>(text[static_cast<size_t>(i)]);
     state.video[offset + 1] = attribute;
     offset += 2;
   }

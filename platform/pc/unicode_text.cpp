@@ -15,6 +15,20 @@
 namespace mb {
 namespace {
 
+// The code point at `i` of UTF-16 text `units` long, `i` moved past it; a lone surrogate stands
+// for itself. By hand: ICU's macro for this converts between signed and unsigned on the way.
+char32_t NextUtf16(const UChar* text, size_t units, size_t& i) {
+  const char32_t first = text[i++];
+  if (first >= 0xD800 && first <= 0xDBFF && i < units) {
+    const char32_t second = text[i];
+    if (second >= 0xDC00 && second <= 0xDFFF) {
+      ++i;
+      return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+    }
+  }
+  return first;
+}
+
 // The letters and marks that Unicode does not decompose into a base letter and accents, with
 // the letters a reader takes them for. ICU's Latin-ASCII transliterator knows them too, but it
 // compiles its rules when first opened (0.7 s and 9 MB here), so the prompt would stall on the
@@ -90,11 +104,9 @@ std::string NearestCp437Text(char32_t character) {
     return {};
   }
   std::string cp437;
-  for (int32_t i = 0; i < length;) {
-    UChar32 point = 0;
-    U16_NEXT(parts.data(), i, length, point);
-    const auto part = static_cast<char32_t>(point);
-    if (u_charType(point) == U_NON_SPACING_MARK) {
+  for (size_t i = 0; i < static_cast<size_t>(length);) {
+    const char32_t part = NextUtf16(parts.data(), static_cast<size_t>(length), i);
+    if (u_charType(static_cast<UChar32>(part)) == U_NON_SPACING_MARK) {
       continue;  // the accent goes, its letter stays
     }
     if (IsRecordCharacter(part)) {
