@@ -122,6 +122,17 @@ TEST_F(SheetKeysTest, OrderAndFindWorkInTheSheet) {
   EXPECT_EQ(OnDisk("bob").value[6], "50");
 }
 
+// Ctrl-C in one of the sheet's prompts comes back to the sheet, which asks about the unsaved
+// mark before roster quits: S there saves it.
+TEST_F(SheetKeysTest, CtrlCInAPromptAsksAboutUnsavedMarks) {
+  const KeyString ctrl_c = CharKey(3);
+  for (const KeyString& prompt : {CharKey('/'), CharKey('f'), CharKey('c')}) {
+    WriteRecord("records/", "ann", Named("Lee, Ann"));
+    Run({CharKey('m'), CharKey('7'), kEnter, kUp, prompt, ctrl_c, CharKey('s')});
+    EXPECT_EQ(OnDisk("ann").value[6], "7") << "prompt " << prompt;
+  }
+}
+
 TEST_F(SheetKeysTest, PeriodsTurnAndAllEightyScroll) {
   Run({CharKey('m'), CharKey(']')});
   EXPECT_NE(RowText(1).find("period 2 of 4"), std::string::npos) << RowText(1);
