@@ -25,14 +25,14 @@ TEST(SheetGeometry, FillsTheGridFrom80By24) {
     int name_width;
     int cell_count;
   };
-  const Case kCases[] = {
+  const Case cases[] = {
       {24, 80, 18, 24, 16, 8},  // the smallest size
       {25, 80, 19, 25, 16, 8},
       {50, 100, 44, 50, 25, 10},  // the name grows first, up to field 1's 25
       {40, 147, 34, 40, 25, 20},  // a whole period
       {60, 450, 54, 60, 25, 80},  // every slot
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     const SheetGeometry at = SheetGeometryFor(c.rows, c.cols);
     const std::string what = std::to_string(c.cols) + " x " + std::to_string(c.rows);
     EXPECT_EQ(at.list_rows, c.list_rows) << what;
