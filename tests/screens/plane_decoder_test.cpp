@@ -24,7 +24,8 @@ Bytes Plane(uint8_t method, const Bytes& body) {
 }
 
 Bytes Repeat(uint8_t value, size_t count) {
-  return Bytes(count, value);
+  // Not braced: {count, value} would be a list of two bytes.
+  return Bytes(count, value);  // NOLINT(modernize-return-braced-init-list)
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {

@@ -26,7 +26,8 @@ std::vector<uint8_t> Decode(const EncodedPlane& plane, size_t expected_bytes) {
 }
 
 std::vector<uint8_t> Repeat(uint8_t value, size_t count) {
-  return std::vector<uint8_t>(count, value);
+  // Not braced: {count, value} would be a list of two bytes.
+  return std::vector<uint8_t>(count, value);  // NOLINT(modernize-return-braced-init-list)
 }
 
 std::vector<uint8_t> Ramp(size_t count, int step = 1) {
