@@ -30,7 +30,7 @@ step_done() {
   local took
   took=$(awk -v a="$step_start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f s", b - a }')
   echo "== $step_name took $took"
-  steps+=("$(printf '%-34s %10s' "$step_name" "$took")")
+  steps+=("$(printf '%-30s %10s' "$step_name" "$took")")
 }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -57,7 +57,8 @@ trap 'exit 143' TERM
 
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
 
-step "a fresh $suite minbase root from $mirror"
+echo "mirror: $mirror"
+step "debootstrap $suite minbase"
 unmount_all
 rm -rf "$root"
 mkdir -p "$(dirname "$root")"
@@ -96,6 +97,8 @@ echo "   $commit, in /root (mode $(stat -c %a "$root/root"))"
 step_done
 
 step ".ci/run in the root"
+status=0
 in_root env CI=true ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
-  bash -c 'cd /root/markbook && bash .ci/run'
+  bash -c 'cd /root/markbook && bash .ci/run' || status=$?
 step_done
+[ "$status" -eq 0 ] || fail ".ci/run ended with status $status"

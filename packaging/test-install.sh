@@ -4,8 +4,9 @@
 # DEB defaults to the newest build/deb/markbook_*.deb; ROOT_DIR (default build/install-root,
 # which git ignores) is made afresh with debootstrap from the Debian mirror apt uses here
 # (MARKBOOK_DEBIAN_MIRROR overrides it). Needs root, debootstrap and tmux. Checks --version of
-# the three programs, then starts roster in a new folder under tmux, makes it a class folder
-# and quits.
+# the three programs and the demo class shipped in /usr/share/doc/markbook/examples (a copy of it
+# lists and reports as the demo should), then starts roster in a new folder under tmux, makes it
+# a class folder and quits.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 deb=${1:-$(ls -t "$source_dir"/build/deb/markbook_*.deb 2>/dev/null | head -n 1)}
@@ -54,6 +55,33 @@ chroot "$root" env DEBIAN_FRONTEND=noninteractive \
 chroot "$root" dpkg-query -W -f='${Status} ${Version}\n' markbook | grep -qx "install ok installed $version" ||
   fail "markbook $version is not installed"
 [ -f "$root/usr/share/markbook/markbook.slb" ] || fail "no /usr/share/markbook/markbook.slb"
+step_done
+
+step "the demo class and the README in /usr/share/doc/markbook"
+examples=/usr/share/doc/markbook/examples/demo
+for file in drive.bas markbook.slb records/avery_chen.scr records/henry_walsh.scr; do
+  [ -f "$root$examples/$file" ] || fail "no $examples/$file"
+done
+cmp -s "$root$examples/markbook.slb" "$root/usr/share/markbook/markbook.slb" ||
+  fail "the demo's markbook.slb is not the installed library"
+ls "$root"/usr/share/doc/markbook/README.md* > /dev/null 2>&1 || fail "no README in /usr/share/doc/markbook"
+# As roster(1) says: a copy of the demo is a class of one's own, made by an ordinary user.
+as_teacher() { chroot --userspec=65534:65534 "$root" env -i HOME=/home/teacher LANG=C.UTF-8 PATH=/usr/bin:/bin "$@"; }
+mkdir -p "$root/home/teacher"
+chown 65534:65534 "$root/home/teacher"
+as_teacher cp -r "$examples" /home/teacher/demo || fail "copying $examples as a user"
+csv=$(as_teacher roster --csv /home/teacher/demo) || fail "roster --csv of the demo copy"
+expected=$(printf '%s\n' "avery_chen,Avery Chen,83,B+" "bianca_ortiz,Bianca Ortiz,77,B-" \
+  "daniel_okafor,Daniel Okafor,90,A" "emma_lindqvist,Emma Lindqvist,72,C" \
+  "farid_haddad,Farid Haddad,81,B" "grace_nakamura,Grace Nakamura,," \
+  "henry_walsh,Henry Walsh,69,C-")
+got=$(echo "$csv" | tail -n +2 | cut -d, -f1-4 | LC_ALL=C sort)
+[ "$got" = "$expected" ] || fail "the demo copy's grades are not the demo's: $got"
+echo "   $(echo "$csv" | tail -n +2 | wc -l) students graded as the demo's table says"
+as_teacher sh -c 'cd /home/teacher/demo && roster --report demo-report.html' ||
+  fail "roster --report in the demo copy"
+grep -q "Henry Walsh" "$root/home/teacher/demo/demo-report.html" || fail "the report lacks a student"
+echo "   roster --report writes the class report in the copy"
 step_done
 
 step "--version of each program"

@@ -63,6 +63,7 @@ class Session:
             "LANG": "C.UTF-8",
             "HOME": self.root,
             "PS1": "$ ",
+            "HISTFILE": "",  # no history written into the session's folder as the shell ends
             "MARKBOOK_DATADIR": os.path.dirname(os.path.abspath(opts.slb)),
         }
         env_args = ["env", "-i"] + ["%s=%s" % item for item in env.items()]
@@ -95,8 +96,34 @@ class Session:
         for other in self.extra_panes:
             other.pane.kill_server()
         self.pane.kill_server()
-        subprocess.run(["chmod", "-R", "u+rwx", self.root], capture_output=True)
-        shutil.rmtree(self.root, ignore_errors=True)
+        # A program the server's end hung up may still be writing its last file: try again.
+        deadline = time.monotonic() + TIMEOUT_S
+        while os.path.exists(self.root) and time.monotonic() < deadline:
+            subprocess.run(["chmod", "-R", "u+rwx", self.root], capture_output=True)
+            shutil.rmtree(self.root, ignore_errors=True)
+            if os.path.exists(self.root):
+                time.sleep(POLL_S * 5)
+        if os.path.exists(self.root):
+            raise SessionFailure("the session's folder %s could not be removed" % self.root)
+
+    def failure_report(self):
+        """What a failed session leaves to read: each terminal's screen and the program's
+        stderr."""
+        parts = []
+        for view in [self] + self.extra_panes:
+            try:
+                screen = "\n".join(row.rstrip() for row in view.rows())
+            except SessionFailure as failure:
+                screen = "(no screen: %s)" % failure
+            parts.append("-- the screen of %s:\n%s" % (view.name, screen))
+            err = view.path("err.txt")
+            if os.path.exists(err):
+                with open(err, "rb") as data:
+                    text = data.read().decode("utf-8", "replace")
+                parts.append("-- stderr of the program in %s:\n%s" % (view.name, text or "(empty)"))
+            else:
+                parts.append("-- stderr of the program in %s: no program was started" % view.name)
+        return "\n".join(parts)
 
     def keys(self, *names):
         """tmux key names: "Enter", "F10", "Down", "C-z", or plain characters."""
