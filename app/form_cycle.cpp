@@ -9,7 +9,7 @@
 #include "app/results_menu.h"
 #include "forms/form_navigator.h"
 #include "grading/field_table.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace mb {
 

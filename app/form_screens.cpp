@@ -2,7 +2,7 @@
 
 #include "app/screen_numbers.h"
 #include "grading/field_table.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "screens/display_screen.h"
 
 namespace mb {

@@ -3,7 +3,7 @@
 #include "app/form_screens.h"
 #include "app/screen_numbers.h"
 #include "grading/field_numbers.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace mb {
 

@@ -8,7 +8,7 @@
 #include "grading/field_number.h"
 #include "grading/field_numbers.h"
 #include "grading/grade_rules.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace mb {
 namespace {

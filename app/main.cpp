@@ -7,11 +7,11 @@
 
 #include "app/markbook_run.h"
 #include "app/run_end.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/hand_over.h"
-#include "platform/signals.h"
-#include "platform/terminal.h"
+#include "platform/pc/console.h"
+#include "platform/system/command_line.h"
+#include "platform/system/hand_over.h"
+#include "platform/system/signals.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "app/menu_key.h"
 #include "app/run_state.h"
 #include "app/screen_numbers.h"
-#include "grading/record_claim.h"
-#include "grading/record_file.h"
-#include "platform/console.h"
-#include "platform/key_string.h"
+#include "platform/pc/console.h"
+#include "platform/pc/key_string.h"
+#include "records/record_claim.h"
+#include "records/record_file.h"
 #include "screens/screen_library.h"
 
 namespace mb {

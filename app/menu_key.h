@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/key_string.h"
+#include "platform/pc/key_string.h"
 
 namespace mb {
 

@@ -1,29 +1,26 @@
 #include "app/record_save.h"
 
-#include "app/keep_history.h"
-#include "grading/record_claim.h"
-#include "grading/record_file.h"
+#include "app/history_note.h"
 
 namespace mb {
 
-SaveResult SaveStudentRecord(RunState& state) {
-  FileIdentity now;
-  if (const FileStatus looked = CheckRecordIdentity(state.data_path, state.record_name, now);
-      !looked.ok) {
-    return {SaveOutcome::kFailed, "Not saved: " + looked.message};
+MenuSaveResult SaveStudentRecord(RunState& state) {
+  const SaveResult saved = SaveLoadedRecord(state.data_path, state.record_name, state.record,
+                                            state.loaded_identity, state.overwrite_confirmed);
+  if (!saved.history_note.empty()) {
+    ShowHistoryNotKept(saved.history_note);
   }
-  if (now != state.loaded_identity && !state.overwrite_confirmed) {
-    state.overwrite_confirmed = true;
-    return {SaveOutcome::kChangedOnDisk,
-            "The record file changed on disk since it was loaded: S saves over it, Q keeps it"};
-  }
-  KeepPreviousVersion(state);
-  const FileStatus saved = SaveRecord(state.data_path, state.record_name, state.record);
-  if (!saved.ok) {
-    return {SaveOutcome::kFailed, "Not saved: " + saved.message};
+  switch (saved.outcome) {
+    case SaveOutcome::kChangedOnDisk:
+      state.overwrite_confirmed = true;
+      return {SaveOutcome::kChangedOnDisk,
+              "The record file changed on disk since it was loaded: S saves over it, Q keeps it"};
+    case SaveOutcome::kFailed:
+      return {SaveOutcome::kFailed, "Not saved: " + saved.reason};
+    case SaveOutcome::kSaved:
+      break;
   }
   state.overwrite_confirmed = false;
-  state.loaded_identity = RecordFileIdentity(state.data_path, state.record_name);
   return {};
 }
 

@@ -7,7 +7,7 @@
 #include "app/message_line.h"
 #include "app/record_save.h"
 #include "app/screen_numbers.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace mb {
 
@@ -24,7 +24,7 @@ std::optional<RunEnd> RunResultsMenu(RunState& state) {
       PaintScreen(screen::kSaving);
       // The saving message must be on the terminal while the file is written.
       PresentConsole();
-      const SaveResult saved = SaveStudentRecord(state);
+      const MenuSaveResult saved = SaveStudentRecord(state);
       if (saved.outcome == SaveOutcome::kSaved) {
         PaintScreen(screen::kSaved);
       } else {

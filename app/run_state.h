@@ -6,9 +6,9 @@
 #include "grading/field_numbers.h"
 #include "grading/grade_record.h"
 #include "grading/weight_layout.h"
-#include "platform/files.h"
-#include "platform/key_string.h"
-#include "platform/record_lock.h"
+#include "platform/pc/key_string.h"
+#include "platform/system/files.h"
+#include "platform/system/record_lock.h"
 
 namespace mb {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "grading/field_numbers.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 namespace mb {
 

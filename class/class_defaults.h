@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "grading/grade_record.h"
-#include "grading/record_file.h"
+#include "records/record_file.h"
 
 namespace mb {
 

@@ -7,8 +7,8 @@
 #include "class/csv_reader.h"
 #include "class/derived_record_name.h"
 #include "class/record_name.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "platform/pc/cp437.h"
+#include "platform/pc/utf8.h"
 
 namespace mb {
 namespace {

@@ -11,8 +11,8 @@
 #include "grading/field_numbers.h"
 #include "grading/grade_rules.h"
 #include "grading/letter_rules.h"
-#include "platform/files.h"
-#include "platform/readable_file.h"
+#include "platform/system/files.h"
+#include "platform/system/readable_file.h"
 
 namespace mb {
 namespace {

@@ -9,7 +9,7 @@
 #include "class/period_results.h"
 #include "class/roster_order.h"
 #include "grading/grade_record.h"
-#include "grading/record_file.h"
+#include "records/record_file.h"
 
 namespace mb {
 

@@ -10,7 +10,7 @@
 
 #include "class/cp437_letters.h"
 #include "grading/letter_rules.h"
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 
 namespace mb {
 namespace {

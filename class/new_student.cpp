@@ -7,7 +7,7 @@
 #include "class/class_defaults.h"
 #include "class/record_name.h"
 #include "grading/grade_record.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 namespace mb {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "grading/record_file.h"
+#include "records/record_file.h"
 
 namespace mb {
 

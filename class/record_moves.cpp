@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "class/record_name.h"
-#include "grading/record_claim.h"
-#include "platform/file_moves.h"
-#include "platform/files.h"
+#include "platform/system/file_moves.h"
+#include "platform/system/files.h"
+#include "records/record_claim.h"
 
 namespace mb {
 namespace {

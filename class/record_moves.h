@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "grading/record_file.h"
-#include "grading/record_history.h"
+#include "records/record_file.h"
+#include "records/record_history.h"
 
 namespace mb {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "class/class_defaults.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 namespace mb {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "class/class_listing.h"
-#include "grading/record_history.h"
+#include "records/record_history.h"
 
 namespace mb {
 

@@ -4,9 +4,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "grading/record_claim.h"
-#include "platform/files.h"
-#include "platform/record_lock.h"
+#include "platform/system/files.h"
+#include "platform/system/record_lock.h"
+#include "records/record_claim.h"
 
 namespace mb {
 namespace {

@@ -1,6 +1,6 @@
 #include "forms/console_helpers.h"
 
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace mb {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/key_string.h"
+#include "platform/pc/key_string.h"
 
 namespace mb {
 

@@ -5,7 +5,7 @@
 #include "forms/exit_keys.h"
 #include "forms/field_buffer.h"
 #include "forms/word_moves.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace mb {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "forms/console_helpers.h"
-#include "platform/key_string.h"
+#include "platform/pc/key_string.h"
 
 namespace mb {
 

@@ -6,7 +6,7 @@
 #include "forms/exit_keys.h"
 #include "forms/field_editor.h"
 #include "forms/form_moves.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace mb {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "platform/key_string.h"
+#include "platform/pc/key_string.h"
 
 namespace mb {
 

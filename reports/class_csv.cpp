@@ -1,7 +1,7 @@
 #include "reports/class_csv.h"
 
 #include "class/student_results.h"
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 
 namespace mb {
 namespace {

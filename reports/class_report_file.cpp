@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "class/student_results.h"
-#include "platform/files.h"
+#include "platform/system/files.h"
 
 namespace mb {
 

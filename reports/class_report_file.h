@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "class/class_listing.h"
-#include "grading/record_file.h"
+#include "records/record_file.h"
 #include "reports/html_report.h"
 
 namespace mb {

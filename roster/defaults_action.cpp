@@ -1,8 +1,8 @@
 #include <string>
 
 #include "class/class_defaults.h"
-#include "grading/record_file.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
+#include "records/record_file.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/key_string.h"
+#include "platform/pc/console.h"
+#include "platform/pc/key_string.h"
 #include "roster/key_help.h"
 #include "roster/list_actions.h"
 #include "roster/list_geometry.h"

@@ -9,9 +9,9 @@
 #include "class/class_import.h"
 #include "class/class_listing.h"
 #include "class/new_student.h"
-#include "grading/record_file.h"
-#include "platform/cp437.h"
-#include "platform/files.h"
+#include "platform/pc/cp437.h"
+#include "platform/system/files.h"
+#include "records/record_file.h"
 #include "reports/class_csv.h"
 
 namespace mb {

@@ -1,7 +1,7 @@
 #include "roster/line_prompt.h"
 
-#include "platform/console.h"
-#include "platform/key_string.h"
+#include "platform/pc/console.h"
+#include "platform/pc/key_string.h"
 #include "roster/list_view.h"
 
 namespace mb {

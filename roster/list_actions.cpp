@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "grading/record_claim.h"
+#include "records/record_claim.h"
 
 namespace mb {
 

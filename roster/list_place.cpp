@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/environment.h"
+#include "platform/system/environment.h"
 
 namespace mb {
 

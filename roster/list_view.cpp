@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/key_string.h"
+#include "platform/pc/console.h"
+#include "platform/pc/key_string.h"
 #include "roster/key_help.h"
 #include "roster/list_geometry.h"
 #include "roster/list_style.h"

@@ -1,5 +1,5 @@
 #include "class/record_moves.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 #include "roster/list_order.h"

@@ -3,7 +3,7 @@
 #include "class/new_student.h"
 #include "class/record_moves.h"
 #include "class/record_name.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 #include "roster/list_order.h"

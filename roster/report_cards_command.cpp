@@ -5,8 +5,8 @@
 
 #include "class/class_statistics.h"
 #include "class/student_results.h"
-#include "platform/current_folder.h"
-#include "platform/local_date.h"
+#include "platform/system/current_folder.h"
+#include "platform/system/local_date.h"
 #include "reports/class_report_file.h"
 #include "reports/report_cards.h"
 #include "roster/report_commands.h"

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "platform/current_folder.h"
-#include "platform/local_date.h"
+#include "platform/system/current_folder.h"
+#include "platform/system/local_date.h"
 #include "reports/class_report_file.h"
 #include "roster/report_commands.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/key_string.h"
+#include "platform/pc/key_string.h"
 #include "roster/list_actions.h"
 
 namespace mb {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "class/students_in_use.h"
-#include "grading/record_file.h"
-#include "platform/console.h"
-#include "platform/key_string.h"
+#include "platform/pc/console.h"
+#include "platform/pc/key_string.h"
+#include "records/record_file.h"
 #include "roster/list_geometry.h"
 #include "roster/list_order.h"
 #include "roster/list_view.h"

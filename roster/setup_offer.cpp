@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/key_string.h"
+#include "platform/pc/console.h"
+#include "platform/pc/key_string.h"
 #include "roster/list_style.h"
 #include "roster/list_view.h"
 

@@ -1,7 +1,7 @@
 #include "class/class_statistics.h"
 #include "class/student_results.h"
-#include "platform/console.h"
-#include "platform/current_folder.h"
+#include "platform/pc/console.h"
+#include "platform/system/current_folder.h"
 #include "roster/list_actions.h"
 #include "roster/statistics_view.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "reports/report_page.h"
 #include "roster/list_style.h"
 #include "roster/list_view.h"

@@ -3,8 +3,8 @@
 
 #include "class/record_moves.h"
 #include "class/student_versions.h"
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
+#include "platform/system/clock.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 #include "roster/list_order.h"

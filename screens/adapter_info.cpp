@@ -1,6 +1,6 @@
 #include "screens/adapter_info.h"
 
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace mb {
 

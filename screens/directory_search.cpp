@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "platform/dos_file.h"
+#include "platform/system/dos_file.h"
 #include "screens/library_state.h"
 #include "screens/screen_library.h"
 #include "screens/slb_format.h"

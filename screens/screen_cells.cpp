@@ -1,6 +1,6 @@
 #include "screens/screen_cells.h"
 
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "screens/plane_decoder.h"
 #include "screens/screen_library.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos_file.h"
+#include "platform/system/dos_file.h"
 #include "screens/library_state.h"
 #include "screens/slb_format.h"
 

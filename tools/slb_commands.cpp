@@ -9,8 +9,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/command_line.h"
-#include "platform/files.h"
+#include "platform/system/command_line.h"
+#include "platform/system/files.h"
 #include "tools/slb_manifest.h"
 #include "tools/slb_reader.h"
 #include "tools/slb_show.h"

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/terminal.h"
+#include "platform/pc/console.h"
+#include "platform/terminal/terminal.h"
 #include "screens/display_screen.h"
 #include "screens/screen_library.h"
 #include "tools/slb_reader.h"

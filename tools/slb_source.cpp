@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "platform/pc/cp437.h"
+#include "platform/pc/utf8.h"
 #include "tools/slb_source_words.h"
 #include "tools/slb_writer.h"
 

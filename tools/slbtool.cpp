@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
-#include "platform/signals.h"
+#include "platform/system/command_line.h"
+#include "platform/system/signals.h"
 #include "tools/slb_commands.h"
 
 int main(int argc, char** argv) {

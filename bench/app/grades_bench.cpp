@@ -6,8 +6,8 @@
 #include "app/grades.h"
 #include "app/letter_grade.h"
 #include "grading/grade_record.h"
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
 
 namespace mb {
 namespace {

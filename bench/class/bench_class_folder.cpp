@@ -6,7 +6,7 @@
 #include <map>
 
 #include "grading/grade_record.h"
-#include "grading/record_file.h"
+#include "records/record_file.h"
 
 namespace mb::bench {
 namespace {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "grading/record_file.h"
 #include "heap_meter.h"
+#include "records/record_file.h"
 
 namespace mb::bench {
 namespace {

@@ -20,8 +20,8 @@
 #include "class/student_result.h"
 #include "class/student_results.h"
 #include "heap_meter.h"
-#include "platform/headless.h"
-#include "platform/key_string.h"
+#include "platform/pc/headless.h"
+#include "platform/pc/key_string.h"
 #include "reports/class_csv.h"
 #include "roster/roster_run.h"
 

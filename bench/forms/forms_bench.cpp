@@ -6,8 +6,8 @@
 #include "forms/field_editor.h"
 #include "forms/form_moves.h"
 #include "forms/form_navigator.h"
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
 
 namespace mb {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/terminal_screen.h"
+#include "platform/pc/console.h"
+#include "platform/terminal/terminal_screen.h"
 
 namespace mb {
 namespace {

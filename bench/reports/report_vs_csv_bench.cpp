@@ -13,7 +13,7 @@
 #include "class/class_listing.h"
 #include "class/class_statistics.h"
 #include "class/student_results.h"
-#include "grading/record_file.h"
+#include "records/record_file.h"
 #include "reports/class_csv.h"
 #include "reports/class_report_file.h"
 

@@ -9,7 +9,7 @@
 
 #include "allocation_counter.h"
 #include "bench_library.h"
-#include "platform/headless.h"
+#include "platform/pc/headless.h"
 #include "screens/adapter_info.h"
 #include "screens/display_screen.h"
 #include "screens/screen_cells.h"

@@ -6,8 +6,8 @@
 #include "forms/form_navigator.h"
 #include "grading/field_table.h"
 #include "grading/grade_record.h"
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
 #include "support/key_script.h"
 
 namespace mb {

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
 #include "screens/screen_library.h"
 #include "support/class_folder_fixture.h"
 #include "support/library_builder.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "grading/record_file.h"
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
+#include "records/record_file.h"
 #include "support/class_folder_fixture.h"
 #include "support/file_bytes.h"
 #include "support/library_builder.h"

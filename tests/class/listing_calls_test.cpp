@@ -7,8 +7,8 @@
 
 #include "class/class_listing.h"
 #include "grading/field_numbers.h"
-#include "platform/files.h"
-#include "platform/system_calls.h"
+#include "platform/system/files.h"
+#include "platform/system/system_calls.h"
 #include "support/roster_fixture.h"
 
 namespace mb {

@@ -10,7 +10,7 @@
 
 #include "class/class_listing.h"
 #include "class/student_versions.h"
-#include "platform/record_lock.h"
+#include "platform/system/record_lock.h"
 #include "support/failing_calls.h"
 #include "support/fixed_clock.h"
 #include "support/kept_versions.h"

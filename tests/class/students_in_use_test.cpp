@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "grading/record_claim.h"
+#include "records/record_claim.h"
 #include "support/roster_fixture.h"
 
 namespace mb {

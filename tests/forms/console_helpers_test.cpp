@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
 
 namespace mb {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
 #include "support/key_script.h"
 
 namespace mb {

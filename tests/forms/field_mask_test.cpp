@@ -8,7 +8,7 @@
 #include "forms/exit_keys.h"
 #include "forms/field_editor.h"
 #include "forms/word_moves.h"
-#include "platform/key_string.h"
+#include "platform/pc/key_string.h"
 
 namespace mb {
 namespace {

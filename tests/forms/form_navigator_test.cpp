@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "forms/form_moves.h"
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
 #include "support/key_script.h"
 
 namespace mb {

@@ -14,8 +14,8 @@
 
 #include "grading/field_number.h"
 #include "grading/grade_record.h"
-#include "grading/record_file.h"
 #include "grading/weight_layout.h"
+#include "records/record_file.h"
 
 namespace {
 

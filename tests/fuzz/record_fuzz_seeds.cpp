@@ -6,7 +6,7 @@
 #include <string>
 
 #include "grading/grade_record.h"
-#include "grading/record_file.h"
+#include "records/record_file.h"
 #include "support/file_bytes.h"
 #include "support/seed_corpus.h"
 

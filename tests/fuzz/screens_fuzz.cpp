@@ -13,8 +13,8 @@
 #include <span>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
 #include "screens/adapter_info.h"
 #include "screens/display_screen.h"
 #include "screens/plane_decoder.h"

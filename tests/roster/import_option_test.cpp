@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "grading/record_file.h"
+#include "records/record_file.h"
 #include "support/roster_fixture.h"
 
 namespace mb {

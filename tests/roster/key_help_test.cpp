@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
 #include "roster/list_view.h"
 #include "roster/roster_keys.h"
 #include "roster/roster_run.h"

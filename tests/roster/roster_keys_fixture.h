@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/key_string.h"
+#include "platform/pc/headless.h"
+#include "platform/pc/key_string.h"
 #include "roster/roster_run.h"
 #include "support/key_script.h"
 #include "support/roster_fixture.h"

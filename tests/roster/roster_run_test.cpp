@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "class/new_student.h"
-#include "platform/console.h"
-#include "platform/headless.h"
-#include "platform/key_string.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
+#include "platform/pc/key_string.h"
 #include "roster/list_geometry.h"
 #include "roster/list_view.h"
 #include "support/key_script.h"

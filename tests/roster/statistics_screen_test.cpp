@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "platform/pc/console.h"
+#include "platform/pc/headless.h"
 #include "roster/list_view.h"
 #include "roster/report_commands.h"
 #include "roster/roster_keys_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "library_fixture.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 #include "screens/adapter_info.h"
 #include "screens/screen_cells.h"
 #include "support/library_builder.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "library_fixture.h"
-#include "platform/dos_file.h"
+#include "platform/system/dos_file.h"
 #include "screens/display_screen.h"
 #include "screens/library_state.h"
 #include "screens/screen_library.h"

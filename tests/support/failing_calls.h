@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/system_calls.h"
+#include "platform/system/system_calls.h"
 
 namespace mb::test {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/system_calls.h"
+#include "platform/system/system_calls.h"
 
 namespace mb::test {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "grading/record_history.h"
+#include "records/record_history.h"
 #include "support/file_bytes.h"
 
 namespace mb::test {

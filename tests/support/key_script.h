@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_string.h"
+#include "platform/pc/key_string.h"
 
 // The keys a test script is written with; a test file brings them in with
 // `using namespace test::keys;`.

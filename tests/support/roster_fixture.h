@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "grading/grade_record.h"
-#include "grading/record_file.h"
+#include "records/record_file.h"
 #include "support/class_folder_fixture.h"
 #include "support/file_bytes.h"
 #include "support/library_builder.h"

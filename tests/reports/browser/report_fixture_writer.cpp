@@ -4,7 +4,7 @@
 #include <string>
 
 #include "class/class_statistics.h"
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 #include "reports/browser/fixture_class.h"
 #include "reports/html_report.h"
 #include "reports/report_cards.h"

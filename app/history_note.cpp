@@ -1,0 +1,29 @@
+#include "app/history_note.h"
+
+#include <string>
+
+#include "platform/pc/console.h"
+
+namespace mb {
+namespace {
+
+constexpr int kNoteRow = 2;
+constexpr int kNoteCol = 3;
+constexpr int kNoteWidth = kScreenCols - 4;  // inside the frame's corners
+constexpr int kNoteForeground = 14;          // yellow on red: a warning, not a failure
+constexpr int kNoteBackground = 4;
+// The colours the form writes its values in, put back for the writes that follow.
+constexpr int kFormForeground = 15;
+constexpr int kFormBackground = 1;
+
+}  // namespace
+
+void ShowHistoryNotKept(std::string_view reason) {
+  std::string note = " History not kept: " + std::string(reason) + " ";
+  note.resize(static_cast<size_t>(kNoteWidth), ' ');
+  SetTextColours(kNoteForeground, kNoteBackground);
+  WriteTextAt(kNoteRow, kNoteCol, note);
+  SetTextColours(kFormForeground, kFormBackground);
+}
+
+}  // namespace mb

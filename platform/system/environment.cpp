@@ -1,0 +1,24 @@
+#include "platform/system/environment.h"
+
+#include <cstdlib>
+
+namespace mb {
+
+bool SetEnvironmentVariable(const std::string& name, const std::string& value) {
+  if (name.empty() || name.find('=') != std::string::npos) {
+    return false;
+  }
+  return setenv(name.c_str(), value.c_str(), 1) == 0;
+}
+
+std::optional<std::string> TakeEnvironmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  std::string taken(value);
+  unsetenv(name.c_str());
+  return taken;
+}
+
+}  // namespace mb

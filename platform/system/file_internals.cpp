@@ -1,0 +1,77 @@
+#include "platform/system/file_internals.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace mb {
+namespace {
+
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+}  // namespace
+
+SystemCalls& Sys() {
+  return ActiveSystemCalls();
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The system would cut such a name at the zero byte and use some other file.
+bool HasZeroByte(const std::string& path) {
+  return path.find('\0') != std::string::npos;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+std::string TemporaryStem(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  constexpr size_t kTempExtraBytes = 8;
+  const size_t base_room = NAME_MAX > kTempExtraBytes ? NAME_MAX - kTempExtraBytes : 1;
+  return prefix + "." + base.substr(0, base_room) + ".";
+}
+
+// 0 when this user may write `path` and its permission bits allow some writing, else the errno
+// to report. The superuser passes every check of the kernel; the bits still say "keep out".
+int WriteRefusal(const std::string& path, mode_t mode) {
+  if (Sys().access(path.c_str(), W_OK) != 0) {
+    return errno;
+  }
+  return (mode & kAnyWrite) == 0 ? EACCES : 0;
+}
+
+// Makes a rename or link in `folder` durable; a failure here loses nothing already done.
+void SyncFolder(const std::string& folder) {
+  const int folder_fd = Sys().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (folder_fd >= 0) {
+    Sys().fsync(folder_fd);
+    Sys().close(folder_fd);
+  }
+}
+
+// A refusal that means "this user cannot give the new file what the old one has", as opposed
+// to a failure of the disk.
+bool IsRefusal(int error_number) {
+  return error_number == EPERM || error_number == EACCES || error_number == ENOTSUP;
+}
+
+}  // namespace mb

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/system/system_calls.h"
+
+// Helpers the file operations share; not for use outside platform/system.
+namespace mb {
+
+SystemCalls& Sys();
+
+// The folder part of a path: "." when it has none.
+std::string FolderOf(const std::string& path);
+
+// The system would cut such a name at the zero byte and use some other file.
+bool HasZeroByte(const std::string& path);
+
+mode_t CurrentUmask();
+
+// mkstemp's six letters, after TemporaryStem.
+inline constexpr std::string_view kTempSuffix = "XXXXXX";
+
+// The part of a temporary file's name before mkstemp's six letters: a dot, the file's own name
+// cut so that the whole stays within the system's limit, and a dot.
+std::string TemporaryStem(const std::string& target);
+
+// 0 when this user may write `path` and its permission bits allow some writing, else the errno
+// to report.
+int WriteRefusal(const std::string& path, mode_t mode);
+
+// Makes a rename or link in `folder` durable; a failure here loses nothing already done.
+void SyncFolder(const std::string& folder);
+
+// A refusal that means "this user cannot give the new file what the old one has", as opposed
+// to a failure of the disk.
+bool IsRefusal(int error_number);
+
+}  // namespace mb

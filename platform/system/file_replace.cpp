@@ -1,0 +1,272 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/system/file_internals.h"
+#include "platform/system/files.h"
+#include "platform/system/system_calls.h"
+
+namespace mb {
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+
+// Follows symbolic links to the file they name, so that saving replaces the target and keeps
+// the link. A dangling link gives the path it points to.
+bool ResolveLinks(const std::string& path, std::string& target, int& error_number) {
+  target = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st;
+    if (Sys().lstat(target.c_str(), &st) != 0) {
+      // Missing is fine (a new file); any other failure might hide a link a save would break.
+      error_number = errno;
+      return error_number == ENOENT;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      return true;
+    }
+    std::vector<char> buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t length = Sys().readlink(target.c_str(), buffer.data(), buffer.size());
+    if (length < 0) {
+      error_number = errno;
+      return false;
+    }
+    std::string link(buffer.data(), static_cast<size_t>(length));
+    if (!link.empty() && link[0] != '/') {
+      const size_t slash = target.rfind('/');
+      link = slash == std::string::npos ? link : target.substr(0, slash + 1) + link;
+    }
+    target = link;
+  }
+  error_number = ELOOP;
+  return false;
+}
+
+// Copies every extended attribute of `from` to `to` (an ACL is one of them). `refused` tells a
+// refusal by the system (the file is then best written in place) from another failure.
+bool CopyAttributes(int from, int to, bool& refused, int& error_number) {
+  refused = false;
+  const ssize_t list_size = Sys().flistxattr(from, nullptr, 0);
+  if (list_size < 0) {
+    error_number = errno;
+    return error_number == ENOTSUP;  // a file system without attributes has none to keep
+  }
+  std::vector<char> names(static_cast<size_t>(list_size));
+  const ssize_t got = list_size == 0 ? 0 : Sys().flistxattr(from, names.data(), names.size());
+  if (got < 0) {
+    error_number = errno;
+    return false;
+  }
+  for (size_t at = 0; at < static_cast<size_t>(got);) {
+    const char* name = names.data() + at;
+    at += std::strlen(name) + 1;
+    const ssize_t value_size = Sys().fgetxattr(from, name, nullptr, 0);
+    std::vector<char> value(value_size > 0 ? static_cast<size_t>(value_size) : 0);
+    const ssize_t read =
+        value_size <= 0 ? value_size : Sys().fgetxattr(from, name, value.data(), value.size());
+    if (read < 0 || Sys().fsetxattr(to, name, value.data(), static_cast<size_t>(read), 0) != 0) {
+      error_number = errno;
+      refused = IsRefusal(error_number);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes `bytes` through a synced temporary file renamed over `target`, giving it the old file's
+// mode, owner, group and attributes first. Clears `keeps_identity` (and leaves the old file) when
+// the new file cannot be given them.
+FileError ReplaceByRename(const std::string& target, std::string_view bytes,
+                          const struct stat* old_st, bool& keeps_identity) {
+  keeps_identity = true;
+  std::string temp = TemporaryStem(target) + std::string(kTempSuffix);
+  const int fd = Sys().mkstemp(temp.data());
+  if (fd < 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  int old_fd = -1;
+  const auto fail = [&](FileStep step, int number) {
+    Sys().close(fd);
+    if (old_fd >= 0) {
+      Sys().close(old_fd);
+    }
+    Sys().unlink(temp.c_str());
+    return FileError{step, number};
+  };
+  const mode_t mode = old_st != nullptr ? (old_st->st_mode & 07777) : (0666 & ~CurrentUmask());
+  if (old_st != nullptr) {
+    if (Sys().fchown(fd, old_st->st_uid, old_st->st_gid) != 0) {
+      keeps_identity = !IsRefusal(errno);
+      return fail(FileStep::kWrite, errno);
+    }
+    old_fd = Sys().open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    if (old_fd < 0) {
+      return fail(FileStep::kOpen, errno);
+    }
+    bool refused = false;
+    int error_number = 0;
+    if (!CopyAttributes(old_fd, fd, refused, error_number)) {
+      keeps_identity = !refused;
+      return fail(FileStep::kWrite, error_number);
+    }
+    Sys().close(old_fd);
+    old_fd = -1;
+  }
+  // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
+  if (Sys().fchmod(fd, mode) != 0) {
+    return fail(FileStep::kWrite, errno);
+  }
+  int error_number = 0;
+  if (!WriteAll(fd, bytes, error_number)) {
+    return fail(FileStep::kWrite, error_number);
+  }
+  if (Sys().fsync(fd) != 0) {
+    return fail(FileStep::kWrite, errno);
+  }
+  if (Sys().close(fd) != 0) {
+    const int close_error = errno;
+    Sys().unlink(temp.c_str());
+    return FileError{FileStep::kWrite, close_error};
+  }
+  if (Sys().rename(temp.c_str(), target.c_str()) != 0) {
+    const int rename_error = errno;
+    Sys().unlink(temp.c_str());
+    return FileError{FileStep::kWrite, rename_error};
+  }
+  SyncFolder(FolderOf(target));
+  return FileError{};
+}
+
+// Writes `bytes` over the file itself, synced, keeping its inode and so everything that hangs on
+// it; when that fails the old bytes are written back.
+FileError RewriteInPlace(const std::string& target, std::string_view bytes) {
+  std::string old_bytes;
+  if (const FileError read = ReadWholeFile(target, old_bytes); !read.ok()) {
+    return read;
+  }
+  const int fd = Sys().open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  const auto write_over = [&](std::string_view content, int& error_number) {
+    if (Sys().lseek(fd, 0, SEEK_SET) != 0) {
+      error_number = errno;
+      return false;
+    }
+    // Written over the old bytes before the length is set, so that a full disk finds the
+    // blocks it needs already there.
+    if (!WriteAll(fd, content, error_number)) {
+      return false;
+    }
+    if (Sys().ftruncate(fd, static_cast<off_t>(content.size())) != 0 || Sys().fsync(fd) != 0) {
+      error_number = errno;
+      return false;
+    }
+    return true;
+  };
+  int error_number = 0;
+  if (!write_over(bytes, error_number)) {
+    int ignored = 0;
+    write_over(old_bytes, ignored);
+    Sys().close(fd);
+    return FileError{FileStep::kWrite, error_number};
+  }
+  if (Sys().close(fd) != 0) {
+    return FileError{FileStep::kWrite, errno};
+  }
+  return FileError{};
+}
+
+}  // namespace
+
+FileError ReplaceFile(const std::string& path, std::string_view bytes) {
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  std::string target;
+  int error_number = 0;
+  if (!ResolveLinks(path, target, error_number)) {
+    return FileError{FileStep::kOpen, error_number};
+  }
+  const std::string folder = FolderOf(target);
+  struct stat folder_st;
+  if (Sys().stat(folder.c_str(), &folder_st) != 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  struct stat old_st {};
+  const bool exists = Sys().stat(target.c_str(), &old_st) == 0;
+  if (!exists && errno != ENOENT) {
+    // Only a file that is really missing may be made afresh, or its links and attributes go.
+    return FileError{FileStep::kOpen, errno};
+  }
+  if (exists) {
+    if (S_ISDIR(old_st.st_mode)) {
+      return FileError{FileStep::kOpen, EISDIR};
+    }
+    if (!S_ISREG(old_st.st_mode)) {
+      return FileError{FileStep::kOpen, EINVAL};
+    }
+    if (const int refused = WriteRefusal(target, old_st.st_mode); refused != 0) {
+      return FileError{FileStep::kOpen, refused};
+    }
+  }
+  const int folder_refused = WriteRefusal(folder, folder_st.st_mode);
+  if (folder_refused != 0 && !exists) {
+    return FileError{FileStep::kOpen, folder_refused};
+  }
+  // A new file would leave the other names of the file with the old marks.
+  if (folder_refused != 0 || (exists && old_st.st_nlink > 1)) {
+    return RewriteInPlace(target, bytes);
+  }
+  bool keeps_identity = true;
+  const FileError replaced =
+      ReplaceByRename(target, bytes, exists ? &old_st : nullptr, keeps_identity);
+  if (!keeps_identity) {
+    return RewriteInPlace(target, bytes);
+  }
+  return replaced;
+}
+
+bool RemoveLeftoverTemporaries(const std::string& path, int& removed) {
+  removed = 0;
+  std::string target;
+  int error_number = 0;
+  if (HasZeroByte(path) || !ResolveLinks(path, target, error_number)) {
+    return false;
+  }
+  const std::string folder = FolderOf(target);
+  const std::string stem = TemporaryStem(target);
+  const std::string stem_base =
+      stem.substr(stem.rfind('/') == std::string::npos ? 0 : stem.rfind('/') + 1);
+  std::vector<std::string> names;
+  if (!ListFolder(folder, names).ok()) {
+    return false;
+  }
+  bool all_gone = true;
+  for (const std::string& name : names) {
+    if (name.size() != stem_base.size() + kTempSuffix.size() || !name.starts_with(stem_base)) {
+      continue;
+    }
+    const std::string full = folder + "/" + name;
+    struct stat st;
+    if (Sys().lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      continue;
+    }
+    if (Sys().unlink(full.c_str()) == 0) {
+      ++removed;
+    } else {
+      all_gone = false;
+    }
+  }
+  return all_gone;
+}
+
+}  // namespace mb

@@ -1,0 +1,68 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/system/file_internals.h"
+#include "platform/system/files.h"
+#include "platform/system/system_calls.h"
+
+namespace mb {
+
+FileError MakeFolder(const std::string& path) {
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kCreate, EINVAL};
+  }
+  if (Sys().mkdir(path.c_str(), 0777) != 0) {
+    return FileError{FileStep::kCreate, errno};
+  }
+  return FileError{};
+}
+
+FileError ChangeFolder(const std::string& path) {
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  if (Sys().chdir(path.c_str()) != 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  return FileError{};
+}
+
+FileError ListFolder(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  DIR* folder = Sys().opendir(path.c_str());
+  if (folder == nullptr) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  for (;;) {
+    // readdir tells the end from a failure only by errno.
+    errno = 0;
+    const dirent* item = Sys().readdir(folder);
+    if (item == nullptr) {
+      break;
+    }
+    const std::string_view name = item->d_name;
+    if (name != "." && name != "..") {
+      names.emplace_back(name);
+    }
+  }
+  const int error_number = errno;
+  Sys().closedir(folder);
+  if (error_number != 0) {
+    names.clear();
+    return FileError{FileStep::kRead, error_number};
+  }
+  return FileError{};
+}
+
+}  // namespace mb

@@ -1,0 +1,86 @@
+#include "platform/system/system_calls.h"
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace mb {
+namespace {
+
+// open, openat and fcntl take their last argument through varargs, which a pointer cannot name.
+int OpenFile(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+
+int OpenFileAt(int folder_fd, const char* name, int flags, mode_t mode) {
+  return ::openat(folder_fd, name, flags, mode);
+}
+
+int ControlFile(int fd, int command, int argument) {
+  return ::fcntl(fd, command, argument);
+}
+
+int LockRegion(int fd, int command, struct flock* region) {
+  return ::fcntl(fd, command, region);
+}
+
+constexpr SystemCalls kRealCalls = {
+    .open = OpenFile,
+    .openat = OpenFileAt,
+    .mkstemp = ::mkstemp,
+    .read = ::read,
+    .write = ::write,
+    .lseek = ::lseek,
+    .fsync = ::fsync,
+    .close = ::close,
+    .fstat = ::fstat,
+    .stat = ::stat,
+    .lstat = ::lstat,
+    .fstatat = ::fstatat,
+    .access = ::access,
+    .readlink = ::readlink,
+    .fcntl = ControlFile,
+    .fchmod = ::fchmod,
+    .fchown = ::fchown,
+    .ftruncate = ::ftruncate,
+    .lock = LockRegion,
+    .flistxattr = ::flistxattr,
+    .fgetxattr = ::fgetxattr,
+    .fsetxattr = ::fsetxattr,
+    .link = ::link,
+    .rename = ::rename,
+    .renameat2 = ::renameat2,
+    .unlink = ::unlink,
+    .mkdir = ::mkdir,
+    .chdir = ::chdir,
+    .opendir = ::opendir,
+    .readdir = ::readdir,
+    .closedir = ::closedir,
+    .execvp = ::execvp,
+    .clock_gettime = ::clock_gettime,
+};
+
+SystemCalls g_active = kRealCalls;
+
+}  // namespace
+
+const SystemCalls& RealSystemCalls() {
+  return kRealCalls;
+}
+
+SystemCalls& ActiveSystemCalls() {
+  return g_active;
+}
+
+ScopedSystemCalls::ScopedSystemCalls(const SystemCalls& calls) : saved(g_active) {
+  g_active = calls;
+}
+
+ScopedSystemCalls::~ScopedSystemCalls() {
+  g_active = saved;
+}
+
+}  // namespace mb

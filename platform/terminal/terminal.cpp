@@ -1,0 +1,311 @@
+#include "platform/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/pc/console.h"
+#include "platform/system/signals.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_conventions.h"
+#include "platform/terminal/terminal_screen.h"
+
+namespace mb {
+namespace {
+
+struct Terminal {
+  TerminalScreen* screen = nullptr;
+  FILE* out = nullptr;
+  bool own_out = false;  // `out` was opened here and must be closed
+  KeyDecoder decoder;
+  timespec last_byte_time{};
+  int escape_wait_ms = kEscapeWaitMs;  // ESCDELAY, read at start
+  bool resize_untold = false;          // the window changed size since the last key
+  // What gives the shell its screen back after a hand-over kept the last one showing.
+  std::string kept_screen_restore;
+  int kept_screen_fd = -1;
+};
+
+Terminal g_terminal;
+
+// The variable that decides the character set, as the C library looks for it.
+std::string LocaleAdvice() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      return std::string("the locale is not UTF-8 (") + variable + "=" + value + "): set " +
+             variable + "=C.UTF-8 or another UTF-8 locale";
+    }
+  }
+  return "the locale is not UTF-8: set LANG=C.UTF-8 or another UTF-8 locale";
+}
+
+struct WindowSize {
+  int rows = 0;
+  int cols = 0;
+};
+
+WindowSize ReadWindowSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
+    return WindowSize{};
+  }
+  return WindowSize{size.ws_row, size.ws_col};
+}
+
+std::string TooSmallMessage(int rows, int cols) {
+  return "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+         "; it must be at least 80 x 25";
+}
+
+int MsSince(const timespec& then) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long ms = (now.tv_sec - then.tv_sec) * 1000LL + (now.tv_nsec - then.tv_nsec) / 1000000;
+  return static_cast<int>(std::min<long long>(ms, 1 << 30));
+}
+
+// Stops for real with the default action, and takes the terminal back on resumption.
+void Suspend() {
+  SuspendTerminalScreen(*g_terminal.screen);
+  StopForSuspension();
+}
+
+// Answers the signals that arrived since the last look: suspension, resumption, resize.
+void HandleEvents() {
+  TerminalScreen& screen = *g_terminal.screen;
+  bool resumed = false;
+  if (TakeSuspendRequest()) {
+    Suspend();
+    resumed = true;
+  }
+  if (TakeResumed()) {
+    resumed = true;
+  }
+  if (resumed) {
+    ResumeTerminalScreen(screen);
+  }
+  // After a suspension the size may have changed, and the screen must be drawn whole anyway.
+  if (TakeResized() || resumed) {
+    const WindowSize size = ReadWindowSize(STDIN_FILENO);
+    ResizeTerminalScreen(screen, size.rows, size.cols, Console());
+    g_terminal.resize_untold = true;
+  }
+}
+
+// Reads what the terminal has sent; false when it is gone.
+bool ReadInput() {
+  char bytes[256];
+  const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (got > 0) {
+    FeedKeyBytes(g_terminal.decoder, std::string_view(bytes, static_cast<size_t>(got)));
+    clock_gettime(CLOCK_MONOTONIC, &g_terminal.last_byte_time);
+    return true;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+    return true;
+  }
+  return false;
+}
+
+// A key that is complete, or a beginning that has waited long enough to be decided.
+bool TakeDecodedKey(KeyString& key) {
+  KeyDecoder& decoder = g_terminal.decoder;
+  const bool timed_out =
+      KeyDecoderWaiting(decoder) && MsSince(g_terminal.last_byte_time) >= g_terminal.escape_wait_ms;
+  while (TakeKey(decoder, timed_out, key)) {
+    if (!TerminalTooSmall(*g_terminal.screen)) {
+      return true;
+    }
+    // Keys typed at the notice would act on a screen the user cannot see.
+  }
+  return false;
+}
+
+bool NextKeyBackend(void* /*context*/, bool wait, KeyString& key) {
+  if (g_terminal.screen == nullptr) {
+    RequestStop(0);  // the terminal is gone: no key can ever come
+    return false;
+  }
+  for (;;) {
+    HandleEvents();
+    if (StopRequested()) {
+      return false;
+    }
+    if (g_terminal.resize_untold) {
+      g_terminal.resize_untold = false;
+      key = kResizeKey;
+      return true;
+    }
+    if (TakeDecodedKey(key)) {
+      return true;
+    }
+    int timeout_ms = wait ? -1 : 0;
+    if (KeyDecoderWaiting(g_terminal.decoder) && wait) {
+      timeout_ms = std::max(0, g_terminal.escape_wait_ms - MsSince(g_terminal.last_byte_time));
+    }
+    std::array<pollfd, 2> fds = {pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{WakePipeFd(), POLLIN, 0}};
+    const int ready = poll(fds.data(), fds.size(), timeout_ms);
+    if (ready < 0 && errno != EINTR) {
+      RequestStop(128 + SIGHUP);
+      return false;
+    }
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+      DrainWakePipe();
+    }
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadInput()) {
+      // The terminal hung up: nothing more can be typed, so end as on a hang-up signal.
+      RequestStop(128 + SIGHUP);
+      return false;
+    }
+    if (!wait && ready <= 0) {
+      HandleEvents();
+      return !StopRequested() && TakeDecodedKey(key);
+    }
+  }
+}
+
+void PresentBackend(void* /*context*/, const ConsoleState& state) {
+  if (g_terminal.screen != nullptr) {
+    PresentGrid(*g_terminal.screen, state);
+  }
+}
+
+void SoundBackend(void* /*context*/, const int* tones_hz, int tone_count, int tone_ms) {
+  if (g_terminal.screen != nullptr) {
+    SoundTerminalBell(*g_terminal.screen, tones_hz, tone_count, tone_ms);
+  }
+}
+
+void WakeBackend(void* /*context*/) {
+  WakeKeyWait();
+}
+
+void WindowSizeBackend(void* /*context*/, int& rows, int& cols) {
+  rows = g_terminal.screen != nullptr ? TerminalRows(*g_terminal.screen) : kScreenRows;
+  cols = g_terminal.screen != nullptr ? TerminalCols(*g_terminal.screen) : kScreenCols;
+}
+
+}  // namespace
+
+bool StartTerminalConsole(std::string_view program_name, std::string& error_message) {
+  if (g_terminal.screen != nullptr) {
+    return true;
+  }
+  // Without UTF-8 the PC glyphs cannot be shown and typed characters not decoded. Only the
+  // character type is taken from the environment: system messages stay in the C locale's words.
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    error_message = LocaleAdvice();
+    return false;
+  }
+  if (isatty(STDIN_FILENO) == 0) {
+    error_message = "standard input is not a terminal";
+    return false;
+  }
+  const WindowSize size = ReadWindowSize(STDIN_FILENO);
+  if (size.rows > 0 && size.cols > 0 && (size.rows < kScreenRows || size.cols < kScreenCols)) {
+    error_message = TooSmallMessage(size.rows, size.cols);
+    return false;
+  }
+  if (!OpenWakePipe()) {
+    error_message = std::string("cannot set up the key wait: ") + std::strerror(errno);
+    return false;
+  }
+  // The screen goes where the keys come from, even when standard output is redirected.
+  g_terminal.out = stdout;
+  g_terminal.own_out = false;
+  if (isatty(STDOUT_FILENO) == 0) {
+    const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    g_terminal.out = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (g_terminal.out == nullptr) {
+      error_message = std::string("cannot write to the terminal: ") + std::strerror(errno);
+      CloseWakePipe();
+      return false;
+    }
+    g_terminal.own_out = true;
+  }
+  g_terminal.screen = OpenTerminalScreen(g_terminal.out, stdin, nullptr, error_message);
+  if (g_terminal.screen == nullptr) {
+    StopTerminalConsole();
+    return false;
+  }
+  NameTerminalProgram(*g_terminal.screen, program_name);
+  if (TerminalTooSmall(*g_terminal.screen)) {
+    error_message =
+        TooSmallMessage(TerminalRows(*g_terminal.screen), TerminalCols(*g_terminal.screen));
+    StopTerminalConsole();
+    return false;
+  }
+  ClearKeyDecoder(g_terminal.decoder);
+  ClearSignalEvents();
+  g_terminal.resize_untold = false;
+  g_terminal.escape_wait_ms = ReadTerminalConventions().escape_wait_ms;
+  ConsoleBackend backend;
+  backend.present = PresentBackend;
+  backend.next_key = NextKeyBackend;
+  backend.sound = SoundBackend;
+  backend.wake = WakeBackend;
+  backend.window_size = WindowSizeBackend;
+  InstallConsole(backend);
+  // Only now: a stop request needs the console installed.
+  InstallSignalHandlers(RequestStop);
+  return true;
+}
+
+namespace {
+
+void StopTerminal(ScreenOnClose on_close) {
+  if (g_terminal.screen != nullptr) {
+    if (on_close == ScreenOnClose::kKeep && g_terminal.out != nullptr) {
+      g_terminal.kept_screen_fd = fcntl(fileno(g_terminal.out), F_DUPFD_CLOEXEC, 0);
+    }
+    CloseTerminalScreen(g_terminal.screen, on_close, &g_terminal.kept_screen_restore);
+    g_terminal.screen = nullptr;
+  }
+  // Only once the terminal is restored: a signal from now on may end the process at once.
+  RestoreSignalHandlers();
+  if (g_terminal.own_out && g_terminal.out != nullptr) {
+    std::fclose(g_terminal.out);
+  }
+  g_terminal.out = nullptr;
+  g_terminal.own_out = false;
+  CloseWakePipe();
+}
+
+}  // namespace
+
+void StopTerminalConsole() {
+  StopTerminal(ScreenOnClose::kRestore);
+}
+
+void StopTerminalConsoleForHandOver() {
+  StopTerminal(ScreenOnClose::kKeep);
+}
+
+void ReleaseHandOverScreen() {
+  if (g_terminal.kept_screen_fd < 0) {
+    return;
+  }
+  const std::string& sequence = g_terminal.kept_screen_restore;
+  [[maybe_unused]] const ssize_t written =
+      write(g_terminal.kept_screen_fd, sequence.data(), sequence.size());
+  close(g_terminal.kept_screen_fd);
+  g_terminal.kept_screen_fd = -1;
+  g_terminal.kept_screen_restore.clear();
+}
+
+}  // namespace mb

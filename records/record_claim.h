@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/system/files.h"
+#include "platform/system/record_lock.h"
+#include "records/record_file.h"
+
+namespace mb {
+
+// Takes the one-editor lock of a student's record for `program` and removes what saves killed
+// half-way left beside it. Not ok when another run holds it: the message names the holder.
+FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
+                       std::string_view program, RecordLock& lock);
+
+// Who edits the student now, or empty when nobody does.
+std::string RecordEditor(std::string_view data_path, std::string_view record_name);
+
+// The identity of the record file as it stands; a file that cannot be found gives the default.
+FileIdentity RecordFileIdentity(std::string_view data_path, std::string_view record_name);
+
+// Finds the identity as RecordFileIdentity does; not ok when the look-up itself failed (other
+// than for a missing file), with the one line saying so.
+FileStatus CheckRecordIdentity(std::string_view data_path, std::string_view record_name,
+                               FileIdentity& identity);
+
+}  // namespace mb

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/record_file.h"
+
+namespace mb {
+
+// How many earlier versions of one record the history folder keeps; the oldest go first.
+inline constexpr size_t kMaxVersionsPerRecord = 20;
+
+// The history folder's name inside the folder of the record files.
+inline constexpr std::string_view kHistoryFolderName = "history";
+
+// One kept version of a record: the file <folder><name>.scr.
+struct RecordVersion {
+  std::string folder;   // the history folder, with its final "/"
+  std::string name;     // the file's name without ".scr", as LoadRecord takes a RecordName
+  int64_t time_ns = 0;  // when it stopped being the current record (ns since 1970, UTC)
+};
+
+// The history folder of the records under `data_path`: the folder DataPath names, then
+// "history/" ("records/" gives "records/history/", an empty DataPath "history/").
+std::string HistoryFolder(std::string_view data_path);
+
+// A time as the history's file names spell it, UTC to the nanosecond: "20261224T002830.
+// 123456789Z" (without the blank); sorting these texts sorts the times.
+std::string VersionStamp(int64_t unix_ns);
+
+// The time a VersionStamp spells, or none when `stamp` is not one.
+std::optional<int64_t> ParseVersionStamp(std::string_view stamp);
+
+// The version of `record_name` kept at `time_ns`: named by the record file's own name (the last
+// part of DataPath and the RecordName), a dot and the stamp, in the history folder.
+RecordVersion VersionAt(std::string_view data_path, std::string_view record_name, int64_t time_ns);
+
+// The path of a version's file.
+std::string VersionFileName(const RecordVersion& version);
+
+// Puts versions in order, newest first.
+void SortNewestFirst(std::vector<RecordVersion>& versions);
+
+// The kept versions of `record_name`, newest first; none when there is no history folder.
+FileStatus ListRecordVersions(std::string_view data_path, std::string_view record_name,
+                              std::vector<RecordVersion>& versions);
+
+// One kept version and the RecordName it belongs to.
+struct KeptVersion {
+  std::string record_name;
+  RecordVersion version;
+};
+
+// Every kept version of every record under `data_path`, read in one pass over the history
+// folder, in no particular order; none when there is no history folder.
+FileStatus ListKeptVersions(std::string_view data_path, std::vector<KeptVersion>& kept);
+
+// Copies the current record file of `record_name` into its history (making the history folder
+// when there is none) and drops its oldest versions beyond kMaxVersionsPerRecord. A missing
+// record file has nothing to keep and succeeds. Never touches the record file itself.
+FileStatus KeepRecordHistory(std::string_view data_path, std::string_view record_name);
+
+// Moves the record file of `record_name` into its history as its newest version (its inode
+// goes along unchanged), then drops the oldest beyond kMaxVersionsPerRecord. `moved` receives
+// the version made.
+FileStatus MoveRecordIntoHistory(std::string_view data_path, std::string_view record_name,
+                                 RecordVersion& moved);
+
+}  // namespace mb

@@ -1,0 +1,32 @@
+#include "records/record_save.h"
+
+#include "records/record_claim.h"
+#include "records/record_file.h"
+#include "records/record_history.h"
+
+namespace mb {
+
+SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_name,
+                            const GradeRecord& record, FileIdentity& loaded_identity,
+                            bool overwrite_changed) {
+  FileIdentity now;
+  if (const FileStatus looked = CheckRecordIdentity(data_path, record_name, now); !looked.ok) {
+    return {SaveOutcome::kFailed, looked.message, {}};
+  }
+  if (now != loaded_identity && !overwrite_changed) {
+    return {SaveOutcome::kChangedOnDisk, {}, {}};
+  }
+  SaveResult result;
+  if (const FileStatus kept = KeepRecordHistory(data_path, record_name); !kept.ok) {
+    result.history_note = kept.message;
+  }
+  if (const FileStatus saved = SaveRecord(data_path, record_name, record); !saved.ok) {
+    result.outcome = SaveOutcome::kFailed;
+    result.reason = saved.message;
+    return result;
+  }
+  loaded_identity = RecordFileIdentity(data_path, record_name);
+  return result;
+}
+
+}  // namespace mb
