@@ -32,9 +32,10 @@ step() { step_start=$EPOCHREALTIME; echo "== $*"; }
 step_done() { awk -v a="$step_start" -v b="$EPOCHREALTIME" 'BEGIN { printf "   %.1f s\n", b - a }'; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-tmux_socket=markbook-install-$$
+tmux_socket=$root.tmux  # beside the root, not in tmux's shared folder
 cleanup() {
-  tmux -L "$tmux_socket" kill-server 2>/dev/null || true
+  tmux -S "$tmux_socket" kill-server 2>/dev/null || true
+  rm -f "$tmux_socket"
   mountpoint -q "$root/proc" && umount "$root/proc" || true
 }
 trap cleanup EXIT
@@ -97,28 +98,28 @@ mkdir -p "$root/home/teacher/class"
 chroot_command="chroot $root env -i TERM=tmux-256color LANG=C.UTF-8 HOME=/home/teacher"
 chroot_command+=" PATH=/usr/bin:/bin sh -c 'cd /home/teacher/class && roster; echo \$? > /tmp/rc'"
 rm -f "$root/tmp/rc"
-tmux -L "$tmux_socket" -f /dev/null new-session -d -s install -x 80 -y 25 "sleep 600"
-tmux -L "$tmux_socket" set -g status off > /dev/null
-tmux -L "$tmux_socket" set -sg escape-time 10 > /dev/null
-tmux -L "$tmux_socket" respawn-pane -k -t install "$chroot_command; sleep 600"
+tmux -S "$tmux_socket" -f /dev/null new-session -d -s install -x 80 -y 25 "sleep 600"
+tmux -S "$tmux_socket" set -g status off > /dev/null
+tmux -S "$tmux_socket" set -sg escape-time 10 > /dev/null
+tmux -S "$tmux_socket" respawn-pane -k -t install "$chroot_command; sleep 600"
 wait_for_screen() {  # TEXT: polls the pane for TEXT for up to 10 s
   for _ in $(seq 100); do
-    if tmux -L "$tmux_socket" capture-pane -p -t install | grep -qF "$1"; then return 0; fi
+    if tmux -S "$tmux_socket" capture-pane -p -t install | grep -qF "$1"; then return 0; fi
     sleep 0.1
   done
-  tmux -L "$tmux_socket" capture-pane -p -t install >&2
+  tmux -S "$tmux_socket" capture-pane -p -t install >&2
   fail "the screen never showed '$1'"
 }
 wait_for_screen "This folder is not a class folder"
 echo "   first screen: the offer to make a class folder"
-tmux -L "$tmux_socket" send-keys -t install y
+tmux -S "$tmux_socket" send-keys -t install y
 wait_for_screen "No students yet: press N to add one."
 for _ in $(seq 100); do [ -f "$root/home/teacher/class/drive.bas" ] && break; sleep 0.1; done
 cmp -s "$root/home/teacher/class/markbook.slb" "$root/usr/share/markbook/markbook.slb" ||
   fail "the new class folder has no copy of the installed screen library"
 [ -d "$root/home/teacher/class/records" ] || fail "the new class folder has no records/"
 echo "   made a class folder with the installed screen library; the empty class list shows"
-tmux -L "$tmux_socket" send-keys -t install q
+tmux -S "$tmux_socket" send-keys -t install q
 for _ in $(seq 100); do [ -s "$root/tmp/rc" ] && break; sleep 0.1; done
 [ "$(cat "$root/tmp/rc" 2>/dev/null)" = "0" ] || fail "roster did not end with status 0"
 echo "   q ends roster with status 0"

@@ -56,7 +56,7 @@ class Session:
             out.write(b'"records/"\r\n')
         shutil.copyfile(opts.slb, os.path.join(self.folder, "markbook.slb"))
         os.chmod(os.path.join(self.folder, "markbook.slb"), 0o644)
-        self.socket = "mb-%s-%d" % (name, os.getpid())
+        self.socket = os.path.join(self.root, "tmux")
         self.pane = TmuxPane(opts.tmux, self.socket, "s", error=SessionFailure)
         env = {
             "PATH": os.path.abspath(opts.bin) + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
@@ -78,7 +78,7 @@ class Session:
         teacher's window), on a tmux server of its own; a Session-like view of it."""
         other = Session.__new__(Session)
         other.name, other.opts, other.root, other.folder = name, self.opts, self.root, self.folder
-        other.socket = "%s-%s" % (self.socket, name)
+        other.socket = os.path.join(self.root, "tmux-%s" % name)
         other.pane = TmuxPane(self.opts.tmux, other.socket, "s", error=SessionFailure)
         other.pane.new_session(80, 25, self.shell_command, cwd=self.folder)
         other.pane.plain_options()
