@@ -6,7 +6,9 @@
 # Debian mirror apt uses here (MARKBOOK_DEBIAN_MIRROR overrides it). Needs root and debootstrap;
 # takes the best part of an hour, so it is not part of .ci/run. Only committed work is tested:
 # the clone is of HEAD. The clone lands in /root/markbook under the root's home folder (mode 700),
-# where a clone lands by default. Every mount it makes is undone on exit, whatever the exit.
+# where a clone lands by default. Every mount it makes is undone on exit, whatever the exit; the
+# root is removed after a pass (MARKBOOK_KEEP_ROOT=1 keeps it) and kept after a failure.
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, is handed to the builds inside.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-$source_dir/build/fresh-root}
@@ -47,6 +49,9 @@ finish() {
   [ ${#steps[@]} -gt 0 ] && printf '== step times\n' && printf '   %s\n' "${steps[@]}"
   if [ "$status" -eq 0 ]; then
     echo "passed: .ci/run in a fresh $suite root"
+    if [ -z "${MARKBOOK_KEEP_ROOT:-}" ] && ! awk -v r="$root/" 'index($5, r) == 1' /proc/self/mountinfo | grep -q .; then
+      rm -rf --one-file-system "$root"
+    fi
   else
     echo "FAILED (status $status); the root is left in $root for a look" >&2
   fi
@@ -60,7 +65,10 @@ in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root 
 echo "mirror: $mirror"
 step "debootstrap $suite minbase"
 unmount_all
-rm -rf "$root"
+# Never remove through a mount: /dev is bound into the root.
+! awk -v r="$root/" 'index($5, r) == 1' /proc/self/mountinfo | grep -q . ||
+  fail "something is still mounted under $root"
+rm -rf --one-file-system "$root"
 mkdir -p "$(dirname "$root")"
 debootstrap --variant=minbase "$suite" "$root" "$mirror" > "$root.debootstrap.log" 2>&1 ||
   { tail -n 20 "$root.debootstrap.log" >&2; fail "debootstrap"; }
