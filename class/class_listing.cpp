@@ -12,6 +12,7 @@
 #include "grading/grade_rules.h"
 #include "grading/letter_rules.h"
 #include "platform/system/files.h"
+#include "platform/system/path_parts.h"
 #include "platform/system/readable_file.h"
 
 namespace mb {
@@ -27,11 +28,8 @@ struct RecordPlace {
 };
 
 RecordPlace PlaceOf(std::string_view data_path) {
-  const size_t slash = data_path.rfind('/');
-  if (slash == std::string_view::npos) {
-    return {std::string(), data_path};
-  }
-  return {std::string(data_path.substr(0, slash + 1)), data_path.substr(slash + 1)};
+  const PathParts parts = SplitPath(data_path);
+  return {std::string(parts.folder), parts.name};
 }
 
 // A dangling link or a file that vanished still shows, as unreadable, so nothing hides. The

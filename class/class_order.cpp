@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -11,6 +10,7 @@
 #include "class/cp437_letters.h"
 #include "grading/letter_rules.h"
 #include "platform/pc/cp437.h"
+#include "platform/system/environment.h"
 
 namespace mb {
 namespace {
@@ -53,9 +53,8 @@ NameParts SplitName(std::string_view name) {
 // The C, POSIX and C.UTF-8 collations order by code point, which files "Emile" with an accent
 // after "Zimmer"; our own key does better there.
 bool CollatesByCodePoint() {
-  const char* name = std::setlocale(LC_COLLATE, nullptr);
-  return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
-         std::strncmp(name, "C.", 2) == 0;
+  const std::string name = CollationName();
+  return name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.");
 }
 
 void AppendFoldedKey(std::string_view part, std::string& key) {

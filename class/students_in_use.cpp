@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/system/files.h"
+#include "platform/system/path_parts.h"
 #include "platform/system/record_lock.h"
 #include "records/record_claim.h"
 
@@ -12,17 +13,13 @@ namespace mb {
 namespace {
 
 std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::string(SplitPath(path).name);
 }
 
 }  // namespace
 
 void MarkStudentsInUse(std::string_view data_path, ClassListing& listing) {
-  const size_t slash = data_path.rfind('/');
-  const std::string folder = slash == std::string_view::npos
-                                 ? std::string(".")
-                                 : std::string(data_path.substr(0, slash + 1));
+  const std::string folder = FolderOf(data_path);
   std::vector<std::string> names;
   if (!ListFolder(folder, names).ok()) {
     return;

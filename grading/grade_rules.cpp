@@ -85,6 +85,7 @@ void Finish(GradeEvaluation& e, long long total, int16_t final_average) {
 
 // Periods 1 to 3 pooled, and period 4 split into its two rows.
 void EvaluateCustom(GradeEvaluation& e, const Weights& w, int16_t p123, const Period& period4) {
+  e.rule = FinalRule::kCustomRows;
   e.clears_field88 = true;
   Write(e, kPooledRow, kAverageCol, p123);
   const long long total = static_cast<long long>(w.w1) + w.w2 + w.w3;
@@ -155,7 +156,7 @@ GradeEvaluation EvaluateGrades(const GradeRecord& record) {
     Write(e, PeriodAverageRow(4), kAverageCol, a[3]);
   }
 
-  // The final average: the first rule of the weights that matches. Weights stay signed;
+  // The final average: the first rule of kFinalRules whose weights match. Weights stay signed;
   // products and totals are wide.
   const long long w1 = w.w1;
   const long long w2 = w.w2;
@@ -164,24 +165,33 @@ GradeEvaluation EvaluateGrades(const GradeRecord& record) {
   const bool pooled = w1 != 0 && w2 == w1;
   const int nonzero = (w1 != 0) + (w2 != 0) + (w3 != 0) + (w4 != 0);
   if (nonzero == 0) {
+    e.rule = FinalRule::kNoWeights;
     e.final_average = Average(p[0].sum + p[1].sum + p[2].sum + p[3].sum, e.scored_fields);
   } else if (pooled && w3 == w1 && w4 == 0) {
+    e.rule = FinalRule::kFirstThreeEqualPooled;
     e.final_average = p123;
   } else if (pooled && w1 <= 33 && w3 == w1 && w4 != 0) {
+    e.rule = FinalRule::kFirstThreeEqualPooledWithFourth;
     Finish(e, w1 + w2 + w3 + w4, Weighted((w1 + w2 + w3) * p123 + w4 * a[3]));
   } else if (pooled && w1 <= 50 && w3 != 0 && w4 != 0) {
+    e.rule = FinalRule::kFirstTwoEqualPooledWithThirdAndFourth;
     Finish(e, w1 + w2 + w3 + w4, Weighted((w1 + w2) * p12 + w3 * a[2] + w4 * a[3]));
   } else if (pooled && w1 <= 50 && w3 != 0) {
+    e.rule = FinalRule::kFirstTwoEqualPooledWithThird;
     Finish(e, w1 + w2 + w3, Weighted((w1 + w2) * p12 + w3 * a[2]));
   } else if (pooled && w1 <= 50 && w4 != 0) {
+    e.rule = FinalRule::kFirstTwoEqualPooledWithFourth;
     Finish(e, w1 + w2 + w4, Weighted((w1 + w2) * p12 + w4 * a[3]));
   } else if (pooled && w1 <= 50) {
+    e.rule = FinalRule::kFirstTwoEqualPooledAlone;
     e.final_average = p12;
     Write(e, kPooledRow, kAverageCol, p12);
   } else if (nonzero == 1) {
+    e.rule = FinalRule::kOneWeight;
     const int k = w1 != 0 ? 0 : w2 != 0 ? 1 : w3 != 0 ? 2 : 3;
     Finish(e, w1 + w2 + w3 + w4, a[k]);
   } else {
+    e.rule = FinalRule::kEachPeriodWeighted;
     Finish(e, w1 + w2 + w3 + w4, Weighted(w1 * a[0] + w2 * a[1] + w3 * a[2] + w4 * a[3]));
   }
   return e;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "grading/final_rule.h"
 #include "grading/grade_record.h"
 #include "grading/weight_layout.h"
 
@@ -19,6 +20,7 @@ struct ResultWrite {
 // Everything one pass of the grade computation finds, without touching the console.
 struct GradeEvaluation {
   WeightLayout layout = WeightLayout::kFourPeriods;
+  FinalRule rule = FinalRule::kNoWeights;  // how the final average was formed
   bool rejected = false;        // WeightsRejected
   int16_t final_average = 0;    // valid when not rejected
   bool clears_field88 = false;  // the Custom layout empties field 88

@@ -7,6 +7,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/file_moves.h"
 #include "platform/system/files.h"
+#include "platform/system/path_parts.h"
 
 namespace mb {
 namespace {
@@ -44,14 +45,9 @@ std::optional<int64_t> ReadDigits(std::string_view text, size_t at, size_t count
 
 // The folder part of DataPath (with its "/") and the prefix every record file name starts with.
 void SplitDataPath(std::string_view data_path, std::string& folder, std::string& prefix) {
-  const size_t slash = data_path.rfind('/');
-  if (slash == std::string_view::npos) {
-    folder.clear();
-    prefix = std::string(data_path);
-  } else {
-    folder = std::string(data_path.substr(0, slash + 1));
-    prefix = std::string(data_path.substr(slash + 1));
-  }
+  const PathParts parts = SplitPath(data_path);
+  folder = std::string(parts.folder);
+  prefix = std::string(parts.name);
 }
 
 FileStatus Failure(std::string_view what, std::string_view path, int error_number) {

@@ -18,6 +18,9 @@ int CommandFailure(const std::string& message);
 // The name of every unreadable record on standard error; 1 when there was one, else 0.
 int ReportUnreadable(const ClassListing& listing);
 
+// roster --csv: the class as CSV on standard output. Returns the exit status.
+int PrintCsvCommand();
+
 // roster --report FILE: the class report written to FILE whole or not at all. Returns the exit
 // status.
 int WriteReportCommand(const std::string& file);

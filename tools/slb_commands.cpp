@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/system/command_line.h"
 #include "platform/system/files.h"
+#include "platform/system/path_parts.h"
 #include "tools/slb_manifest.h"
 #include "tools/slb_reader.h"
 #include "tools/slb_show.h"
@@ -20,40 +19,53 @@
 namespace mb {
 namespace {
 
-namespace fs = std::filesystem;
-
 bool ReadFileText(const std::string& path, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) {
+  PathKind kind = PathKind::kOther;
+  if (FindPathKind(path, kind).ok() && kind == PathKind::kFolder) {
     error = path + ": is a folder, not a file";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be opened for reading";
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path + ": read failed";
+  const FileError read = ReadWholeFile(path, text);
+  if (!read.ok()) {
+    error =
+        path +
+        (read.step == FileStep::kOpen ? ": cannot be opened for reading: " : ": read failed: ") +
+        SystemReason(read.error_number);
     return false;
   }
   return true;
 }
 
+// Through a synced temporary file, so that a failed write leaves the old file as it was.
 bool WriteFileBytes(const std::string& path, std::string_view bytes, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = path + ": cannot be opened for writing";
-    return false;
-  }
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    error = path + ": write failed";
+  if (const FileError written = ReplaceFile(path, bytes); !written.ok()) {
+    error = path + ": cannot be written: " + SystemReason(written.error_number);
     return false;
   }
   return true;
+}
+
+// `name` in `folder`, joined with one "/".
+std::string InFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') {
+    return folder + name;
+  }
+  return folder + "/" + name;
+}
+
+// Makes `path` and every folder above it that is missing.
+FileError MakeFolders(const std::string& path) {
+  PathKind kind = PathKind::kOther;
+  if (FindPathKind(path, kind).ok()) {
+    return kind == PathKind::kFolder ? FileError{} : FileError{FileStep::kCreate, ENOTDIR};
+  }
+  const std::string parent = FolderOf(path);
+  if (parent != path && parent != ".") {
+    if (const FileError made = MakeFolders(parent); !made.ok()) {
+      return made;
+    }
+  }
+  return MakeFolder(path);
 }
 
 bool LoadLibrary(const std::string& path, std::vector<uint8_t>& bytes, LibraryContents& contents,
@@ -106,10 +118,10 @@ int RunCompile(const std::string& out_path, const std::string& manifest_path, st
     err << "slbtool: " << error << "\n";
     return 1;
   }
-  const fs::path base = fs::path(manifest_path).parent_path();
+  const std::string base(SplitPath(manifest_path).folder);
   std::vector<ScreenImage> screens;
   for (const ManifestEntry& entry : entries) {
-    const std::string path = (base / entry.path).string();
+    const std::string path = InFolder(base, entry.path);
     std::string text;
     if (!ReadFileText(path, text, error)) {
       err << "slbtool: " << manifest_path << ":" << entry.line << ": " << error << "\n";
@@ -175,10 +187,9 @@ int RunDecompile(const std::string& library_path, const std::string& dir, std::o
     err << "slbtool: " << library_path << ": the library holds no screens\n";
     return 1;
   }
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    err << "slbtool: " << dir << ": cannot create the folder: " << ec.message() << "\n";
+  if (const FileError made = MakeFolders(dir); !made.ok()) {
+    err << "slbtool: " << dir << ": cannot create the folder: " << SystemReason(made.error_number)
+        << "\n";
     return 1;
   }
   std::string manifest = "# Screen sources in directory order: line k is screen k.\n";
@@ -191,14 +202,14 @@ int RunDecompile(const std::string& library_path, const std::string& dir, std::o
       return 1;
     }
     const std::string file = SourceFileName(i + 1, image.name);
-    if (!WriteFileBytes((fs::path(dir) / file).string(), text, error)) {
+    if (!WriteFileBytes(InFolder(dir, file), text, error)) {
       err << "slbtool: " << error << "\n";
       return 1;
     }
     manifest += file + "\n";
     images.push_back(image);
   }
-  if (!WriteFileBytes((fs::path(dir) / "manifest.txt").string(), manifest, error)) {
+  if (!WriteFileBytes(InFolder(dir, "manifest.txt"), manifest, error)) {
     err << "slbtool: " << error << "\n";
     return 1;
   }

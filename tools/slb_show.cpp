@@ -1,10 +1,9 @@
 #include "tools/slb_show.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/pc/console.h"
+#include "platform/system/files.h"
 #include "platform/terminal/terminal.h"
 #include "screens/display_screen.h"
 #include "screens/screen_library.h"
@@ -14,13 +13,12 @@ namespace mb {
 
 int RunShow(const std::string& library_path, int number, std::ostream& err) {
   // Check the library first, so a bad file gets a message rather than a silent blank screen.
-  std::ifstream in(library_path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(library_path, text).ok()) {
     err << "slbtool: " << library_path << ": cannot be opened for reading\n";
     return 1;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
   LibraryContents contents;
   std::string error;
   if (!ReadLibrary(bytes, contents, error)) {

@@ -1,5 +1,6 @@
 #include "platform/system/clock.h"
 
+#include <cerrno>
 #include <ctime>
 #include <string>
 
@@ -34,6 +35,18 @@ std::string LocalTimeText(int64_t unix_ns) {
   char text[32];
   const size_t length = strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return {text, length};
+}
+
+int64_t MonotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void SleepMs(int ms) {
+  timespec delay{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace mb

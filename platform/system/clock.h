@@ -11,4 +11,10 @@ int64_t WallClockNanoseconds();
 // `unix_ns` as the local date and time to the second, "2026-12-24 00:28:30".
 std::string LocalTimeText(int64_t unix_ns);
 
+// Milliseconds on a clock that never goes back, from some fixed point.
+int64_t MonotonicMilliseconds();
+
+// Waits `ms` milliseconds, waking early for no signal.
+void SleepMs(int ms);
+
 }  // namespace mb

@@ -91,6 +91,9 @@ CommandLine ParseCommandLine(std::span<const OptionDef> defs, int argc, char* co
     }
     if (index < 0) {
       const OptionDef* def = FindShort(defs, result);
+      if (def == nullptr) {
+        continue;  // getopt_long returns only the letters it was given
+      }
       line.options.push_back({def->id, optarg ? optarg : ""});
     } else {
       line.options.push_back({result, optarg ? optarg : ""});

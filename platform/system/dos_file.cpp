@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/system/path_parts.h"
 #include "platform/system/system_calls.h"
 
 namespace mb {
@@ -40,9 +41,7 @@ int DosFindFirstFile(const char* path) {
     return kDosNoMoreFiles;
   }
   // A dot-named file is this platform's hidden file, which attribute 0 does not match.
-  const std::string_view name(path);
-  const size_t slash = name.rfind('/');
-  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  const std::string_view base = SplitPath(path).name;
   if (!base.empty() && base.front() == '.') {
     return kDosNoMoreFiles;
   }

@@ -1,5 +1,8 @@
 #include "platform/system/environment.h"
 
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdlib>
 
 namespace mb {
@@ -19,6 +22,28 @@ std::optional<std::string> TakeEnvironmentVariable(const std::string& name) {
   std::string taken(value);
   unsetenv(name.c_str());
   return taken;
+}
+
+std::optional<std::string> ReadEnvironmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+
+std::string UseLocaleCharacterType() {
+  std::setlocale(LC_CTYPE, "");
+  return nl_langinfo(CODESET);
+}
+
+void UseLocaleCollation() {
+  std::setlocale(LC_COLLATE, "");
+}
+
+std::string CollationName() {
+  const char* name = std::setlocale(LC_COLLATE, nullptr);
+  return name == nullptr ? std::string() : std::string(name);
 }
 
 }  // namespace mb

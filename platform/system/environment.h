@@ -13,4 +13,17 @@ bool SetEnvironmentVariable(const std::string& name, const std::string& value);
 // this one starts. Empty when it is not set.
 std::optional<std::string> TakeEnvironmentVariable(const std::string& name);
 
+// The value of an environment variable, left in place; none when it is not set.
+std::optional<std::string> ReadEnvironmentVariable(const std::string& name);
+
+// Takes the character type (LC_CTYPE) of the user's locale from the environment; returns the
+// name of its character set ("UTF-8", "ANSI_X3.4-1968", ...).
+std::string UseLocaleCharacterType();
+
+// Takes the collation (LC_COLLATE) of the user's locale from the environment.
+void UseLocaleCollation();
+
+// The name of the collation in use ("C", "de_DE.UTF-8", ...); empty when the system gives none.
+std::string CollationName();
+
 }  // namespace mb

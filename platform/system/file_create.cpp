@@ -11,6 +11,7 @@
 
 #include "platform/system/file_internals.h"
 #include "platform/system/files.h"
+#include "platform/system/path_parts.h"
 #include "platform/system/system_calls.h"
 
 namespace mb {

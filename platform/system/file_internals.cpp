@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system/path_parts.h"
+
 namespace mb {
 namespace {
 
@@ -20,14 +22,6 @@ constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
 SystemCalls& Sys() {
   return ActiveSystemCalls();
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The system would cut such a name at the zero byte and use some other file.
@@ -42,9 +36,9 @@ mode_t CurrentUmask() {
 }
 
 std::string TemporaryStem(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const PathParts parts = SplitPath(target);
+  const std::string base(parts.name);
+  const std::string prefix(parts.folder);
   constexpr size_t kTempExtraBytes = 8;
   const size_t base_room = NAME_MAX > kTempExtraBytes ? NAME_MAX - kTempExtraBytes : 1;
   return prefix + "." + base.substr(0, base_room) + ".";

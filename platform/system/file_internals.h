@@ -12,9 +12,6 @@ namespace mb {
 
 SystemCalls& Sys();
 
-// The folder part of a path: "." when it has none.
-std::string FolderOf(const std::string& path);
-
 // The system would cut such a name at the zero byte and use some other file.
 bool HasZeroByte(const std::string& path);
 

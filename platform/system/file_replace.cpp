@@ -11,6 +11,7 @@
 
 #include "platform/system/file_internals.h"
 #include "platform/system/files.h"
+#include "platform/system/path_parts.h"
 #include "platform/system/system_calls.h"
 
 namespace mb {
@@ -41,8 +42,7 @@ bool ResolveLinks(const std::string& path, std::string& target, int& error_numbe
     }
     std::string link(buffer.data(), static_cast<size_t>(length));
     if (!link.empty() && link[0] != '/') {
-      const size_t slash = target.rfind('/');
-      link = slash == std::string::npos ? link : target.substr(0, slash + 1) + link;
+      link = std::string(SplitPath(target).folder) + link;
     }
     target = link;
   }
@@ -244,8 +244,7 @@ bool RemoveLeftoverTemporaries(const std::string& path, int& removed) {
   }
   const std::string folder = FolderOf(target);
   const std::string stem = TemporaryStem(target);
-  const std::string stem_base =
-      stem.substr(stem.rfind('/') == std::string::npos ? 0 : stem.rfind('/') + 1);
+  const std::string stem_base(SplitPath(stem).name);
   std::vector<std::string> names;
   if (!ListFolder(folder, names).ok()) {
     return false;

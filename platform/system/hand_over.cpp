@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/system/path_parts.h"
 #include "platform/system/system_calls.h"
 
 namespace mb {
@@ -29,8 +30,7 @@ std::string ExecutableFolder() {
     return ".";
   }
   std::string path(buffer.data(), static_cast<size_t>(length));
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  return FolderOf(path);
 }
 
 }  // namespace mb

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/system/files.h"
+#include "platform/system/path_parts.h"
 #include "platform/system/system_calls.h"
 
 namespace mb {
@@ -162,9 +163,9 @@ int OpenLockFile(const std::string& record_path, const std::string& lock_path, b
 }  // namespace
 
 std::string RecordLockPath(const std::string& record_path) {
-  const size_t slash = record_path.rfind('/');
-  const std::string prefix = slash == std::string::npos ? "" : record_path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? record_path : record_path.substr(slash + 1);
+  const PathParts parts = SplitPath(record_path);
+  const std::string prefix(parts.folder);
+  const std::string base(parts.name);
   const size_t room = NAME_MAX - 1 - kLockSuffix.size();
   return prefix + "." + base.substr(0, room) + std::string(kLockSuffix);
 }

@@ -26,7 +26,11 @@ Params ReadParams(std::string_view text) {
   bool has_digits = false;
   for (char c : text) {
     if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
+      // A parameter past 1000 names no key; it stops growing there, so that a long run of
+      // digits (noise, or a hostile paste) cannot overflow.
+      if (value <= 1000) {
+        value = value * 10 + (c - '0');
+      }
       has_digits = true;
       if (value > 1000) {
         params.plain = false;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/pc/cp437.h"
+#include "platform/pc/utf8.h"
 #include "platform/terminal/escape_keys.h"
 
 namespace mb {
@@ -30,66 +31,6 @@ Parsed NeedMore() {
 
 uint8_t Byte(std::string_view bytes, size_t index) {
   return static_cast<uint8_t>(bytes[index]);
-}
-
-// The length of the UTF-8 character whose lead byte is `lead`, or 0 for a byte that cannot lead.
-size_t Utf8Length(uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return 2;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    return 4;
-  }
-  return 0;
-}
-
-// The allowed range of the second byte, which rules out overlong forms, surrogates and code
-// points past U+10FFFF.
-bool SecondByteValid(uint8_t lead, uint8_t second) {
-  uint8_t low = 0x80;
-  uint8_t high = 0xBF;
-  if (lead == 0xE0) {
-    low = 0xA0;
-  } else if (lead == 0xED) {
-    high = 0x9F;
-  } else if (lead == 0xF0) {
-    low = 0x90;
-  } else if (lead == 0xF4) {
-    high = 0x8F;
-  }
-  return second >= low && second <= high;
-}
-
-// Decodes the UTF-8 character at `start`. `complete` false: a valid beginning, more bytes to
-// come. `consumed` 0 with `complete`: not UTF-8 at all.
-struct Utf8Char {
-  bool complete = true;
-  size_t consumed = 0;
-  char32_t code_point = 0;
-};
-
-Utf8Char DecodeUtf8At(std::string_view bytes, size_t start) {
-  const uint8_t lead = Byte(bytes, start);
-  const size_t length = Utf8Length(lead);
-  if (length == 0) {
-    return Utf8Char{};
-  }
-  char32_t code_point = lead & (0xFF >> (length + 1));
-  for (size_t i = 1; i < length; ++i) {
-    if (start + i >= bytes.size()) {
-      return Utf8Char{false, 0, 0};
-    }
-    const uint8_t next = Byte(bytes, start + i);
-    const bool valid = i == 1 ? SecondByteValid(lead, next) : (next >= 0x80 && next <= 0xBF);
-    if (!valid) {
-      return Utf8Char{};
-    }
-    code_point = (code_point << 6) | (next & 0x3F);
-  }
-  return Utf8Char{true, length, code_point};
 }
 
 KeyString TypedCharacter(char32_t code_point) {

@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -9,15 +8,15 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "platform/pc/console.h"
+#include "platform/system/clock.h"
+#include "platform/system/environment.h"
 #include "platform/system/signals.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_conventions.h"
@@ -31,7 +30,7 @@ struct Terminal {
   FILE* out = nullptr;
   bool own_out = false;  // `out` was opened here and must be closed
   KeyDecoder decoder;
-  timespec last_byte_time{};
+  int64_t last_byte_ms = 0;            // on the monotonic clock
   int escape_wait_ms = kEscapeWaitMs;  // ESCDELAY, read at start
   bool resize_untold = false;          // the window changed size since the last key
   // What gives the shell its screen back after a hand-over kept the last one showing.
@@ -44,9 +43,9 @@ Terminal g_terminal;
 // The variable that decides the character set, as the C library looks for it.
 std::string LocaleAdvice() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') {
-      return std::string("the locale is not UTF-8 (") + variable + "=" + value + "): set " +
+    const std::optional<std::string> value = ReadEnvironmentVariable(variable);
+    if (value.has_value() && !value->empty()) {
+      return std::string("the locale is not UTF-8 (") + variable + "=" + *value + "): set " +
              variable + "=C.UTF-8 or another UTF-8 locale";
     }
   }
@@ -71,11 +70,8 @@ std::string TooSmallMessage(int rows, int cols) {
          "; it must be at least 80 x 25";
 }
 
-int MsSince(const timespec& then) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long ms = (now.tv_sec - then.tv_sec) * 1000LL + (now.tv_nsec - then.tv_nsec) / 1000000;
-  return static_cast<int>(std::min<long long>(ms, 1 << 30));
+int MsSince(int64_t then_ms) {
+  return static_cast<int>(std::min<int64_t>(MonotonicMilliseconds() - then_ms, 1 << 30));
 }
 
 // Stops for real with the default action, and takes the terminal back on resumption.
@@ -112,7 +108,7 @@ bool ReadInput() {
   const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
   if (got > 0) {
     FeedKeyBytes(g_terminal.decoder, std::string_view(bytes, static_cast<size_t>(got)));
-    clock_gettime(CLOCK_MONOTONIC, &g_terminal.last_byte_time);
+    g_terminal.last_byte_ms = MonotonicMilliseconds();
     return true;
   }
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -125,7 +121,7 @@ bool ReadInput() {
 bool TakeDecodedKey(KeyString& key) {
   KeyDecoder& decoder = g_terminal.decoder;
   const bool timed_out =
-      KeyDecoderWaiting(decoder) && MsSince(g_terminal.last_byte_time) >= g_terminal.escape_wait_ms;
+      KeyDecoderWaiting(decoder) && MsSince(g_terminal.last_byte_ms) >= g_terminal.escape_wait_ms;
   while (TakeKey(decoder, timed_out, key)) {
     if (!TerminalTooSmall(*g_terminal.screen)) {
       return true;
@@ -155,7 +151,7 @@ bool NextKeyBackend(void* /*context*/, bool wait, KeyString& key) {
     }
     int timeout_ms = wait ? -1 : 0;
     if (KeyDecoderWaiting(g_terminal.decoder) && wait) {
-      timeout_ms = std::max(0, g_terminal.escape_wait_ms - MsSince(g_terminal.last_byte_time));
+      timeout_ms = std::max(0, g_terminal.escape_wait_ms - MsSince(g_terminal.last_byte_ms));
     }
     std::array<pollfd, 2> fds = {pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{WakePipeFd(), POLLIN, 0}};
     const int ready = poll(fds.data(), fds.size(), timeout_ms);
@@ -207,8 +203,7 @@ bool StartTerminalConsole(std::string_view program_name, std::string& error_mess
   }
   // Without UTF-8 the PC glyphs cannot be shown and typed characters not decoded. Only the
   // character type is taken from the environment: system messages stay in the C locale's words.
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+  if (UseLocaleCharacterType() != "UTF-8") {
     error_message = LocaleAdvice();
     return false;
   }

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/system/environment.h"
+
 namespace mb {
 
 bool NoColourAsked(const char* no_color) {
@@ -45,9 +47,16 @@ BellStyle BellStyleFromEnvironment(const char* value) {
 
 TerminalConventions ReadTerminalConventions() {
   TerminalConventions conventions;
-  conventions.monochrome = NoColourAsked(std::getenv("NO_COLOR"));
-  conventions.escape_wait_ms = EscapeWaitFromEnvironment(std::getenv("ESCDELAY"), kEscapeWaitMs);
-  conventions.bell_style = BellStyleFromEnvironment(std::getenv("MARKBOOK_BELL"));
+  const auto variable = [](const char* name) {
+    return ReadEnvironmentVariable(name).value_or(std::string());
+  };
+  const std::string no_colour = variable("NO_COLOR");
+  const std::string escape_delay = variable("ESCDELAY");
+  const std::string bell = variable("MARKBOOK_BELL");
+  const auto c_text = [](const std::string& text) { return text.empty() ? nullptr : text.c_str(); };
+  conventions.monochrome = NoColourAsked(c_text(no_colour));
+  conventions.escape_wait_ms = EscapeWaitFromEnvironment(c_text(escape_delay), kEscapeWaitMs);
+  conventions.bell_style = BellStyleFromEnvironment(c_text(bell));
   return conventions;
 }
 

@@ -9,9 +9,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "platform/pc/cp437.h"
+#include "platform/system/clock.h"
+#include "platform/system/environment.h"
 #include "platform/system/files.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_caps.h"
@@ -26,12 +27,6 @@ void Flush(TerminalScreen& screen) {
   int ignored_error = 0;  // a terminal that is gone cannot be helped
   WriteAll(screen.out_fd, screen.out, ignored_error);
   screen.out.clear();
-}
-
-void SleepMs(int ms) {
-  timespec delay{ms / 1000, (ms % 1000) * 1000000L};
-  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
-  }
 }
 
 // The sequence that gives the cursor a shape, or nullptr when the terminal cannot.
@@ -182,7 +177,8 @@ void LeaveProgramMode(TerminalScreen& screen, ScreenOnClose on_close = ScreenOnC
 
 TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
                                    std::string& error_message) {
-  const char* name = term_type != nullptr ? term_type : std::getenv("TERM");
+  const std::string term_variable = ReadEnvironmentVariable("TERM").value_or(std::string());
+  const char* name = term_type != nullptr ? term_type : term_variable.c_str();
   if (name == nullptr || *name == '\0') {
     error_message = "the terminal type is not set (TERM)";
     return nullptr;

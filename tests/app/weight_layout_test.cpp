@@ -25,7 +25,7 @@ std::string Show(const LayoutCase& c) {
   return out.str();
 }
 
-TEST(WeightLayout, FirstMatchingRowChoosesTheBackdrop) {
+TEST(WeightLayout, CustomThenTheWeightsChooseTheLayoutAndItsBackdrop) {
   using L = WeightLayout;
   const LayoutCase kCases[] = {
       {{"50", "50", "0", "0"}, "", L::kPooled12, 16},

@@ -30,7 +30,7 @@ TEST(CutoffRuleTest, OnlyDescendingCutoffsGiveAMeaningfulLetter) {
       {"all zero reads like all empty",
        {"0", "0", "", "0", "", "", "", "", "", "", "", "00"},
        CutoffUse::kNone},
-      {"the letter rule's example: 95 above 80",
+      {"a later cut-off above an earlier one: 95 after 80",
        {"90", "80", "95", "70", "", "", "", "", "", "", "", ""},
        CutoffUse::kOutOfOrder},
       {"A empty, A- set",

@@ -1,0 +1,73 @@
+#include "roster/roster_command.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/system/command_line.h"
+#include "platform/system/files.h"
+#include "roster/class_operands.h"
+#include "roster/import_option.h"
+#include "roster/list_session.h"
+#include "roster/report_commands.h"
+
+namespace mb {
+namespace {
+
+constexpr const char* kProgram = "roster";
+
+int UsageError(const std::string& message) {
+  return ReportUsageError(kProgram, message);
+}
+
+// The commands that print or write the class and exit; `select` must be empty for them.
+int RunClassCommand(const RosterCommand& command, const ClassOperands& operands) {
+  if (!operands.select.empty()) {
+    const char* option = command.import != nullptr   ? "--import"
+                         : command.report != nullptr ? "--report"
+                                                     : "--csv";
+    return UsageError(std::string(option) + " takes no record name, and '" + operands.select +
+                      "' is no class folder");
+  }
+  if (command.import != nullptr) {
+    return FinishStandardOutput(kProgram, ImportClassList(command.import->argument));
+  }
+  if (command.report != nullptr) {
+    return FinishStandardOutput(kProgram, WriteReportCommand(command.report->argument));
+  }
+  return FinishStandardOutput(kProgram, PrintCsvCommand());
+}
+
+}  // namespace
+
+int RunRosterCommand(const RosterCommand& command) {
+  if (command.help) {
+    std::fputs(RosterUsageText().c_str(), stdout);
+    return FinishStandardOutput(kProgram, 0);
+  }
+  if (command.version) {
+    std::printf("roster %s\n", MARKBOOK_VERSION);
+    return FinishStandardOutput(kProgram, 0);
+  }
+  // The report cards take record names for operands, so they are not a class folder's.
+  if (command.report != nullptr && command.report->id == kReportCardsOption) {
+    return FinishStandardOutput(
+        kProgram, WriteReportCardsCommand(command.report->argument, command.operands));
+  }
+  ClassOperands operands;
+  if (const std::string error = SplitClassOperands(command.operands, operands); !error.empty()) {
+    return UsageError(error);
+  }
+  if (!operands.folder.empty()) {
+    const FileError entered = ChangeFolder(operands.folder);
+    if (!entered.ok()) {
+      return CommandFailure("cannot enter class folder \"" + operands.folder +
+                            "\": " + SystemReason(entered.error_number));
+    }
+  }
+  if (command.csv || command.import != nullptr || command.report != nullptr) {
+    return RunClassCommand(command, operands);
+  }
+  return RunListSession(operands.select);
+}
+
+}  // namespace mb

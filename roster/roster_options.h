@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/system/command_line.h"
+
+namespace mb {
+
+// roster's options, as the command line spells them.
+enum RosterOptionId {
+  kHelpOption = 1,
+  kVersionOption,
+  kCsvOption,
+  kImportOption,
+  kReportOption,
+  kReportCardsOption
+};
+
+// What one command line asked roster to do.
+struct RosterCommand {
+  bool help = false;
+  bool version = false;
+  bool csv = false;
+  const ParsedOption* import = nullptr;
+  const ParsedOption* report = nullptr;  // --report or --report-cards
+  std::vector<std::string> operands;
+};
+
+// The definitions getopt_long takes for roster's options.
+std::vector<OptionDef> RosterOptionDefs();
+
+// The command a parsed command line asks for; `line` must outlive it.
+RosterCommand ReadRosterCommand(const CommandLine& line);
+
+// roster --help: the options and the keys of the list.
+std::string RosterUsageText();
+
+}  // namespace mb
