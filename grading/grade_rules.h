@@ -21,9 +21,9 @@ struct ResultWrite {
 struct GradeEvaluation {
   WeightLayout layout = WeightLayout::kFourPeriods;
   FinalRule rule = FinalRule::kNoWeights;  // how the final average was formed
-  bool rejected = false;        // WeightsRejected
-  int16_t final_average = 0;    // valid when not rejected
-  bool clears_field88 = false;  // the Custom layout empties field 88
+  bool rejected = false;                   // WeightsRejected
+  int16_t final_average = 0;               // valid when not rejected
+  bool clears_field88 = false;             // the Custom layout empties field 88
   std::array<ResultWrite, 8> writes{};
   int write_count = 0;
   int scored_fields = 0;  // non-empty fields among the 80 scores

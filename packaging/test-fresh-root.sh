@@ -110,3 +110,18 @@ in_root env CI=true ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CM
   bash -c 'cd /root/markbook && bash .ci/run' || status=$?
 step_done
 [ "$status" -eq 0 ] || fail ".ci/run ended with status $status"
+
+step "nothing left behind in the clone, /tmp or /root"
+# The root's own /tmp held only the bundle before the run; the build trees are ignored by git.
+left=$(in_root git -C /root/markbook status --porcelain)
+[ -z "$left" ] || fail "the run left changes in the clone: $left"
+left=$(find "$root/root/markbook" -path "$root/root/markbook/build" -prune -o -name __pycache__ -print)
+[ -z "$left" ] || fail "the run left bytecode in the clone: $left"
+left=$(find "$root/tmp" "$root/var/tmp" -mindepth 1 -maxdepth 1 ! -name tmux-0)
+[ -z "$left" ] || fail "the run left in the temporary folders: $left"
+left=$(find "$root/tmp/tmux-0" -mindepth 1 2>/dev/null || true)
+[ -z "$left" ] || fail "the run left tmux sockets: $left"
+left=$(find "$root/root" -mindepth 1 -maxdepth 1 ! -name markbook ! -name .bashrc ! -name .profile)
+[ -z "$left" ] || fail "the run left in /root: $left"
+echo "   clean: git status, /tmp, /var/tmp and /root"
+step_done
