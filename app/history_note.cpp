@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/form_colours.h"
 #include "platform/pc/console.h"
 
 namespace mb {
@@ -12,9 +13,6 @@ constexpr int kNoteCol = 3;
 constexpr int kNoteWidth = kScreenCols - 4;  // inside the frame's corners
 constexpr int kNoteForeground = 14;          // yellow on red: a warning, not a failure
 constexpr int kNoteBackground = 4;
-// The colours the form writes its values in, put back for the writes that follow.
-constexpr int kFormForeground = 15;
-constexpr int kFormBackground = 1;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/form_colours.h"
 #include "app/form_cycle.h"
 #include "app/form_screens.h"
 #include "app/menu_key.h"
@@ -16,9 +17,6 @@
 
 namespace mb {
 namespace {
-
-constexpr int kFormForeground = 15;
-constexpr int kFormBackground = 1;
 
 RunEnd Fatal(const FileStatus& status) {
   return RunEnd{RunEndKind::kFatal, status.message, {}, {}};

@@ -18,8 +18,6 @@
 namespace mb {
 namespace {
 
-constexpr std::string_view kRecordSuffix = ".scr";
-
 // Where the record files of a data path are: the folder (with its slash, or empty for the
 // current one) and the start every record file name has.
 struct RecordPlace {

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "class/class_defaults.h"
 #include "class/record_name.h"
 #include "grading/grade_record.h"
 #include "platform/system/files.h"
+#include "records/record_history.h"
 
 namespace mb {
 namespace {
@@ -35,10 +37,26 @@ FileStatus WriteNewRecordFile(const std::string& file_name, std::string_view byt
   return {};
 }
 
+FileStatus FindRemovedName(std::string_view data_path, std::string_view record_name,
+                           bool& removed) {
+  std::vector<RecordVersion> kept;
+  const FileStatus listed = ListRecordVersions(data_path, record_name, kept);
+  removed = !kept.empty();
+  return listed;
+}
+
 FileStatus CreateStudentRecord(std::string_view data_path, std::string_view record_name,
                                std::string_view student_name) {
   if (!IsValidRecordName(record_name)) {
     return {false, "not a valid record name: \"" + std::string(record_name) + "\""};
+  }
+  bool removed = false;
+  if (const FileStatus looked = FindRemovedName(data_path, record_name, removed); !looked.ok) {
+    return looked;
+  }
+  if (removed) {
+    return {false, "\"" + std::string(record_name) +
+                       "\" is a removed student's record name: recover that student instead"};
   }
   GradeRecord record;
   const FileStatus built = BuildNewStudent(data_path, student_name, record);

@@ -20,17 +20,7 @@ FileStatus Failure(std::string_view what, std::string_view path, int error_numbe
   return {false, std::string(what) + " " + Quoted(path) + ": " + SystemReason(error_number)};
 }
 
-// The one-editor lock of a record, held while roster moves it so that no markbook edits it
-// meanwhile, and given up when the move is done.
-struct MoveLock {
-  RecordLock lock;
-  MoveLock() = default;
-  MoveLock(const MoveLock&) = delete;
-  MoveLock& operator=(const MoveLock&) = delete;
-  ~MoveLock() { ReleaseRecordLock(lock); }
-};
-
-FileStatus LockForMove(std::string_view data_path, std::string_view record_name, MoveLock& held) {
+FileStatus LockForMove(std::string_view data_path, std::string_view record_name, HeldClaim& held) {
   return ClaimRecord(data_path, record_name, "roster", held.lock);
 }
 
@@ -38,7 +28,7 @@ FileStatus LockForMove(std::string_view data_path, std::string_view record_name,
 
 FileStatus RestoreVersion(std::string_view data_path, std::string_view record_name,
                           const RecordVersion& version) {
-  MoveLock held;
+  HeldClaim held;
   if (const FileStatus locked = LockForMove(data_path, record_name, held); !locked.ok) {
     return locked;
   }
@@ -66,8 +56,8 @@ FileStatus RenameStudent(std::string_view data_path, std::string_view old_name,
   if (!IsValidRecordName(new_name)) {
     return {false, "not a valid record name: " + Quoted(new_name)};
   }
-  MoveLock held_old;
-  MoveLock held_new;
+  HeldClaim held_old;
+  HeldClaim held_new;
   if (const FileStatus locked = LockForMove(data_path, old_name, held_old); !locked.ok) {
     return locked;
   }
@@ -98,7 +88,7 @@ FileStatus RenameStudent(std::string_view data_path, std::string_view old_name,
   }
   int stayed = 0;
   for (const RecordVersion& version : versions) {
-    const RecordVersion renamed = VersionAt(data_path, new_name, version.time_ns);
+    const RecordVersion renamed = RenamedVersion(data_path, new_name, version);
     if (!MoveFile(VersionFileName(version), VersionFileName(renamed)).ok()) {
       ++stayed;
     }
@@ -111,7 +101,7 @@ FileStatus RenameStudent(std::string_view data_path, std::string_view old_name,
 }
 
 FileStatus RemoveStudent(std::string_view data_path, std::string_view record_name) {
-  MoveLock held;
+  HeldClaim held;
   if (const FileStatus locked = LockForMove(data_path, record_name, held); !locked.ok) {
     return locked;
   }
@@ -120,7 +110,7 @@ FileStatus RemoveStudent(std::string_view data_path, std::string_view record_nam
 }
 
 FileStatus RecoverStudent(std::string_view data_path, std::string_view record_name) {
-  MoveLock held;
+  HeldClaim held;
   if (const FileStatus locked = LockForMove(data_path, record_name, held); !locked.ok) {
     return locked;
   }

@@ -9,12 +9,11 @@ namespace mb {
 namespace {
 
 StudentVersion Graded(std::string_view record_name, const RecordVersion& version) {
-  StudentVersion graded{version, {}};
+  StudentVersion graded{version, {}, {}};
   graded.entry.record_name = std::string(record_name);
-  GradeRecord record;
-  const FileStatus loaded = LoadRecord(version.folder, version.name, record);
+  const FileStatus loaded = LoadRecord(version.folder, version.name, graded.record);
   if (loaded.ok) {
-    GradeStudent(record, graded.entry);
+    GradeStudent(graded.record, graded.entry);
   } else {
     graded.entry.standing = StudentStanding::kUnreadable;
     graded.entry.error = loaded.message;
@@ -42,10 +41,17 @@ FileStatus ListRemovedStudents(std::string_view data_path, std::vector<StudentVe
   if (!listed.ok) {
     return listed;
   }
-  // By name, newest first within a name, so the first of each name is its newest version.
+  // By name, newest first within a name (those out of range last), so the first of each name
+  // is its newest version.
   std::sort(kept.begin(), kept.end(), [](const KeptVersion& a, const KeptVersion& b) {
-    return a.record_name != b.record_name ? a.record_name < b.record_name
-                                          : a.version.time_ns > b.version.time_ns;
+    if (a.record_name != b.record_name) {
+      return a.record_name < b.record_name;
+    }
+    if (a.version.in_range != b.version.in_range) {
+      return a.version.in_range;
+    }
+    return a.version.in_range ? a.version.time_ns > b.version.time_ns
+                              : a.version.name < b.version.name;
   });
   for (size_t i = 0; i < kept.size(); ++i) {
     const std::string& name = kept[i].record_name;

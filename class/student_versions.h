@@ -12,7 +12,8 @@ namespace mb {
 // One kept version of a student's record, graded as the list grades the current one.
 struct StudentVersion {
   RecordVersion version;
-  RosterEntry entry;  // unreadable (with the reason) when the version cannot be loaded
+  RosterEntry entry;   // unreadable (with the reason) when the version cannot be loaded
+  GradeRecord record;  // its values; all empty when it cannot be loaded
 };
 
 // The kept versions of `record_name`, newest first, each loaded and graded.

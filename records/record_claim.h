@@ -13,6 +13,16 @@ namespace mb {
 FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
                        std::string_view program, RecordLock& lock);
 
+// A claim that lasts while this object lives: for a short change by roster (a move, a save of
+// the class defaults), so that no markbook edits the record meanwhile.
+struct HeldClaim {
+  RecordLock lock;
+  HeldClaim() = default;
+  HeldClaim(const HeldClaim&) = delete;
+  HeldClaim& operator=(const HeldClaim&) = delete;
+  ~HeldClaim() { ReleaseRecordLock(lock); }
+};
+
 // Who edits the student now, or empty when nobody does.
 std::string RecordEditor(std::string_view data_path, std::string_view record_name);
 

@@ -131,7 +131,7 @@ FileError ScanRecordFile(const ReadableFile& file, GradeRecord& record, int& cou
 std::string RecordFileName(std::string_view data_path, std::string_view record_name) {
   std::string name(data_path);
   name += record_name;
-  name += ".scr";
+  name += kRecordSuffix;
   return name;
 }
 

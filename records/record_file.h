@@ -9,6 +9,9 @@
 
 namespace mb {
 
+// What every record file's name ends in.
+inline constexpr std::string_view kRecordSuffix = ".scr";
+
 // DataPath + RecordName + ".scr", joined with nothing inserted or trimmed.
 std::string RecordFileName(std::string_view data_path, std::string_view record_name);
 

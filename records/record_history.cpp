@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 
 #include "platform/system/clock.h"
 #include "platform/system/file_moves.h"
@@ -12,7 +13,6 @@
 namespace mb {
 namespace {
 
-constexpr std::string_view kRecordSuffix = ".scr";
 constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr int64_t kSecondsPerDay = 86'400;
 // "YYYYMMDDTHHMMSS.nnnnnnnnnZ"
@@ -55,9 +55,25 @@ FileStatus Failure(std::string_view what, std::string_view path, int error_numbe
           std::string(what) + " " + QuotedFileName(path) + ": " + SystemReason(error_number)};
 }
 
-// The RecordName and time of a history file's name, when it is one of `prefix`'s records.
+// True when `stamp` is laid out as a VersionStamp (digits, with "T", "." and "Z" in their
+// places), whatever date it spells.
+bool HasStampShape(std::string_view stamp) {
+  if (stamp.size() != kStampLength) {
+    return false;
+  }
+  for (size_t i = 0; i < kStampLength; ++i) {
+    const char want = i == 8 ? 'T' : i == 15 ? '.' : i == 25 ? 'Z' : '0';
+    const bool fits = want == '0' ? stamp[i] >= '0' && stamp[i] <= '9' : stamp[i] == want;
+    if (!fits) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The RecordName and stamp of a history file's name, when it is one of `prefix`'s records.
 bool ParseVersionName(std::string_view file_name, std::string_view prefix, std::string& record_name,
-                      int64_t& time_ns) {
+                      std::string_view& stamp) {
   if (!file_name.ends_with(kRecordSuffix)) {
     return false;
   }
@@ -66,16 +82,21 @@ bool ParseVersionName(std::string_view file_name, std::string_view prefix, std::
     return false;
   }
   const size_t dot = file_name.size() - kStampLength - 1;
-  if (file_name[dot] != '.') {
-    return false;
-  }
-  const std::optional<int64_t> time = ParseVersionStamp(file_name.substr(dot + 1));
-  if (!time) {
+  if (file_name[dot] != '.' || !HasStampShape(file_name.substr(dot + 1))) {
     return false;
   }
   record_name = std::string(file_name.substr(prefix.size(), dot - prefix.size()));
-  time_ns = *time;
+  stamp = file_name.substr(dot + 1);
   return true;
+}
+
+// The time of a version named with `stamp`, and whether it is one this clock can have kept:
+// `now_ns` 0 (a clock that cannot be read) sets no limit ahead.
+void DateVersion(std::string_view stamp, int64_t now_ns, RecordVersion& version) {
+  const std::optional<int64_t> time = ParseVersionStamp(stamp);
+  version.time_ns = time.value_or(0);
+  version.in_range =
+      time.has_value() && (now_ns == 0 || *time <= now_ns + kVersionTimeAheadLimitNs);
 }
 
 FileStatus MakeHistoryFolder(const std::string& history) {
@@ -88,18 +109,35 @@ FileStatus MakeHistoryFolder(const std::string& history) {
 }
 
 // Later than every kept version, so "oldest first" follows the order of keeping even when the
-// clock was set back.
-int64_t NextVersionTime(const std::vector<RecordVersion>& versions) {
+// clock was set back. `dated` are the versions in range, newest first.
+int64_t NextVersionTime(const std::vector<RecordVersion>& dated) {
   const int64_t now = WallClockNanoseconds();
-  return versions.empty() ? now : std::max(now, versions.front().time_ns + 1);
+  return dated.empty() ? now : std::max(now, dated.front().time_ns + 1);
 }
 
 // Removes the oldest versions beyond the bound. One that cannot be removed only stays longer.
-// `older` are the versions there were before one more was added, newest first.
-void DropOldVersions(const std::vector<RecordVersion>& older) {
-  for (size_t i = kMaxVersionsPerRecord - 1; i < older.size(); ++i) {
-    RemoveFile(VersionFileName(older[i]));
+// `dated` are the versions in range there were before one more was added, newest first.
+void DropOldVersions(const std::vector<RecordVersion>& dated) {
+  for (size_t i = kMaxVersionsPerRecord - 1; i < dated.size(); ++i) {
+    RemoveFile(VersionFileName(dated[i]));
   }
+}
+
+std::vector<RecordVersion> InRange(const std::vector<RecordVersion>& versions) {
+  std::vector<RecordVersion> dated;
+  for (const RecordVersion& version : versions) {
+    if (version.in_range) {
+      dated.push_back(version);
+    }
+  }
+  return dated;
+}
+
+// True when both files can be read and hold the same bytes.
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::string a_bytes;
+  std::string b_bytes;
+  return ReadWholeFile(a, a_bytes).ok() && ReadWholeFile(b, b_bytes).ok() && a_bytes == b_bytes;
 }
 
 // The kept versions in the history folder of `data_path`; with `record_name`, only its own,
@@ -120,13 +158,16 @@ FileStatus ReadHistory(std::string_view data_path, std::optional<std::string_vie
     return Failure("cannot list the history folder", history, listed.error_number);
   }
   const std::string wanted = record_name ? prefix + std::string(*record_name) + "." : std::string();
+  const int64_t now = WallClockNanoseconds();
   for (const std::string& entry : entries) {
     if (!entry.starts_with(wanted)) {
       continue;
     }
     KeptVersion version;
-    if (ParseVersionName(entry, prefix, version.record_name, version.version.time_ns) &&
+    std::string_view stamp;
+    if (ParseVersionName(entry, prefix, version.record_name, stamp) &&
         !version.record_name.empty() && (!record_name || version.record_name == *record_name)) {
+      DateVersion(stamp, now, version.version);
       version.version.folder = history;
       version.version.name = entry.substr(0, entry.size() - kRecordSuffix.size());
       kept.push_back(std::move(version));
@@ -136,27 +177,23 @@ FileStatus ReadHistory(std::string_view data_path, std::optional<std::string_vie
 }
 
 // Puts the record into a new version file by `put` (a copy or a move), trying the next
-// nanosecond while a version of that name exists.
+// nanosecond while a version of that name exists. `versions` are the record's kept versions.
 template <typename Put>
-FileStatus AddVersion(std::string_view data_path, std::string_view record_name, Put put,
-                      RecordVersion& added) {
+FileStatus AddVersion(std::string_view data_path, std::string_view record_name,
+                      const std::vector<RecordVersion>& versions, Put put, RecordVersion& added) {
   const std::string current = RecordFileName(data_path, record_name);
-  std::vector<RecordVersion> versions;
-  const FileStatus listed = ListRecordVersions(data_path, record_name, versions);
-  if (!listed.ok) {
-    return listed;
-  }
   const FileStatus folder = MakeHistoryFolder(HistoryFolder(data_path));
   if (!folder.ok) {
     return folder;
   }
-  int64_t time_ns = NextVersionTime(versions);
+  const std::vector<RecordVersion> dated = InRange(versions);
+  int64_t time_ns = NextVersionTime(dated);
   for (int attempt = 0; attempt < kUniqueNameTries; ++attempt, ++time_ns) {
     added = VersionAt(data_path, record_name, time_ns);
     const std::string path = VersionFileName(added);
     const FileError error = put(current, path);
     if (error.ok()) {
-      DropOldVersions(versions);
+      DropOldVersions(dated);
       return {};
     }
     if (error.step == FileStep::kOpen || error.step == FileStep::kRead) {
@@ -172,8 +209,12 @@ FileStatus AddVersion(std::string_view data_path, std::string_view record_name, 
 }  // namespace
 
 void SortNewestFirst(std::vector<RecordVersion>& versions) {
-  std::sort(versions.begin(), versions.end(),
-            [](const RecordVersion& a, const RecordVersion& b) { return a.time_ns > b.time_ns; });
+  std::sort(versions.begin(), versions.end(), [](const RecordVersion& a, const RecordVersion& b) {
+    if (a.in_range != b.in_range) {
+      return a.in_range;
+    }
+    return a.in_range ? a.time_ns > b.time_ns : a.name < b.name;
+  });
 }
 
 std::string HistoryFolder(std::string_view data_path) {
@@ -198,7 +239,7 @@ std::string VersionStamp(int64_t unix_ns) {
 
 std::optional<int64_t> ParseVersionStamp(std::string_view stamp) {
   using namespace std::chrono;
-  if (stamp.size() != kStampLength || stamp[8] != 'T' || stamp[15] != '.' || stamp[25] != 'Z') {
+  if (!HasStampShape(stamp)) {
     return std::nullopt;
   }
   const auto y = ReadDigits(stamp, 0, 4);
@@ -216,9 +257,35 @@ std::optional<int64_t> ParseVersionStamp(std::string_view stamp) {
   if (!date.ok()) {
     return std::nullopt;
   }
+  // Four digits of year stay within some 4e11 seconds of 1970; only the nanoseconds can
+  // overflow, for a date before 1678 or after 2262.
   const int64_t days_since_epoch = sys_days{date}.time_since_epoch().count();
   const int64_t seconds = days_since_epoch * kSecondsPerDay + *h * 3600 + *mi * 60 + *s;
-  return seconds * kNanosecondsPerSecond + *ns;
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  if (seconds > kMax / kNanosecondsPerSecond || seconds < -(kMax / kNanosecondsPerSecond)) {
+    return std::nullopt;
+  }
+  const int64_t whole = seconds * kNanosecondsPerSecond;
+  if (whole > kMax - *ns) {
+    return std::nullopt;
+  }
+  return whole + *ns;
+}
+
+std::string_view VersionStampText(const RecordVersion& version) {
+  const std::string_view name = version.name;
+  return name.size() >= kStampLength ? name.substr(name.size() - kStampLength) : name;
+}
+
+RecordVersion RenamedVersion(std::string_view data_path, std::string_view record_name,
+                             const RecordVersion& version) {
+  std::string folder;
+  std::string prefix;
+  SplitDataPath(data_path, folder, prefix);
+  RecordVersion renamed = version;
+  renamed.folder = HistoryFolder(data_path);
+  renamed.name = prefix + std::string(record_name) + "." + std::string(VersionStampText(version));
+  return renamed;
 }
 
 RecordVersion VersionAt(std::string_view data_path, std::string_view record_name, int64_t time_ns) {
@@ -251,14 +318,23 @@ FileStatus ListRecordVersions(std::string_view data_path, std::string_view recor
 
 FileStatus KeepRecordHistory(std::string_view data_path, std::string_view record_name) {
   // A missing file, or a link to none, has nothing to keep; any other failure is the copy's.
+  const std::string current = RecordFileName(data_path, record_name);
   PathKind kind = PathKind::kOther;
-  const FileError found = FindPathKind(RecordFileName(data_path, record_name), kind);
+  const FileError found = FindPathKind(current, kind);
   if (!found.ok() && found.error_number == ENOENT) {
+    return {};
+  }
+  std::vector<RecordVersion> versions;
+  if (const FileStatus listed = ListRecordVersions(data_path, record_name, versions); !listed.ok) {
+    return listed;
+  }
+  if (!versions.empty() && versions.front().in_range &&
+      SameBytes(current, VersionFileName(versions.front()))) {
     return {};
   }
   RecordVersion kept;
   return AddVersion(
-      data_path, record_name,
+      data_path, record_name, versions,
       [](const std::string& from, const std::string& to) { return CopyFile(from, to); }, kept);
 }
 
@@ -268,8 +344,12 @@ FileStatus MoveRecordIntoHistory(std::string_view data_path, std::string_view re
   if (!PathExists(current)) {
     return Failure("cannot move", current, ENOENT);
   }
+  std::vector<RecordVersion> versions;
+  if (const FileStatus listed = ListRecordVersions(data_path, record_name, versions); !listed.ok) {
+    return listed;
+  }
   return AddVersion(
-      data_path, record_name,
+      data_path, record_name, versions,
       [](const std::string& from, const std::string& to) {
         const FileError error = MoveFile(from, to);
         // MoveFile's kOpen is a bad name, not a missing source; report it as the write it is.

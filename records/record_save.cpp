@@ -1,5 +1,8 @@
 #include "records/record_save.h"
 
+#include <string>
+
+#include "platform/system/files.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "records/record_history.h"
@@ -17,7 +20,12 @@ SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_
     return {SaveOutcome::kChangedOnDisk, {}, {}};
   }
   SaveResult result;
-  if (const FileStatus kept = KeepRecordHistory(data_path, record_name); !kept.ok) {
+  // A save that writes what the file already holds replaces nothing worth a version.
+  std::string on_disk;
+  const bool unchanged = ReadWholeFile(RecordFileName(data_path, record_name), on_disk).ok() &&
+                         on_disk == FormatRecordFile(record);
+  if (const FileStatus kept = unchanged ? FileStatus{} : KeepRecordHistory(data_path, record_name);
+      !kept.ok) {
     result.history_note = kept.message;
   }
   if (const FileStatus saved = SaveRecord(data_path, record_name, record); !saved.ok) {

@@ -23,7 +23,8 @@ struct SaveResult {
 // The one save path for a record someone loaded and edited, in MARKBOOK or in roster; the
 // caller holds the record's claim. Refuses with kChangedOnDisk, writing nothing, when the file is
 // no longer the one loaded (`loaded_identity`) unless `overwrite_changed`; otherwise keeps the
-// file as it stands in the history, then replaces it whole or not at all. On kSaved
+// file as it stands in the history (unless it already holds exactly what is saved), then
+// replaces it whole or not at all. On kSaved
 // `loaded_identity` becomes the new file's.
 SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_name,
                             const GradeRecord& record, FileIdentity& loaded_identity,

@@ -53,6 +53,16 @@ ActionResult AddStudent(Roster& roster) {
         "\"" + RecordFileName(roster.data_path, name) + "\" already exists: no student added.";
     return std::nullopt;
   }
+  // A new record of a removed student's name would take that student's history over as its own.
+  bool removed = false;
+  if (const FileStatus looked = FindRemovedName(roster.data_path, name, removed); !looked.ok) {
+    roster.message = looked.message;
+    return std::nullopt;
+  }
+  if (removed) {
+    roster.message = "\"" + name + "\" was removed: U recovers it; no student added.";
+    return std::nullopt;
+  }
   std::string student;
   if (!PromptLine("Student's name (Enter for none): ", kStudentNameLength, IsNameCharacter,
                   student)) {

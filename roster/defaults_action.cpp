@@ -52,7 +52,12 @@ ActionResult OpenClassDefaults(Roster& roster) {
       return std::nullopt;
     }
   }
-  return RosterEnd{RosterEndKind::kEdit, std::string(kClassDefaultsName), {}};
+  // The list's place and marks come back with roster, ready for A to hand the defaults on.
+  return RosterEnd{RosterEndKind::kEdit,
+                   std::string(kClassDefaultsName),
+                   {},
+                   roster.view_state,
+                   roster.view.marked};
 }
 
 }  // namespace mb

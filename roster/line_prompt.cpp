@@ -1,5 +1,7 @@
 #include "roster/line_prompt.h"
 
+#include <cctype>
+
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
 #include "roster/list_view.h"
@@ -59,6 +61,23 @@ Answer AskYesNo(std::string_view question) {
     }
     if (key == "n" || key == "N") {
       return Answer::kNo;
+    }
+  }
+}
+
+char AskChoice(std::string_view question, std::string_view choices) {
+  DrawStatusLine(question);
+  for (;;) {
+    const KeyString key = WaitKey();
+    if (key.empty() || StopRequested() || key == CharKey(kEscCode)) {
+      return '\0';
+    }
+    if (key.size() != 1 || IsExtendedKey(key)) {
+      continue;
+    }
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+    if (choices.find(lower) != std::string_view::npos) {
+      return lower;
     }
   }
 }

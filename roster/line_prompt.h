@@ -20,4 +20,8 @@ enum class Answer { kYes, kNo, kCancelled };
 // cancels. Other keys are ignored.
 Answer AskYesNo(std::string_view question);
 
+// Puts `question` on the status line and waits for one of the letters of `choices` (either case);
+// returns it in lower case, or '\0' for Esc or a stop. Other keys are ignored.
+char AskChoice(std::string_view question, std::string_view choices);
+
 }  // namespace mb

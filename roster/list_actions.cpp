@@ -22,7 +22,8 @@ ActionResult EditSelected(Roster& roster) {
     roster.message = "Cannot edit: " + entry->error;
     return std::nullopt;
   }
-  return RosterEnd{RosterEndKind::kEdit, entry->record_name, {}, roster.view_state};
+  return RosterEnd{
+      RosterEndKind::kEdit, entry->record_name, {}, roster.view_state, roster.view.marked};
 }
 
 ActionResult Quit(Roster& /*roster*/) {

@@ -19,6 +19,14 @@ ActionResult ShowStatistics(Roster& roster);
 // "p": writes the class report into the class folder and says where it went.
 ActionResult WriteClassReportHere(Roster& roster);
 
+// "a": hands the class defaults' weights, cut-offs or notes (or all three), as the user chooses,
+// on to every student or to the marked ones, and sums up what changed and who was skipped.
+ActionResult ApplyDefaults(Roster& roster);
+
+// "c": writes a report card for every student, or for the marked ones as the user answers, into
+// the class folder, and says where they went.
+ActionResult WriteReportCardsHere(Roster& roster);
+
 // "d": hands the class defaults over to markbook; where the class has none yet, first makes
 // them, from the selected student (scores left out) or empty, as the user answers.
 ActionResult OpenClassDefaults(Roster& roster);
@@ -49,6 +57,9 @@ ActionResult FindStudent(Roster& roster);
 
 // F3: goes to the next student that the last find's text matches.
 ActionResult FindNext(Roster& roster);
+
+// Space: marks the selected student, or unmarks a marked one, and selects the next.
+ActionResult ToggleMark(Roster& roster);
 
 // "q": ends the run.
 ActionResult Quit(Roster& roster);

@@ -1,6 +1,7 @@
 #include "roster/list_order.h"
 
 #include "class/students_in_use.h"
+#include "roster/student_marks.h"
 
 namespace mb {
 
@@ -63,6 +64,7 @@ void RelistClass(Roster& roster) {
   MarkStudentsInUse(roster.data_path, roster.listing);
   SortListing(roster.listing, order);
   SelectRecord(roster, record_name);
+  ForgetUnlistedMarks(roster);
 }
 
 std::string OrderDescription(RosterOrder order) {

@@ -23,6 +23,7 @@ RosterOptions ListOptions(const std::string& select) {
   } else {
     options.select = place.record_name;
     options.view_state = place.view_state;
+    options.marked = place.marked;
   }
   if (const std::optional<std::string> datadir = ReadEnvironmentVariable("MARKBOOK_DATADIR")) {
     options.library.datadir_override = *datadir;
@@ -44,7 +45,7 @@ int EndStatus(const RosterEnd& end) {
     case RosterEndKind::kFatal:
       return CommandFailure(end.message);
     case RosterEndKind::kEdit: {
-      HandOverListPlace({end.record_name, end.view_state});
+      HandOverListPlace({end.record_name, end.view_state, end.marked});
       const int error_number = ExecProgram(ProgramBeside("markbook"), {end.record_name});
       ReleaseHandOverScreen();
       CommandFailure(std::string("cannot start markbook: ") + std::strerror(error_number));

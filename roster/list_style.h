@@ -9,8 +9,9 @@ namespace mb {
 // The look every roster screen shares, so that each reads as part of the one program.
 inline constexpr int kTextColour = 15;  // white on blue
 inline constexpr int kBackColour = 1;
-inline constexpr int kHeadColour = 14;  // yellow heads
-inline constexpr int kBarText = 0;      // the selection and the status line: black on grey
+inline constexpr int kHeadColour = 14;    // yellow heads
+inline constexpr int kMarkedColour = 14;  // marked students in yellow, as file managers show them
+inline constexpr int kBarText = 0;        // the selection and the status line: black on grey
 inline constexpr int kBarBack = 7;
 
 // CP437 box drawing.

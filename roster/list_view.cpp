@@ -16,6 +16,8 @@ namespace {
 // CP437 box drawing and arrows.
 constexpr char kTriangleUp = '\x1E';
 constexpr char kTriangleDown = '\x1F';
+// Beside a marked student's record name, in the column left of it.
+constexpr char kMarkGlyph = '\xFE';
 
 // A file name may hold bytes of another encoding; the console shows only plain ASCII of it.
 std::string AsciiOnly(std::string_view text) {
@@ -42,11 +44,12 @@ void Label(int row, int col, std::string_view text) {
   WriteTextAt(row, col, text);
 }
 
-void DrawEntry(const ListGeometry& at, int row, const RosterEntry& entry, bool selected) {
+void DrawEntry(const ListGeometry& at, int row, const RosterEntry& entry, bool selected,
+               bool marked) {
   if (selected) {
     SetTextColours(kBarText, kBarBack);
   } else {
-    SetTextColours(kTextColour, kBackColour);
+    SetTextColours(marked ? kMarkedColour : kTextColour, kBackColour);
   }
   std::string line(static_cast<size_t>(at.cols - 2), ' ');
   const auto put = [&line](int col, std::string_view text) {
@@ -62,6 +65,9 @@ void DrawEntry(const ListGeometry& at, int row, const RosterEntry& entry, bool s
     put(at.average_col, RightAligned(std::to_string(entry.final_average), at.average_width));
   }
   put(at.grade_col, Fit(entry.in_use_by.empty() ? StandingText(entry) : "in use", at.grade_width));
+  if (marked) {
+    line[0] = kMarkGlyph;
+  }
   WriteTextAt(row, 2, line);
 }
 
@@ -180,8 +186,9 @@ void DrawRoster(const ClassListing& listing, const ListView& view, std::string_v
   }
   for (int i = 0; i < at.list_rows && view.top + i < count; ++i) {
     const int index = view.top + i;
-    DrawEntry(at, at.list_top + i, listing.entries[static_cast<size_t>(index)],
-              index == view.selected);
+    const RosterEntry& entry = listing.entries[static_cast<size_t>(index)];
+    DrawEntry(at, at.list_top + i, entry, index == view.selected,
+              view.marked.contains(entry.record_name));
   }
   if (count > at.list_rows) {
     const int last = std::min(count, view.top + at.list_rows);

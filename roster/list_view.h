@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "class/class_listing.h"
@@ -11,12 +13,15 @@ namespace mb {
 // The first screen row of the list itself, at any size.
 inline constexpr int kListTopRow = 4;
 
-// Which entry is chosen, which one stands on the first list row, and how many rows the list
-// shows (the page PgUp and PgDn turn).
+// Which entry is chosen, which one stands on the first list row, how many rows the list shows
+// (the page PgUp and PgDn turn) and which students are marked.
 struct ListView {
   int selected = 0;
   int top = 0;
   int rows = 19;
+  // The RecordNames marked with Space: by name, so a mark stays with its student whatever the
+  // order or the find.
+  std::set<std::string> marked{};
 };
 
 // One key that moves the selection, and how the help names it.

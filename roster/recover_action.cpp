@@ -3,8 +3,8 @@
 
 #include "class/record_moves.h"
 #include "class/student_versions.h"
+#include "class/version_compare.h"
 #include "platform/pc/console.h"
-#include "platform/system/clock.h"
 #include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 #include "roster/list_order.h"
@@ -21,9 +21,9 @@ PickList RemovedList(const std::vector<StudentVersion>& removed) {
   list.heads = "Record               Student                    Removed at             Grade";
   list.keys = "Enter recover the chosen student   Esc back to the class";
   for (const StudentVersion& student : removed) {
-    list.lines.push_back(
-        Fit(student.entry.record_name, 20) + " " + Fit(student.entry.student_name, 25) + "  " +
-        LocalTimeText(student.version.time_ns) + "  " + StandingText(student.entry));
+    list.lines.push_back(Fit(student.entry.record_name, 20) + " " +
+                         Fit(student.entry.student_name, 25) + "  " +
+                         VersionTimeText(student.version) + "  " + StandingText(student.entry));
   }
   return list;
 }

@@ -19,10 +19,10 @@ ActionResult WriteClassReportHere(Roster& roster) {
   const std::string html =
       FormatClassReport(ClassReportOf(roster.listing, folder, LocalDateText()));
   const FileStatus written = WriteReportFile(kClassReportFile, html);
-  roster.message = written.ok
-                       ? "Class report written to " + folder + "/" + kClassReportFile + " (" +
-                             std::to_string(roster.listing.entries.size()) + " students)."
-                       : "No report: " + written.message;
+  // The file's name alone is its path from the class folder, where roster runs.
+  roster.message = written.ok ? "Class report written to " + std::string(kClassReportFile) + " (" +
+                                    std::to_string(roster.listing.entries.size()) + " students)."
+                              : "No report: " + written.message;
   return std::nullopt;
 }
 

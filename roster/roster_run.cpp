@@ -12,11 +12,12 @@
 #include "roster/roster_keys.h"
 #include "roster/roster_state.h"
 #include "roster/setup_offer.h"
+#include "roster/student_marks.h"
 
 namespace mb {
 namespace {
 
-std::string StatusFor(const Roster& roster) {
+std::string MessageFor(const Roster& roster) {
   if (!roster.message.empty()) {
     return roster.message;
   }
@@ -26,6 +27,17 @@ std::string StatusFor(const Roster& roster) {
   }
   return entry != nullptr && entry->standing == StudentStanding::kUnreadable ? entry->error
                                                                              : std::string();
+}
+
+// The message, and the count of marks at the right end wherever the message leaves room.
+std::string StatusFor(const Roster& roster) {
+  const std::string message = MessageFor(roster);
+  const std::string count = MarkedCountText(roster);
+  const auto width = static_cast<size_t>(ConsoleCols());
+  if (count.empty() || message.size() + 2 + count.size() > width) {
+    return message;
+  }
+  return message + std::string(width - message.size() - count.size(), ' ') + count;
 }
 
 // Makes the current folder a class folder if it is not one; returns how the run ends when it
@@ -92,6 +104,8 @@ RosterEnd RunRoster(const RosterOptions& options) {
   SortListing(roster.listing, OrderFromViewState(roster.view_state));
   FitListToConsole(roster);
   SelectRecord(roster, options.select);
+  roster.view.marked = options.marked;
+  ForgetUnlistedMarks(roster);
   for (;;) {
     DrawRoster(roster.listing, roster.view, StatusFor(roster));
     roster.message.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "class/class_folder.h"
@@ -19,12 +20,14 @@ struct RosterEnd {
   std::string record_name;
   std::string message;
   std::string view_state{};  // with kEdit: the list's view, for the roster markbook starts again
+  std::set<std::string> marked{};  // with kEdit: the students marked, for that roster too
 };
 
 struct RosterOptions {
-  std::string select;      // the RecordName to choose first, if it is listed
-  std::string view_state;  // the view a previous roster handed over (Roster::view_state)
-  LibrarySearch library;   // where a new class folder's screen library comes from
+  std::string select;            // the RecordName to choose first, if it is listed
+  std::string view_state;        // the view a previous roster handed over (Roster::view_state)
+  std::set<std::string> marked;  // the students a previous roster had marked
+  LibrarySearch library;         // where a new class folder's screen library comes from
 };
 
 // One whole run of roster on the installed console; the current directory is the class folder

@@ -17,4 +17,28 @@ std::string ResultWords(const RosterEntry& entry) {
   return average + "  " + StandingText(entry);
 }
 
+std::string NamesWithin(const std::vector<std::string>& names, size_t room) {
+  std::string all;
+  for (size_t i = 0; i < names.size(); ++i) {
+    all += (i == 0 ? "" : ", ") + names[i];
+  }
+  if (all.size() <= room) {
+    return all;
+  }
+  // The longest run of names that leaves room for " and N more" after it.
+  std::string shown;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string longer = shown + (i == 0 ? "" : ", ") + names[i];
+    const std::string rest = " and " + std::to_string(names.size() - i - 1) + " more";
+    if (longer.size() + rest.size() > room) {
+      if (i == 0) {
+        return std::to_string(names.size()) + " students";
+      }
+      return shown + " and " + std::to_string(names.size() - i) + " more";
+    }
+    shown = longer;
+  }
+  return shown;
+}
+
 }  // namespace mb

@@ -38,7 +38,14 @@ void KeepOneVersion(benchmark::State& state) {
   const fs::path root = ClassWithHistory(static_cast<int>(state.range(0)));
   const fs::path previous = fs::current_path();
   fs::current_path(root);
+  GradeRecord record;
+  int64_t save = 0;
   for (auto _ : state) {
+    // A save that changed the record: one that did not keeps no copy (KeepUnchangedVersion).
+    state.PauseTiming();
+    record.value[6] = std::to_string(save++ % 100);
+    std::ofstream("records/ann.scr", std::ios::binary) << FormatRecordFile(record);
+    state.ResumeTiming();
     benchmark::DoNotOptimize(KeepRecordHistory("records/", "ann").ok);
   }
   fs::current_path(previous);
@@ -50,6 +57,20 @@ BENCHMARK(KeepOneVersion)
     ->Arg(20'000)
     ->Arg(200'000)
     ->Unit(benchmark::kMillisecond);
+
+// A save that changed nothing: the history is listed and the newest version compared, no copy.
+void KeepUnchangedVersion(benchmark::State& state) {
+  const fs::path root = ClassWithHistory(static_cast<int>(state.range(0)));
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  KeepRecordHistory("records/", "ann");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(KeepRecordHistory("records/", "ann").ok);
+  }
+  fs::current_path(previous);
+  fs::remove_all(root);
+}
+BENCHMARK(KeepUnchangedVersion)->Arg(0)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mb

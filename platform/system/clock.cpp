@@ -38,6 +38,7 @@ std::string LocalTimeText(int64_t unix_ns) {
 }
 
 int64_t MonotonicMilliseconds() {
+  // Straight to the system: the key wait's timing must not follow a clock a test has fixed.
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;

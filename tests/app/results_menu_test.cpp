@@ -92,6 +92,12 @@ class ResultsMenu : public test::ClassFolderTest {
     OpenLibrary();
   }
 
+  // Runs the menu over `keys` from a fresh start; nullopt: back to editing the form.
+  std::optional<RunEnd> RunMenu(const std::vector<KeyString>& keys) {
+    Start(keys);
+    return RunResultsMenu(state_);
+  }
+
   static void OpenLibrary() {
     int16_t status = 0;
     OpenScreenLibrary(std::string_view("markbook.slb\0", 13), status);
@@ -131,8 +137,7 @@ TEST_F(ResultsMenu, UpperAndLowerCaseAct) {
     const std::string name = std::string("key ") + c.key;
     WriteBytes(RecordPath(), OriginalFile());
     Loaded();
-    Start({CharKey(static_cast<uint8_t>(c.key))});
-    const std::optional<RunEnd> end = RunResultsMenu(state_);
+    const std::optional<RunEnd> end = RunMenu({CharKey(static_cast<uint8_t>(c.key))});
     EXPECT_EQ(StopRequested(), !c.returns) << name;
     ASSERT_EQ(end.has_value(), !c.resumes) << name;
     if (end) {
@@ -208,8 +213,7 @@ TEST_F(ResultsMenu, SavingTwiceReplacesTheFirstSave) {
 }
 
 TEST_F(ResultsMenu, SaveThenQuitKeepsTheSave) {
-  Start({CharKey('s'), CharKey('q')});
-  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  const std::optional<RunEnd> end = RunMenu({CharKey('s'), CharKey('q')});
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->kind, RunEndKind::kHandOver);
   GradeRecord loaded;
@@ -218,8 +222,7 @@ TEST_F(ResultsMenu, SaveThenQuitKeepsTheSave) {
 }
 
 TEST_F(ResultsMenu, EachSaveKeepsThePreviousFileInTheHistory) {
-  Start({CharKey('s')});
-  RunResultsMenu(state_);
+  RunMenu({CharKey('s')});
   std::vector<RecordVersion> versions;
   ASSERT_TRUE(ListRecordVersions("", "ann", versions).ok);
   ASSERT_EQ(versions.size(), 1u);
@@ -229,8 +232,7 @@ TEST_F(ResultsMenu, EachSaveKeepsThePreviousFileInTheHistory) {
 
 TEST_F(ResultsMenu, AHistoryThatCannotBeKeptNeitherStopsNorHidesTheSave) {
   const test::ScopedCallFault fault("mkdir", EACCES, "history");
-  Start({CharKey('s')});
-  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  const std::optional<RunEnd> end = RunMenu({CharKey('s')});
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->kind, RunEndKind::kStopped);  // still in the menu when the keys ran out
   EXPECT_EQ(ReadBytes(RecordPath()), FormatRecordFile(EditedRecord()));
@@ -240,8 +242,7 @@ TEST_F(ResultsMenu, AHistoryThatCannotBeKeptNeitherStopsNorHidesTheSave) {
 }
 
 TEST_F(ResultsMenu, QuitWithoutSavingLeavesTheFile) {
-  Start({CharKey('q')});
-  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  const std::optional<RunEnd> end = RunMenu({CharKey('q')});
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->kind, RunEndKind::kHandOver);
   EXPECT_EQ(ReadBytes(RecordPath()), OriginalFile());
@@ -302,8 +303,7 @@ TEST_F(ResultsMenu, HelpShowsEightPagesThenTheFormWithoutResults) {
 }
 
 TEST_F(ResultsMenu, StopDuringHelpUnwinds) {
-  Start({CharKey('h'), CharKey('x')});
-  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  const std::optional<RunEnd> end = RunMenu({CharKey('h'), CharKey('x')});
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->kind, RunEndKind::kStopped);
   EXPECT_EQ(ScreenText(1, 1, 9), Marker(8));
@@ -311,8 +311,7 @@ TEST_F(ResultsMenu, StopDuringHelpUnwinds) {
 
 TEST_F(ResultsMenu, FailedSaveKeepsTheSessionAndShowsWhy) {
   state_.data_path = "no-such-folder/";
-  Start({CharKey('s'), CharKey('c')});
-  const std::optional<RunEnd> end = RunResultsMenu(state_);
+  const std::optional<RunEnd> end = RunMenu({CharKey('s'), CharKey('c')});
   // "c" after the failure goes back to the form: the session's values are all still there.
   EXPECT_FALSE(end.has_value());
   EXPECT_EQ(state_.record.value, EditedRecord().value);

@@ -126,17 +126,20 @@ TEST_F(CollationTest, SortsBySurnameWithAccentsInPlaceUnderEachLocale) {
   // "Etienne" with accents files under E, between Durand and Lee.
   const std::vector<std::string> want_names = {"bach", "boehm", "braun", "durand", "etienne-x",
                                                "lee1", "lee2",  "lee3",  "uenal",  "zimmer"};
-  int tried = 0;
+  std::string missing;
   for (const char* locale : {"C", "POSIX", "C.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"}) {
     if (std::setlocale(LC_COLLATE, locale) == nullptr) {
-      continue;  // not installed here
+      missing += std::string(missing.empty() ? "" : ", ") + locale;
+      continue;
     }
-    ++tried;
     std::vector<RosterEntry> entries(want.rbegin(), want.rend());
     SortRoster(entries);
     EXPECT_EQ(RecordNames(entries), want_names) << "under " << locale;
   }
-  EXPECT_GE(tried, 3);
+  // The code-point locales alone do not try the user's collation: say so rather than pass.
+  if (!missing.empty()) {
+    GTEST_SKIP() << "not installed here, so not tried: " << missing << " (.ci/run generates them)";
+  }
 }
 
 TEST_F(CollationTest, FindsTheSurnameByCommaOrElseTheLastWord) {

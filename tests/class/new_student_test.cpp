@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "records/record_history.h"
 #include "support/counting_calls.h"
 #include "support/roster_fixture.h"
 
@@ -62,6 +63,17 @@ TEST_F(NewStudentTest, RefusesBadNamesAndMissingFoldersWithoutCreatingAnything) 
   const FileStatus missing = CreateStudentRecord("nowhere/", "ann", "");
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.message.find("nowhere/ann.scr"), std::string::npos) << missing.message;
+}
+
+TEST_F(NewStudentTest, RefusesARemovedStudentsNameWhoseHistoryItWouldTakeOver) {
+  WriteFile("records/ann.scr", "\"Lee, Ann\",\"85\"\r\n");
+  RecordVersion moved;
+  ASSERT_TRUE(MoveRecordIntoHistory("records/", "ann", moved).ok);
+  const FileStatus refused = CreateStudentRecord("records/", "ann", "Other, Ann");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.message.find("removed student"), std::string::npos) << refused.message;
+  EXPECT_FALSE(RecordFileExists("records/", "ann"));
+  EXPECT_TRUE(CreateStudentRecord("records/", "anna", "").ok);  // a name of its own is free
 }
 
 // Killed at any step, or stopped by a file-size limit, the new record is there whole or not at

@@ -316,8 +316,8 @@ const std::vector<GradeCase>& Cases() {
        {"-10", "-10", "120", "0"},
        kPooled12Writes,
        99},
-      // Case 9 in the Pooled12 layout reads A1 and A2, which that layout never writes:
-      // (60 x 80 + 60 x 65 - 20 x 95) / 100 = 68
+      // Each period on its own in the Pooled12 layout reads A1 and A2, which that layout never
+      // writes: (60 x 80 + 60 x 65 - 20 x 95) / 100 = 68
       {"negative weights use averages the layout leaves out",
        FinalRule::kEachPeriodWeighted,
        {"60", "60", "-20", "0"},

@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "records/record_claim.h"
+#include "records/record_file.h"
+#include "records/record_save.h"
 #include "support/failing_calls.h"
 #include "support/fixed_clock.h"
 #include "support/kept_versions.h"
+#include "support/record_builder.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -41,6 +45,31 @@ TEST(VersionStampTest, SpellsUtcToTheNanosecondAndReadsBack) {
                           "20261224T242830.123456789Z", "20261224T002830.123456789",
                           "20261224 002830.123456789Z", "2026122xT002830.123456789Z", ""}) {
     EXPECT_FALSE(ParseVersionStamp(bad).has_value()) << bad;
+  }
+}
+
+TEST(VersionStampTest, DatesNoTimeValueHoldsAreNoTimes) {
+  // The nanoseconds since 1970 hold from 1677-09-21 to 2262-04-11 23:47:16.854775807.
+  struct Case {
+    const char* stamp;
+    bool parses;
+  };
+  const Case cases[] = {
+      {"22620411T234716.854775807Z", true},   // the last nanosecond there is
+      {"22620411T234716.854775808Z", false},  // one on
+      {"22630101T000000.000000000Z", false},
+      {"30000101T000000.000000000Z", false},  // once listed as 1830
+      {"99991231T235959.999999999Z", false},
+      {"16780101T000000.000000000Z", true},
+      {"16770101T000000.000000000Z", false},
+      {"00000101T000000.000000000Z", false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<int64_t> time = ParseVersionStamp(c.stamp);
+    EXPECT_EQ(time.has_value(), c.parses) << c.stamp;
+    if (time) {
+      EXPECT_EQ(VersionStamp(*time), c.stamp);
+    }
   }
 }
 
@@ -76,6 +105,68 @@ TEST_F(RecordHistoryTest, KeepsACopyOfTheCurrentFileAndLeavesTheFile) {
   ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
   EXPECT_EQ(ReadFile("records/ann.scr"), "second");
   EXPECT_EQ(VersionBytes("ann"), (std::vector<std::string>{"second", "first"}));
+}
+
+TEST_F(RecordHistoryTest, SavesThatChangeNothingKeepOneVersion) {
+  // A score typed over, then three presses of S, through the one save path: the first keeps the
+  // record it replaces, the others replace nothing.
+  GradeRecord record = Named("Lee, Ann");
+  test::SetScore(record, 1, 1, "60");
+  WriteRecord("records/", "ann", record);
+  const std::string with_60 = FormatRecordFile(record);
+  FileIdentity identity = RecordFileIdentity("records/", "ann");
+  test::SetScore(record, 1, 1, "85");
+  for (int press = 1; press <= 3; ++press) {
+    const SaveResult saved = SaveLoadedRecord("records/", "ann", record, identity, false);
+    ASSERT_EQ(saved.outcome, SaveOutcome::kSaved) << press << ": " << saved.reason;
+  }
+  EXPECT_EQ(VersionBytes("ann"), (std::vector<std::string>{with_60}));
+  EXPECT_EQ(ReadFile("records/ann.scr"), FormatRecordFile(record));
+
+  // Nor does the history take a copy of what its newest version holds, whoever asks.
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
+  EXPECT_EQ(VersionBytes("ann"), (std::vector<std::string>{FormatRecordFile(record), with_60}));
+
+  // Back to 60, kept before but not the newest: a version again.
+  WriteFile("records/ann.scr", with_60);
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
+  EXPECT_EQ(VersionBytes("ann").size(), 3u);
+}
+
+TEST_F(RecordHistoryTest, TimesOutOfRangeAreListedApartAndNeverNewest) {
+  const test::ScopedFixedClock clock(kChristmasEve);
+  WriteFile("records/ann.scr", "older");
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
+  // Planted names: past the last time there is, before the first, and far ahead of the clock.
+  for (const char* stamp : {"30000101T000000.000000000Z", "16000101T000000.000000000Z",
+                            "22000101T000000.000000000Z", "20261399T000000.000000000Z"}) {
+    WriteFile(std::string("records/history/ann.") + stamp + ".scr", stamp);
+  }
+  WriteFile("records/ann.scr", "newer");
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
+
+  std::vector<RecordVersion> versions;
+  ASSERT_TRUE(ListRecordVersions("records/", "ann", versions).ok);
+  ASSERT_EQ(versions.size(), 6u);
+  // The versions kept by the clock first, newest first, each named by the clock's time: the
+  // planted 2200 does not drag the next version's time after it.
+  EXPECT_TRUE(versions[0].in_range);
+  EXPECT_EQ(versions[0].time_ns, kChristmasEve + 1);
+  EXPECT_EQ(ReadFile(VersionFileName(versions[0])), "newer");
+  EXPECT_EQ(versions[1].time_ns, kChristmasEve);
+  std::vector<std::string> apart;
+  for (size_t i = 2; i < versions.size(); ++i) {
+    EXPECT_FALSE(versions[i].in_range) << versions[i].name;
+    apart.emplace_back(VersionStampText(versions[i]));
+  }
+  EXPECT_EQ(apart,
+            (std::vector<std::string>{"16000101T000000.000000000Z", "20261399T000000.000000000Z",
+                                      "22000101T000000.000000000Z", "30000101T000000.000000000Z"}));
+
+  // Renamed, such a version keeps the stamp its name had.
+  const RecordVersion renamed = RenamedVersion("records/p1-", "bob", versions.back());
+  EXPECT_EQ(VersionFileName(renamed), "records/history/p1-bob.30000101T000000.000000000Z.scr");
 }
 
 TEST_F(RecordHistoryTest, NamesStayUniqueAndTheBoundDropsTheOldest) {

@@ -13,6 +13,7 @@
 #include "roster/list_view.h"
 #include "roster/roster_keys_fixture.h"
 #include "roster/roster_run.h"
+#include "support/fixed_clock.h"
 #include "support/key_script.h"
 #include "support/roster_fixture.h"
 
@@ -169,18 +170,64 @@ TEST_F(HistoryKeysTest, VersionsAreListedNewestFirstAndOneIsRestored) {
   EXPECT_NE(RowText(kListTopRow + 1).find("     62  B "), std::string::npos)
       << RowText(kListTopRow + 1);
 
-  Run({CharKey('v'), kDown, kEnter, kNo, kEsc, kQuit});
+  Run({CharKey('v'), kDown, kEnter, kEnter, kNo, kEsc, kQuit});
   GradeRecord ann;
   ASSERT_TRUE(LoadRecord("records/", "ann", ann).ok);
   EXPECT_EQ(ann.value[6], "95");
 
-  Run({CharKey('v'), kDown, kEnter, kYes, kQuit});
+  Run({CharKey('v'), kDown, kEnter, kEnter, kYes, kQuit});
   ASSERT_TRUE(LoadRecord("records/", "ann", ann).ok);
   EXPECT_EQ(ann.value[6], "60");
   EXPECT_NE(Status().find("Restored ann"), std::string::npos) << Status();
   std::vector<RecordVersion> versions;
   ASSERT_TRUE(ListRecordVersions("records/", "ann", versions).ok);
   EXPECT_EQ(versions.size(), 3u);  // the 95 became history in turn
+}
+
+TEST_F(HistoryKeysTest, VersionsShowWhatDiffersAndTheirValuesBesideTheCurrentOnes) {
+  // Two versions kept in one second, then a planted name whose year no time value holds.
+  const test::ScopedFixedClock clock(1'798'072'110'000'000'000);  // 2026-12-24 00:28:30 UTC
+  GradeRecord older = Graded("Lee, Ann", "60");
+  older.value[3] = "0";
+  WriteRecord("records/", "ann", older);
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
+  WriteRecord("records/", "ann", Graded("Lee, Ann", "75"));
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
+  WriteFile("records/history/ann.30000101T000000.000000000Z.scr",
+            FormatRecordFile(Graded("Lee, Ann", "10")));
+  WriteRecord("records/", "ann", Graded("Lee, Ann", "95"));
+
+  Run({CharKey('v')});
+  EXPECT_NE(RowText(2).find("Changed since"), std::string::npos) << RowText(2);
+  const std::string newest = RowText(kListTopRow);
+  const std::string older_row = RowText(kListTopRow + 1);
+  EXPECT_NE(newest.find(" #2 "), std::string::npos) << newest;
+  EXPECT_NE(older_row.find(" #1 "), std::string::npos) << older_row;
+  EXPECT_NE(newest.find("  P1: 1 score "), std::string::npos) << newest;
+  EXPECT_NE(older_row.find("  weights, P1: 1 score "), std::string::npos) << older_row;
+  EXPECT_NE(RowText(kListTopRow + 2).find("3000-01-01 00:00:00 ?"), std::string::npos)
+      << RowText(kListTopRow + 2);
+  EXPECT_NE(RowText(StatusRow()).find("out of range"), std::string::npos) << RowText(StatusRow());
+
+  // Enter compares: the differing values are starred, beside the current ones.
+  Run({CharKey('v'), kDown, kEnter});
+  EXPECT_NE(RowText(1).find("beside the current ann"), std::string::npos) << RowText(1);
+  bool weight_shown = false;
+  bool score_shown = false;
+  for (int row = kListTopRow; row < kListTopRow + 19; ++row) {
+    const std::string text = ScreenText(row, 3, 76);
+    weight_shown |= text.starts_with("* Weight 2") && text.find(" 0 ") != std::string::npos;
+    score_shown |= text.starts_with("* P1 score 1  60") && text.find(" 95") != std::string::npos;
+    EXPECT_FALSE(text.starts_with("* Name")) << text;
+  }
+  EXPECT_TRUE(weight_shown);
+  EXPECT_TRUE(score_shown);
+
+  // Esc goes back to the versions; Enter there and on the comparison, then y, restore it.
+  Run({CharKey('v'), kDown, kEnter, kEsc, kEnter, kEnter, kYes, kQuit});
+  GradeRecord ann;
+  ASSERT_TRUE(LoadRecord("records/", "ann", ann).ok);
+  EXPECT_EQ(ann.value[6], "60") << RowText(StatusRow());
 }
 
 }  // namespace

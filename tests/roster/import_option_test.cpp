@@ -6,6 +6,7 @@
 #include <string>
 
 #include "records/record_file.h"
+#include "records/record_history.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -84,6 +85,21 @@ TEST_F(ImportOptionTest, ARecordThatCannotBeCreatedIsARefusedRow) {
   EXPECT_EQ(out, "added 1 student, 1 row refused\n");
   EXPECT_EQ(err.rfind("roster: class.csv:2: ", 0), 0u) << err;
   EXPECT_TRUE(fs::exists("records/eva.scr"));
+}
+
+TEST_F(ImportOptionTest, ARemovedStudentsRecordNameIsARefusedRow) {
+  // A new record under the name would take the removed student's history over as its own.
+  WriteRecord("records/", "bob", Named("Bell, Bob"));
+  RecordVersion moved;
+  ASSERT_TRUE(MoveRecordIntoHistory("records/", "bob", moved).ok);
+  std::string out;
+  std::string err;
+  EXPECT_EQ(Import("name,id\nBell Bob,bob\n", out, err), 1);
+  EXPECT_EQ(out, "added 0 students, 1 row refused\n");
+  EXPECT_EQ(err,
+            "roster: class.csv:2: \"bob\" is a removed student's record name: recover that "
+            "student instead\n");
+  EXPECT_FALSE(fs::exists("records/bob.scr"));
 }
 
 }  // namespace

@@ -21,5 +21,19 @@ TEST(ListPlaceTest, IsHandedOverThroughTheEnvironmentAndTakenOnce) {
   EXPECT_TRUE(none.view_state.empty());
 }
 
+TEST(ListPlaceTest, TheMarksTravelWithThePlaceUnlessTheyWouldBeTooMany) {
+  const std::set<std::string> marked = {"ann", "bob.x", "cy-2"};
+  HandOverListPlace({"ann", "", marked});
+  EXPECT_EQ(TakeListPlace().marked, marked);
+  EXPECT_EQ(std::getenv(kMarkedVariable), nullptr);
+
+  std::set<std::string> many;
+  for (size_t i = 0; many.size() * 21 <= kMaxMarkedBytes; ++i) {
+    many.insert(std::string(20, 'a') + std::to_string(i));
+  }
+  HandOverListPlace({"ann", "", many});
+  EXPECT_TRUE(TakeListPlace().marked.empty());
+}
+
 }  // namespace
 }  // namespace mb

@@ -772,14 +772,24 @@ def restore_version(s):
     s.keys("s")
     s.wait_text(SAVED)
     check(len(history_files(s)) == 1, "the save kept the version it replaced")
+    s.keys("s")                   # twice more, nothing changed: no copies of the same
+    s.keys("s")
     s.keys("q")
-    s.wait_text(ROSTER)
+    s.wait_text(ROSTER)           # markbook has ended, every save done
+    check(len(history_files(s)) == 1, "saves that change nothing keep no version: %r"
+          % history_files(s))
     s.wait_at(LIST_ROW, AVERAGE_COL, "     60")
     s.keys("v")
     s.wait_text("Earlier versions of ann (Lee, Ann), newest first")
-    s.wait_for(lambda: s.at(LIST_ROW, 3, 60).rstrip().endswith("85  A-"), "the version's grade")
+    s.wait_for(lambda: "     85  A-" in s.at(LIST_ROW, 3, 76), "the version's grade")
+    check(s.at(LIST_ROW, 3, 76).rstrip().endswith("  P1: 1 score"), "what differs from now")
+    s.keys("Enter")               # the version's values beside the current ones
+    s.wait_text("beside the current ann")
+    s.wait_for(lambda: any(s.at(row, 3, 76).startswith("* P1 score 1  85")
+                           and s.at(row, 3, 76).rstrip().endswith("60")
+                           for row in range(LIST_ROW, LIST_ROW + 19)), "the score compared")
     s.keys("Enter")
-    s.wait_text("Restore the version of")
+    s.wait_text("The current one becomes history. (y/n)")
     s.keys("y")
     s.wait_text("Restored ann to its version of")
     s.wait_at(LIST_ROW, AVERAGE_COL, "     85")
@@ -816,6 +826,63 @@ def class_defaults(s):
     s.wait_text("Added records/cy.scr.")
     cy = record_values(s.read("records/cy.scr"))
     check(cy[1] == b"Abel, Cy" and cy[2] == b"100" and cy[102] == b"1", "cy from the defaults")
+    quit_roster(s)
+
+
+def imported(name, score):
+    """A student as an import makes one: a name and a score, no weights, notes or cut-offs."""
+    return {1: name, 6: score}
+
+
+def apply_defaults(s):
+    for name, full, score in (("ann", b"Lee, Ann", b"85"), ("bob", b"Ng, Bob", b"72"),
+                              ("cy", b"Abel, Cy", b"64")):
+        s.write_record(name, imported(full, score))
+    defaults = student(b"Class defaults", weights=(b"30", b"35", b"35", b"0"))
+    defaults[86] = b"Essays"
+    s.write_record("class.defaults", defaults)
+    before = {name: s.read("records/%s.scr" % name) for name in ("ann", "bob", "cy")}
+    t = s.second_terminal("b")    # bob open in a real markbook
+    t.start("markbook bob")
+    open_form(t)
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.wait_at(LIST_ROW, STUDENT_COL, "Abel, Cy")
+    s.wait_at(LIST_ROW, GRADE_COL, "no cut-offs")
+    s.keys("a")
+    s.wait_text("Apply which defaults? W weights, C cut-offs, N notes, A all three")
+    s.keys("a")
+    s.wait_text("Apply the weights, cut-offs and notes to all 3 students? (y/n)")
+    s.keys("y")
+    s.wait_text("Weights, cut-offs and notes applied: 2 students changed. "
+                "In use, skipped: bob.")
+    for name in ("ann", "cy"):
+        values = record_values(s.read("records/%s.scr" % name))
+        check(values[2] == b"30" and values[4] == b"35" and values[86] == b"Essays" and
+              values[91] == b"90" and values[6] == record_values(before[name])[6],
+              "%s has the defaults and keeps its score: %r" % (name, values))
+        kept = [f for f in history_files(s) if f.startswith(name + ".")]
+        check(len(kept) == 1 and s.read("records/history/" + kept[0]) == before[name],
+              "%s's history keeps the record as it was: %r" % (name, kept))
+    check(s.read("records/bob.scr") == before["bob"], "bob, in use, is left alone")
+    check(not [f for f in history_files(s) if f.startswith("bob.")], "and gets no history")
+    s.wait_at(LIST_ROW, AVERAGE_COL, "     19")  # cy's 64 on P1 alone, weighted 30
+    s.wait_at(LIST_ROW + 2, GRADE_COL, IN_USE)  # bob
+    t.keys("F10")                 # the other teacher leaves bob
+    t.wait_text(RESULTS)
+    t.keys("q")
+    t.wait_text(ROSTER)
+    quit_roster(t)
+    # Marked with Space, bob alone gets them now.
+    s.keys("End", "Space")
+    s.wait_for(lambda: s.at(25, 73, 8) == "1 marked", "the count of marks")
+    check(s.at(LIST_ROW + 2, 2, 1) == "\u25a0", "the mark beside bob: %r" % s.at(LIST_ROW + 2, 1, 5))
+    s.keys("a", "c")
+    s.wait_text("Apply them to: M the marked student, E all 3 students (Esc cancels)")
+    s.keys("m")
+    s.wait_text("Cut-offs applied: 1 student changed.")
+    check(record_values(s.read("records/bob.scr"))[91] == b"90", "bob has the cut-offs")
+    check(record_values(s.read("records/bob.scr"))[2] == b"", "and only the cut-offs")
     quit_roster(s)
 
 
@@ -930,7 +997,8 @@ SESSIONS = {f.__name__: f for f in (typical_edit, rejected_weight, help_menus, s
                                      two_editors, killed_lock, changed_on_disk, folder_555,
                                      keeps_identity, size_limit, read_only_library,
                                      hand_over_failure, rename_remove, restore_version,
-                                     class_defaults, sort_keys, find_keys, markbook_beside)}
+                                     class_defaults, apply_defaults, sort_keys, find_keys,
+                                     markbook_beside)}
 
 
 def main():
