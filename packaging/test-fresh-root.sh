@@ -4,11 +4,12 @@
 #   packaging/test-fresh-root.sh [ROOT_DIR]
 # ROOT_DIR (default build/fresh-root, which git ignores) is made afresh with debootstrap from the
 # Debian mirror apt uses here (MARKBOOK_DEBIAN_MIRROR overrides it). Needs root and debootstrap;
-# takes the best part of an hour, so it is not part of .ci/run. Only committed work is tested:
-# the clone is of HEAD. The clone lands in /root/markbook under the root's home folder (mode 700),
-# where a clone lands by default. Every mount it makes is undone on exit, whatever the exit; the
-# root is removed after a pass (MARKBOOK_KEEP_ROOT=1 keeps it) and kept after a failure.
-# CMAKE_BUILD_PARALLEL_LEVEL, when set, is handed to the builds inside.
+# takes about a quarter of an hour on 15 cores, so it is not part of .ci/run. Only committed
+# work is tested: the clone is of HEAD. It lands in /root/markbook, under the root's home folder
+# (mode 700), where a clone lands by default. After the run, the clone must be as git left it and
+# /tmp, /var/tmp and /root must hold nothing new. Every mount made is undone on exit, whatever
+# the exit; the root is removed after a pass (MARKBOOK_KEEP_ROOT=1 keeps it) and kept after a
+# failure. CMAKE_BUILD_PARALLEL_LEVEL, when set, is handed to the builds inside.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-$source_dir/build/fresh-root}
@@ -104,6 +105,18 @@ rm -f "$root/tmp/markbook.bundle"
 echo "   $commit, in /root (mode $(stat -c %a "$root/root"))"
 step_done
 
+# What the folders a run could litter hold before it, to compare with after it.
+shared_folders=(/tmp /var/tmp /root /tmp/tmux-0)
+listing() {
+  local folder
+  for folder in "${shared_folders[@]}"; do
+    if [ -d "$root$folder" ]; then
+      find "$root$folder" -mindepth 1 -maxdepth 1 | sed "s|^$root||"
+    fi
+  done | sort
+}
+before=$(listing)
+
 step ".ci/run in the root"
 status=0
 in_root env CI=true ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
@@ -111,17 +124,13 @@ in_root env CI=true ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CM
 step_done
 [ "$status" -eq 0 ] || fail ".ci/run ended with status $status"
 
-step "nothing left behind in the clone, /tmp or /root"
-# The root's own /tmp held only the bundle before the run; the build trees are ignored by git.
+step "nothing left behind in the clone, /tmp, /var/tmp or /root"
+# The build trees are ignored by git; anything else new is a leftover.
 left=$(in_root git -C /root/markbook status --porcelain)
 [ -z "$left" ] || fail "the run left changes in the clone: $left"
 left=$(find "$root/root/markbook" -path "$root/root/markbook/build" -prune -o -name __pycache__ -print)
 [ -z "$left" ] || fail "the run left bytecode in the clone: $left"
-left=$(find "$root/tmp" "$root/var/tmp" -mindepth 1 -maxdepth 1 ! -name tmux-0)
-[ -z "$left" ] || fail "the run left in the temporary folders: $left"
-left=$(find "$root/tmp/tmux-0" -mindepth 1 2>/dev/null || true)
-[ -z "$left" ] || fail "the run left tmux sockets: $left"
-left=$(find "$root/root" -mindepth 1 -maxdepth 1 ! -name markbook ! -name .bashrc ! -name .profile)
-[ -z "$left" ] || fail "the run left in /root: $left"
-echo "   clean: git status, /tmp, /var/tmp and /root"
+left=$(comm -13 <(echo "$before") <(listing))
+[ -z "$left" ] || fail "the run left behind: $left"
+echo "   clean: git status, and nothing new in ${shared_folders[*]}"
 step_done
