@@ -131,6 +131,10 @@ left=$(in_root git -C /root/markbook status --porcelain)
 left=$(find "$root/root/markbook" -path "$root/root/markbook/build" -prune -o -name __pycache__ -print)
 [ -z "$left" ] || fail "the run left bytecode in the clone: $left"
 left=$(comm -13 <(echo "$before") <(listing))
+# Installing openssh-server brings systemd, whose tmpfiles provisioning makes /root/.ssh.
+if grep -qs '^d- /root/\.ssh ' "$root/usr/lib/tmpfiles.d/provision.conf"; then
+  left=$(echo "$left" | grep -vx /root/.ssh || true)
+fi
 [ -z "$left" ] || fail "the run left behind: $left"
 echo "   clean: git status, and nothing new in ${shared_folders[*]}"
 step_done
