@@ -21,6 +21,7 @@ struct ImportColumns {
   int surname = -1;
   int given = -1;
   int record = -1;
+  int id = -1;  // the school's identifier
 };
 
 // A header cell as compared: ASCII lower case, "_" and "-" as spaces, spaces single, trimmed.
@@ -45,12 +46,20 @@ bool OneOf(const std::string& key, std::initializer_list<std::string_view> names
   return std::find(names.begin(), names.end(), key) != names.end();
 }
 
-std::optional<ImportColumns> FindColumns(const std::vector<std::string>& header) {
+std::optional<ImportColumns> FindColumns(const std::vector<std::string>& header,
+                                         std::string_view id_column) {
   ImportColumns columns;
+  const std::string id_key = HeaderKey(id_column);
   for (size_t i = 0; i < header.size(); ++i) {
     const std::string key = HeaderKey(header[i]);
     int* column = nullptr;
-    if (OneOf(key, {"name", "student", "student name", "full name"})) {
+    // The column the user names is the identifier, whatever else its header could mean.
+    if (!id_key.empty()
+            ? key == id_key
+            : OneOf(key, {"upn", "uln", "student id", "pupil id", "school id", "student number",
+                          "pupil number", "admission number", "candidate number"})) {
+      column = &columns.id;
+    } else if (OneOf(key, {"name", "student", "student name", "full name"})) {
       column = &columns.name;
     } else if (OneOf(key, {"surname", "last name", "family name"})) {
       column = &columns.surname;
@@ -111,7 +120,22 @@ struct ImportRow {
   int line = 0;
   std::string name;
   std::string record_name;
+  std::string school_id;
 };
+
+// The identifier as the school wrote it, trimmed; false with `reason` when it is not plain
+// UTF-8 text.
+bool ReadSchoolId(std::string_view field, std::string& id, std::string& reason) {
+  std::string cp437;
+  if (!ToCp437(field, cp437, reason)) {
+    return false;
+  }
+  const size_t first = field.find_first_not_of(' ');
+  id = first == std::string_view::npos
+           ? std::string()
+           : std::string(field.substr(first, field.find_last_not_of(' ') - first + 1));
+  return true;
+}
 
 // Reads the name and record name of a row; false with `reason` for a bad row.
 bool ReadRow(const CsvRecord& record, const ImportColumns& columns, ImportRow& row,
@@ -126,7 +150,8 @@ bool ReadRow(const CsvRecord& record, const ImportColumns& columns, ImportRow& r
   if (!ToCp437(Field(record, columns.name), row.name, reason) ||
       !ToCp437(Field(record, columns.surname), surname, reason) ||
       !ToCp437(Field(record, columns.given), given, reason) ||
-      !ToCp437(Field(record, columns.record), row.record_name, reason)) {
+      !ToCp437(Field(record, columns.record), row.record_name, reason) ||
+      !ReadSchoolId(Field(record, columns.id), row.school_id, reason)) {
     return false;
   }
   if (row.name.empty()) {
@@ -166,7 +191,8 @@ std::string TakenBy(int line, const std::string& existing_record) {
 
 }  // namespace
 
-ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStudent>& existing) {
+ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStudent>& existing,
+                      std::string_view id_column) {
   ImportPlan plan;
   if (csv_text.starts_with(kByteOrderMark)) {
     csv_text.remove_prefix(kByteOrderMark.size());
@@ -179,12 +205,20 @@ ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStude
     return plan;
   }
   const std::optional<ImportColumns> columns =
-      header->problem.empty() ? FindColumns(header->fields) : std::nullopt;
+      header->problem.empty() ? FindColumns(header->fields, id_column) : std::nullopt;
   if (!columns) {
     plan.problem = "line " + std::to_string(header->line) +
                    ": the header names no student column (name, student, student name, or "
                    "surname and given name)";
     return plan;
+  }
+  if (!id_column.empty() && columns->id < 0) {
+    plan.problem = "line " + std::to_string(header->line) + ": the header has no column \"" +
+                   std::string(id_column) + "\" for the school's identifier";
+    return plan;
+  }
+  if (columns->id >= 0) {
+    plan.id_column = header->fields[static_cast<size_t>(columns->id)];
   }
   TakenNames taken;
   std::map<std::string, std::string> existing_record_of;
@@ -235,7 +269,7 @@ ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStude
           base, [&taken](const std::string& name) { return taken.records.contains(name); });
       taken.records.emplace(row.record_name, row.line);
     }
-    plan.students.push_back({row.line, row.record_name, row.name});
+    plan.students.push_back({row.line, row.record_name, row.name, row.school_id});
   }
   std::sort(plan.refused.begin(), plan.refused.end(),
             [](const RefusedRow& a, const RefusedRow& b) { return a.line < b.line; });

@@ -11,6 +11,7 @@
 #include "grading/field_numbers.h"
 #include "grading/grade_rules.h"
 #include "grading/letter_rules.h"
+#include "grading/standing_to_date.h"
 #include "platform/system/files.h"
 #include "platform/system/path_parts.h"
 #include "platform/system/readable_file.h"
@@ -83,6 +84,7 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
   entry.name_key.clear();  // made again for the new name when the list is sorted
   entry.letter.clear();
   entry.error.clear();
+  entry.to_date.reset();
   const GradeEvaluation evaluation = EvaluateGrades(record);
   entry.periods = PeriodResultsOf(evaluation, record);
   if (evaluation.scored_fields == 0) {
@@ -94,6 +96,7 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
     return;
   }
   entry.final_average = AdjustedAverage(evaluation.final_average, record);
+  entry.to_date = AdjustedStandingToDate(evaluation, record);
   switch (CheckCutoffs(record)) {
     case CutoffUse::kUsable:
       entry.standing = StudentStanding::kGraded;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ struct RosterEntry {
   PeriodResults periods;      // the averages the form shows, for statistics and reports
   std::string in_use_by;      // who edits the record now (see MarkStudentsInUse); empty if nobody
   std::string name_key;       // the student name's sort key (NameSortKey), made once
+  // The adjusted standing to date (AdjustedStandingToDate), when the student has one.
+  std::optional<int16_t> to_date;
 };
 
 // The students of one class folder, in list order.

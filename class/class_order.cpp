@@ -141,10 +141,31 @@ int Sign(int difference) {
   return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
 }
 
+// Those with a standing to date first, highest first; the rest stay at the foot in the groups of
+// the average order.
+int CompareByToDate(const RosterEntry& a, const RosterEntry& b, int direction) {
+  if (a.to_date.has_value() != b.to_date.has_value()) {
+    return a.to_date ? -1 : 1;
+  }
+  if (a.to_date) {
+    if (const int by_to_date = Sign(*b.to_date - *a.to_date)) {
+      return direction * by_to_date;
+    }
+    return CompareByName(a, b);
+  }
+  if (const int group = Sign(StandingRank(a.standing) - StandingRank(b.standing))) {
+    return group;
+  }
+  return CompareByName(a, b);
+}
+
 int CompareInOrder(const RosterEntry& a, const RosterEntry& b, RosterOrder order) {
   const int direction = order.reversed ? -1 : 1;
   if (order.key == OrderKey::kName) {
     return direction * CompareByName(a, b);
+  }
+  if (order.key == OrderKey::kToDate) {
+    return CompareByToDate(a, b, direction);
   }
   if (const int group = Sign(StandingRank(a.standing) - StandingRank(b.standing))) {
     return group;
@@ -174,6 +195,8 @@ OrderKey NextOrderKey(OrderKey key) {
     case OrderKey::kName:
       return OrderKey::kAverage;
     case OrderKey::kAverage:
+      return OrderKey::kToDate;
+    case OrderKey::kToDate:
       return OrderKey::kLetter;
     case OrderKey::kLetter:
       return OrderKey::kName;

@@ -9,7 +9,7 @@
 
 namespace mb {
 
-// The key after `key` in the cycle name, average, letter, name.
+// The key after `key` in the cycle name, average, to date, letter, name.
 OrderKey NextOrderKey(OrderKey key);
 
 // The collation key of a student's name (CP437): surname first, then the given names. A name
@@ -27,6 +27,8 @@ void MakeNameKeys(std::vector<RosterEntry>& entries);
 //            total);
 //   average: the graded by adjusted final average, highest first, then those without an
 //            average grouped by standing (weights rejected, no scores, unreadable), ties by name;
+//   to date: those with a standing to date by it, highest first, ties by name; then the others
+//            grouped as for average;
 //   letter:  the graded by letter, A first (a graded student whose cut-offs give no letter after
 //            F), ties by average, highest first, then by name; then the ungraded as for average.
 // Reversed turns the key around; students without an average stay at the foot either way.

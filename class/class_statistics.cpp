@@ -37,10 +37,12 @@ void AddToHistogram(int average, Histogram& histogram) {
   }
 }
 
-// Mean, median, extremes and spread of the sorted averages.
-void Summarise(std::vector<int16_t>& averages, ClassStatistics& stats) {
+// Mean, median, extremes and spread of the averages.
+AverageFigures Summarise(std::vector<int16_t>& averages) {
+  AverageFigures stats;
+  stats.students = static_cast<int>(averages.size());
   if (averages.empty()) {
-    return;
+    return stats;
   }
   std::sort(averages.begin(), averages.end());
   const size_t n = averages.size();
@@ -59,6 +61,7 @@ void Summarise(std::vector<int16_t>& averages, ClassStatistics& stats) {
   stats.median = n % 2 == 1 ? upper : (averages[n / 2 - 1] + upper) / 2.0;
   stats.minimum = averages.front();
   stats.maximum = averages.back();
+  return stats;
 }
 
 }  // namespace
@@ -81,8 +84,7 @@ int BinHigh(int bin) {
 std::string NotGradedReasons(const ClassStatistics& stats) {
   const std::pair<const char*, int> reasons[] = {{"weights rejected", stats.weights_rejected},
                                                  {"no scores", stats.no_scores},
-                                                 {"unreadable", stats.unreadable},
-                                                 {"cut-offs unusable", stats.cutoffs_unusable}};
+                                                 {"unreadable", stats.unreadable}};
   std::string list;
   for (const auto& [reason, count] : reasons) {
     if (count > 0) {
@@ -98,13 +100,18 @@ ClassStatistics ComputeClassStatistics(const std::vector<StudentResult>& student
   stats.students = static_cast<int>(students.size());
   std::vector<int16_t> averages;
   averages.reserve(students.size());
+  std::vector<int16_t> to_date;
   std::array<double, 4> period_sums{};
   for (const StudentResult& student : students) {
     CountStatus(student.status, stats);
-    if (student.status != ResultStatus::kGraded) {
+    if (!HasFinalAverage(student)) {
       continue;
     }
+    ++stats.with_average;
     averages.push_back(student.final_average);
+    if (student.to_date) {
+      to_date.push_back(*student.to_date);
+    }
     AddToHistogram(student.final_average, stats.histogram);
     if (const std::optional<int> index = LetterIndex(student.letter)) {
       ++stats.letter_counts[static_cast<size_t>(*index)];
@@ -118,7 +125,13 @@ ClassStatistics ComputeClassStatistics(const std::vector<StudentResult>& student
       }
     }
   }
-  Summarise(averages, stats);
+  const AverageFigures finals = Summarise(averages);
+  stats.mean = finals.mean;
+  stats.median = finals.median;
+  stats.minimum = finals.minimum;
+  stats.maximum = finals.maximum;
+  stats.standard_deviation = finals.standard_deviation;
+  stats.to_date = Summarise(to_date);
   for (size_t p = 0; p < 4; ++p) {
     if (stats.period_averages[p].students > 0) {
       stats.period_averages[p].mean = period_sums[p] / stats.period_averages[p].students;

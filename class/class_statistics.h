@@ -36,11 +36,24 @@ struct PeriodClassAverage {
   int students = 0;
 };
 
+// The figures of one set of averages.
+struct AverageFigures {
+  int students = 0;
+  std::optional<double> mean;
+  std::optional<double> median;  // the mean of the middle two for an even count
+  std::optional<int16_t> minimum;
+  std::optional<int16_t> maximum;
+  // The population standard deviation: a class is the whole group, not a sample of one.
+  std::optional<double> standard_deviation;
+};
+
 // The numbers of one class, computed once for the statistics screen and the reports. Every
-// figure of the final averages is over the graded students only.
+// figure of the final averages is over the students who have one, whether or not their
+// cut-offs can give a letter.
 struct ClassStatistics {
   int students = 0;
-  int graded = 0;
+  int with_average = 0;  // graded, or with an average but unusable cut-offs
+  int graded = 0;        // with an average and usable cut-offs
   int weights_rejected = 0;
   int no_scores = 0;
   int unreadable = 0;
@@ -53,8 +66,10 @@ struct ClassStatistics {
   std::optional<double> standard_deviation;
   std::array<PeriodClassAverage, 4> period_averages{};
   std::array<int, 12> letter_counts{};  // in the order of kLetterGrades
-  int no_letter = 0;                    // graded below every cut-off
+  // With an average but no letter: below every cut-off, or cut-offs that cannot give one.
+  int no_letter = 0;
   Histogram histogram;
+  AverageFigures to_date;  // the standings to date, of those who have one
 };
 
 // The label a report puts beside the standard deviation, naming which one it is.
@@ -63,13 +78,13 @@ inline constexpr const char* kStandardDeviationLabel = "Standard deviation (popu
 // The class's numbers from its students, in any order.
 ClassStatistics ComputeClassStatistics(const std::vector<StudentResult>& students);
 
-// Why the students not graded are not, counted by reason ("1 weights rejected, 2 no scores"), or
-// empty when every student is graded.
+// Why the students without a final average have none, counted by reason ("1 weights rejected,
+// 2 no scores"), or empty when every student has one.
 std::string NotGradedReasons(const ClassStatistics& stats);
 
-// The number of students not graded, for any reason.
+// The number of students without a final average, for any reason.
 inline int NotGraded(const ClassStatistics& stats) {
-  return stats.students - stats.graded;
+  return stats.students - stats.with_average;
 }
 
 }  // namespace mb

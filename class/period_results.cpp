@@ -2,6 +2,7 @@
 
 #include "class/student_result.h"
 #include "grading/field_numbers.h"
+#include "grading/standing_to_date.h"
 
 namespace mb {
 namespace {
@@ -61,6 +62,7 @@ PeriodResults PeriodResultsOf(const GradeEvaluation& evaluation, const GradeReco
   if (!evaluation.rejected) {
     results.computed_average = evaluation.final_average;
   }
+  results.counted_as_zero = PeriodsCountedAsZero(evaluation);
   for (int i = 0; i < evaluation.write_count; ++i) {
     const ResultWrite& write = evaluation.writes[static_cast<size_t>(i)];
     const int period4 = FirstScoreOf(4);

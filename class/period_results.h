@@ -23,6 +23,8 @@ struct PeriodResults {
   // a score.
   std::array<std::optional<int16_t>, 2> row_averages{};
   int16_t computed_average = 0;  // the final average before the adjustment, when not rejected
+  // The periods (bits as in FinalPart) the final average counts as 0 for want of a score.
+  uint8_t counted_as_zero = 0;
 };
 
 // The averages of an evaluation of `record`, each taken from the place the form writes it:

@@ -30,6 +30,10 @@ struct StudentResult {
   int16_t computed_average = 0;  // the final average before the adjustment of field 90
   int16_t final_average = 0;     // the adjusted final average, meaningful when graded
   std::string letter;            // as the form writes it ("A ", "B+"), empty when none holds
+  // The adjusted standing to date, when there is one.
+  std::optional<int16_t> to_date;
+  // The periods the final average counts as 0 for want of a score (bits as in FinalPart).
+  uint8_t counted_as_zero = 0;
 };
 
 // The periods an average of `period` (1 to 4) stands for under `layout`: "1", "1-2" or "1-3".

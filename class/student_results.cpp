@@ -32,11 +32,13 @@ StudentResult StudentResultOf(const RosterEntry& entry) {
   result.period_averages = entry.periods.period_averages;
   result.row_averages = entry.periods.row_averages;
   result.computed_average = entry.periods.computed_average;
+  result.counted_as_zero = entry.periods.counted_as_zero;
   if (result.status == ResultStatus::kCutoffsUnusable) {
     result.status_detail = StandingText(entry);
   }
   if (HasFinalAverage(entry)) {
     result.final_average = entry.final_average;
+    result.to_date = entry.to_date;
     result.letter = entry.letter;
   }
   return result;

@@ -1,5 +1,6 @@
 #include "grading/grade_rules.h"
 
+#include <optional>
 #include <string>
 
 #include "grading/field_number.h"
@@ -74,17 +75,40 @@ void Write(GradeEvaluation& e, int16_t row, int16_t col, int16_t value) {
   e.writes[e.write_count++] = ResultWrite{row, col, value};
 }
 
-// The weights in play must total exactly 100, or the pass is WeightsRejected.
-void Finish(GradeEvaluation& e, long long total, int16_t final_average) {
-  if (total != 100) {
+// One part of the final average; `count` is the number of scores behind its average.
+void AddPart(GradeEvaluation& e, long long weight, int16_t average, long long count,
+             uint8_t periods) {
+  e.parts[static_cast<size_t>(e.part_count++)] = FinalPart{weight, average, count > 0, periods};
+}
+
+// The final average weighs its parts; a rule that takes one average whole gives it the weight
+// 100, so that the same sum serves every rule. The weights in play must total exactly 100 where
+// the rule tests them (`total`), or the pass is WeightsRejected.
+void Finish(GradeEvaluation& e, std::optional<long long> total) {
+  if (total && *total != 100) {
     e.rejected = true;
+    e.part_count = 0;
     return;
   }
-  e.final_average = final_average;
+  long long sum_of_products = 0;
+  for (int i = 0; i < e.part_count; ++i) {
+    const FinalPart& part = e.parts[static_cast<size_t>(i)];
+    sum_of_products += part.weight * part.average;
+  }
+  e.final_average = Weighted(sum_of_products);
+}
+
+constexpr uint8_t kPeriods12 = 0b0011;
+constexpr uint8_t kPeriods123 = 0b0111;
+constexpr uint8_t kAllPeriods = 0b1111;
+
+uint8_t PeriodBit(int k) {
+  return static_cast<uint8_t>(1U << static_cast<unsigned>(k));
 }
 
 // Periods 1 to 3 pooled, and period 4 split into its two rows.
-void EvaluateCustom(GradeEvaluation& e, const Weights& w, int16_t p123, const Period& period4) {
+void EvaluateCustom(GradeEvaluation& e, const Weights& w, int16_t p123, long long p123_count,
+                    const Period& period4) {
   e.rule = FinalRule::kCustomRows;
   e.clears_field88 = true;
   Write(e, kPooledRow, kAverageCol, p123);
@@ -97,8 +121,10 @@ void EvaluateCustom(GradeEvaluation& e, const Weights& w, int16_t p123, const Pe
   Write(e, kPeriod4FirstRow, kRowAverageCol, r1);
   const int16_t r2 = Average(period4.second.row_sum, period4.second.count);
   Write(e, PeriodAverageRow(4), kRowAverageCol, r2);
-  e.final_average = Weighted(static_cast<long long>(w.w1) * p123 +
-                             static_cast<long long>(w.w2) * r1 + static_cast<long long>(w.w3) * r2);
+  AddPart(e, w.w1, p123, p123_count, kPeriods123);
+  AddPart(e, w.w2, r1, period4.first.count, kPeriod4FirstRowBit);
+  AddPart(e, w.w3, r2, period4.second.count, kPeriod4SecondRowBit);
+  Finish(e, total);
 }
 
 }  // namespace
@@ -130,9 +156,10 @@ GradeEvaluation EvaluateGrades(const GradeRecord& record) {
   for (int k = 0; k < 4; ++k) {
     a[k] = Average(p[k].sum, p[k].count);
   }
-  const int16_t p12 = Average(p[0].sum + p[1].sum, p[0].count + p[1].count);
-  const int16_t p123 =
-      Average(p[0].sum + p[1].sum + p[2].sum, p[0].count + p[1].count + p[2].count);
+  const long long n12 = p[0].count + p[1].count;
+  const long long n123 = n12 + p[2].count;
+  const int16_t p12 = Average(p[0].sum + p[1].sum, n12);
+  const int16_t p123 = Average(p[0].sum + p[1].sum + p[2].sum, n123);
 
   // The averages the layout shows, in the order the periods are read.
   if (layout == WeightLayout::kFourPeriods) {
@@ -144,7 +171,7 @@ GradeEvaluation EvaluateGrades(const GradeRecord& record) {
     Write(e, PeriodAverageRow(2), kAverageCol, a[1]);
   }
   if (layout == WeightLayout::kCustom) {
-    EvaluateCustom(e, w, p123, p[3]);
+    EvaluateCustom(e, w, p123, n123, p[3]);
     return e;
   }
   if (layout == WeightLayout::kPooled123) {
@@ -164,35 +191,53 @@ GradeEvaluation EvaluateGrades(const GradeRecord& record) {
   const long long w4 = w.w4;
   const bool pooled = w1 != 0 && w2 == w1;
   const int nonzero = (w1 != 0) + (w2 != 0) + (w3 != 0) + (w4 != 0);
+  const long long all = w1 + w2 + w3 + w4;
   if (nonzero == 0) {
     e.rule = FinalRule::kNoWeights;
-    e.final_average = Average(p[0].sum + p[1].sum + p[2].sum + p[3].sum, e.scored_fields);
+    AddPart(e, 100, Average(p[0].sum + p[1].sum + p[2].sum + p[3].sum, e.scored_fields),
+            e.scored_fields, kAllPeriods);
+    Finish(e, std::nullopt);
   } else if (pooled && w3 == w1 && w4 == 0) {
     e.rule = FinalRule::kFirstThreeEqualPooled;
-    e.final_average = p123;
+    AddPart(e, 100, p123, n123, kPeriods123);
+    Finish(e, std::nullopt);
   } else if (pooled && w1 <= 33 && w3 == w1 && w4 != 0) {
     e.rule = FinalRule::kFirstThreeEqualPooledWithFourth;
-    Finish(e, w1 + w2 + w3 + w4, Weighted((w1 + w2 + w3) * p123 + w4 * a[3]));
-  } else if (pooled && w1 <= 50 && w3 != 0 && w4 != 0) {
-    e.rule = FinalRule::kFirstTwoEqualPooledWithThirdAndFourth;
-    Finish(e, w1 + w2 + w3 + w4, Weighted((w1 + w2) * p12 + w3 * a[2] + w4 * a[3]));
-  } else if (pooled && w1 <= 50 && w3 != 0) {
-    e.rule = FinalRule::kFirstTwoEqualPooledWithThird;
-    Finish(e, w1 + w2 + w3, Weighted((w1 + w2) * p12 + w3 * a[2]));
-  } else if (pooled && w1 <= 50 && w4 != 0) {
-    e.rule = FinalRule::kFirstTwoEqualPooledWithFourth;
-    Finish(e, w1 + w2 + w4, Weighted((w1 + w2) * p12 + w4 * a[3]));
+    AddPart(e, w1 + w2 + w3, p123, n123, kPeriods123);
+    AddPart(e, w4, a[3], p[3].count, PeriodBit(3));
+    Finish(e, all);
+  } else if (pooled && w1 <= 50 && (w3 != 0 || w4 != 0)) {
+    // Cases 4 to 6: the pool of periods 1 and 2, with period 3, period 4 or both.
+    e.rule = w3 != 0 && w4 != 0 ? FinalRule::kFirstTwoEqualPooledWithThirdAndFourth
+             : w3 != 0          ? FinalRule::kFirstTwoEqualPooledWithThird
+                                : FinalRule::kFirstTwoEqualPooledWithFourth;
+    AddPart(e, w1 + w2, p12, n12, kPeriods12);
+    if (w3 != 0) {
+      AddPart(e, w3, a[2], p[2].count, PeriodBit(2));
+    }
+    if (w4 != 0) {
+      AddPart(e, w4, a[3], p[3].count, PeriodBit(3));
+    }
+    Finish(e, all);
   } else if (pooled && w1 <= 50) {
     e.rule = FinalRule::kFirstTwoEqualPooledAlone;
-    e.final_average = p12;
+    AddPart(e, 100, p12, n12, kPeriods12);
+    Finish(e, std::nullopt);
     Write(e, kPooledRow, kAverageCol, p12);
   } else if (nonzero == 1) {
     e.rule = FinalRule::kOneWeight;
     const int k = w1 != 0 ? 0 : w2 != 0 ? 1 : w3 != 0 ? 2 : 3;
-    Finish(e, w1 + w2 + w3 + w4, a[k]);
+    AddPart(e, 100, a[k], p[k].count, PeriodBit(k));
+    Finish(e, all);
   } else {
     e.rule = FinalRule::kEachPeriodWeighted;
-    Finish(e, w1 + w2 + w3 + w4, Weighted(w1 * a[0] + w2 * a[1] + w3 * a[2] + w4 * a[3]));
+    const long long weights[4] = {w1, w2, w3, w4};
+    for (int k = 0; k < 4; ++k) {
+      if (weights[k] != 0) {
+        AddPart(e, weights[k], a[k], p[k].count, PeriodBit(k));
+      }
+    }
+    Finish(e, all);
   }
   return e;
 }

@@ -38,19 +38,35 @@ std::string CsvField(std::string_view text) {
   return out;
 }
 
-std::string FormatRosterCsv(const std::vector<RosterEntry>& entries) {
-  std::string out =
-      "Record name,Student name,Final average,Letter grade,Period 1 average,Period 2 average,"
+std::string FormatRosterCsv(const std::vector<RosterEntry>& entries, const SchoolIds& school_ids) {
+  const bool with_ids = !school_ids.by_record.empty();
+  std::string out = "Record name,";
+  if (with_ids) {
+    out += CsvField(school_ids.column) + ",";
+  }
+  out +=
+      "Student name,Final average,To date,Letter grade,Period 1 average,Period 2 average,"
       "Period 3 average,Period 4 average,Status\r\n";
   for (const RosterEntry& entry : entries) {
     const StudentResult student = StudentResultOf(entry);
     // A RecordName is part of a file name, already in the system's own encoding.
     out += CsvField(student.record_name);
     out += ',';
+    if (with_ids) {
+      if (const auto id = school_ids.by_record.find(student.record_name);
+          id != school_ids.by_record.end()) {
+        out += CsvField(id->second);
+      }
+      out += ',';
+    }
     out += CsvField(Cp437ToUtf8(student.student_name));
     out += ',';
     if (HasFinalAverage(student)) {
       out += std::to_string(student.final_average);
+    }
+    out += ',';
+    if (student.to_date) {
+      out += std::to_string(*student.to_date);
     }
     out += ',';
     out += LetterColumn(student);

@@ -1,6 +1,7 @@
 #include "reports/html_report.h"
 
 #include "class/class_statistics.h"
+#include "grading/grade_rules.h"
 #include "reports/html_escape.h"
 #include "reports/report_page.h"
 #include "reports/svg_charts.h"
@@ -38,17 +39,35 @@ void AppendNotGradedCounts(const ClassStatistics& stats, std::string& out) {
 
 void AppendHeader(const ClassReportInput& input, const ClassStatistics& stats, std::string& out) {
   out += "<header class=\"masthead\"><h1>Class report: ";
-  out += EscapeHtml(input.class_name);
-  out += "</h1><p class=\"subtitle\">";
+  out += ClassTitleHtml(input.settings, input.class_name);
+  out += "</h1>";
+  if (const std::string settings = ClassSettingsHtml(input.settings); !settings.empty()) {
+    out += "<p class=\"settings\">" + settings + "</p>";
+  }
+  out += "<p class=\"subtitle\">Class folder " + EscapeHtml(input.class_name) + " &middot; ";
   out += EscapeHtml(input.date);
   if (!input.order.empty()) {
     out += " &middot; listed " + EscapeHtml(input.order);
   }
   out += "</p><p class=\"counts\"><strong>" + std::to_string(stats.students) +
-         "</strong> students: <strong>" + std::to_string(stats.graded) +
-         "</strong> graded, <strong>" + std::to_string(NotGraded(stats)) + "</strong> not graded";
+         "</strong> students: <strong>" + std::to_string(stats.with_average) +
+         "</strong> with a final average, <strong>" + std::to_string(NotGraded(stats)) +
+         "</strong> not graded";
   AppendNotGradedCounts(stats, out);
+  if (stats.cutoffs_unusable > 0) {
+    out += "; " + std::to_string(stats.cutoffs_unusable) +
+           " without usable cut-offs, counted but given no letter";
+  }
   out += ".</p></header>\n";
+}
+
+// How both averages are reckoned, a line each.
+void AppendReckoning(std::string& out) {
+  out += "<p class=\"note reckoning\">";
+  out += kFinalReckoning;
+  out += "<br>";
+  out += kToDateReckoning;
+  out += "</p>\n";
 }
 
 void Figure(std::string_view name, const std::string& value, std::string& out) {
@@ -62,13 +81,21 @@ std::string WholeNumber(const std::optional<int16_t>& value) {
 }
 
 void AppendStatistics(const ClassStatistics& stats, std::string& out) {
-  out += "<section><h2>Final averages of the graded students</h2><div class=\"figures\">";
+  out += "<section><h2>Final averages</h2><div class=\"figures\">";
   Figure("Mean", OneDecimal(stats.mean), out);
   Figure("Median", OneDecimal(stats.median), out);
   Figure("Minimum", WholeNumber(stats.minimum), out);
   Figure("Maximum", WholeNumber(stats.maximum), out);
   Figure(kStandardDeviationLabel, OneDecimal(stats.standard_deviation), out);
-  out += "</div>\n<table class=\"periods\"><thead><tr><th>Class average</th>";
+  out += "</div>\n<h2>To date</h2><div class=\"figures\">";
+  Figure("Mean", OneDecimal(stats.to_date.mean), out);
+  Figure("Median", OneDecimal(stats.to_date.median), out);
+  Figure("Minimum", WholeNumber(stats.to_date.minimum), out);
+  Figure("Maximum", WholeNumber(stats.to_date.maximum), out);
+  Figure("Students", std::to_string(stats.to_date.students), out);
+  out += "</div>\n";
+  AppendReckoning(out);
+  out += "<table class=\"periods\"><thead><tr><th>Class average</th>";
   for (int p = 1; p <= 4; ++p) {
     out += "<th class=\"num\">Period " + std::to_string(p) + "</th>";
   }
@@ -100,13 +127,14 @@ void AppendStudentRow(size_t number, const StudentResult& student, std::string& 
   Cell("num", std::to_string(number), out);
   out += "<td>";
   AppendCp437Html(student.student_name, out);
-  out += "</td><td>" + EscapeHtml(student.record_name) + "</td>";
+  out += "</td><td class=\"record\">" + RecordNameHtml(student.record_name) + "</td>";
   if (unreadable) {
     out += "<td colspan=\"4\">could not be read: " + EscapeHtml(student.status_detail) + "</td>";
   } else {
     AppendPeriodCells(student, out);
   }
   Cell("num", FinalAverageText(student), out);
+  Cell("num", ToDateText(student), out);
   Cell("", LetterText(student), out);
   Cell(student.status == ResultStatus::kGraded ? "" : "status-bad", StatusText(student.status),
        out);
@@ -115,20 +143,22 @@ void AppendStudentRow(size_t number, const StudentResult& student, std::string& 
 
 void AppendClassTable(const std::vector<StudentResult>& students, std::string& out) {
   out +=
-      "<section><h2>Students</h2><table class=\"students\"><colgroup><col style=\"width:5%\">"
-      "<col style=\"width:20%\"><col style=\"width:17%\"><col span=\"4\" style=\"width:7.5%\">"
-      "<col style=\"width:7%\"><col style=\"width:8%\"><col "
+      "<section><h2>Students</h2><table class=\"students\"><colgroup><col style=\"width:4%\">"
+      "<col style=\"width:18%\"><col style=\"width:16%\"><col span=\"4\" style=\"width:6.5%\">"
+      "<col style=\"width:7%\"><col style=\"width:8%\"><col style=\"width:8%\"><col "
       "style=\"width:13%\"></colgroup><thead><tr><th class=\"num\">#</th>"
       "<th>Student</th><th>Record</th><th class=\"num\">P1</th><th class=\"num\">P2</th>"
       "<th class=\"num\">P3</th><th class=\"num\">P4</th><th class=\"num\">Final</th>"
-      "<th>Letter</th><th>Status</th></tr></thead>\n<tbody>\n";
+      "<th class=\"num\">To date</th><th>Letter</th><th>Status</th></tr></thead>\n<tbody>\n";
   for (size_t i = 0; i < students.size(); ++i) {
     AppendStudentRow(i + 1, students[i], out);
   }
   out +=
       "</tbody></table><p class=\"note\">P1 to P4: each period's average as the student's "
-      "layout computes it; a pooled average spans the periods it stands for. Final: the "
-      "adjusted final average.</p></section>\n";
+      "layout computes it; a pooled average spans the periods it stands for; \u201cno "
+      "marks\u201d where a period holds none. Final and To date include the adjustment.</p>";
+  AppendReckoning(out);
+  out += "</section>\n";
 }
 
 }  // namespace
@@ -144,10 +174,15 @@ void AppendPeriodCells(const StudentResult& student, std::string& out) {
     const int width = PoolWidth(student.layout, p);
     std::string text;
     if (student.layout == WeightLayout::kCustom && p == 3) {
-      text = "R1 " + WholeNumber(student.row_averages[0]) + " / R2 " +
-             WholeNumber(student.row_averages[1]);
+      text = "R1 " +
+             PeriodAverageText(student.row_averages[0],
+                               (student.counted_as_zero & kPeriod4FirstRowBit) != 0) +
+             " / R2 " +
+             PeriodAverageText(student.row_averages[1],
+                               (student.counted_as_zero & kPeriod4SecondRowBit) != 0);
     } else {
-      text = WholeNumber(student.period_averages[p]);
+      text = PeriodAverageText(student.period_averages[p],
+                               CountedAsZero(student, static_cast<int>(p) + 1));
     }
     if (width > 1) {
       out += R"(<td class="pool" colspan=")" + std::to_string(width) + "\">" + text +
@@ -167,12 +202,58 @@ std::string FinalAverageText(const StudentResult& student) {
   return "-";
 }
 
+std::string ToDateText(const StudentResult& student) {
+  return student.to_date ? std::to_string(*student.to_date) : "-";
+}
+
 std::string LetterText(const StudentResult& student) {
-  if (student.status != ResultStatus::kGraded) {
+  if (!HasFinalAverage(student)) {
     return "-";
   }
   const std::string_view letter = TrimmedLetter(student.letter);
-  return letter.empty() ? "none" : std::string(letter);
+  return letter.empty() ? "no letter" : std::string(letter);
+}
+
+std::string PeriodAverageText(const std::optional<int16_t>& average, bool counted_as_zero) {
+  if (average) {
+    return std::to_string(*average);
+  }
+  return counted_as_zero ? "no marks <span class=\"group\">(0 in the final)</span>" : "no marks";
+}
+
+std::string ClassTitleHtml(const ClassSettings& settings, std::string_view fallback) {
+  std::string title = settings.subject;
+  if (!settings.group.empty()) {
+    title += (title.empty() ? "" : " ") + settings.group;
+  }
+  return EscapeHtml(title.empty() ? fallback : std::string_view(title));
+}
+
+std::string ClassSettingsHtml(const ClassSettings& settings) {
+  std::string html;
+  for (const ClassSettingField& field : kClassSettingFields) {
+    const std::string& value = settings.*field.value;
+    if (!value.empty()) {
+      html += (html.empty() ? "" : " &middot; ") + std::string(field.label) + ": <strong>" +
+              EscapeHtml(value) + "</strong>";
+    }
+  }
+  return html;
+}
+
+std::string RecordNameHtml(std::string_view record_name) {
+  // Each stretch between underscores keeps together; <wbr> after an underscore is the only
+  // place a line may break (a hyphen or a letter boundary would otherwise do).
+  std::string html;
+  while (true) {
+    const size_t underscore = record_name.find('_');
+    html += "<span class=\"nobreak\">" + EscapeHtml(record_name.substr(0, underscore)) + "</span>";
+    if (underscore == std::string_view::npos) {
+      return html;
+    }
+    html += "_<wbr>";
+    record_name.remove_prefix(underscore + 1);
+  }
 }
 
 std::string FormatClassReport(const ClassReportInput& input) {

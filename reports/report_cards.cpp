@@ -1,5 +1,6 @@
 #include "reports/report_cards.h"
 
+#include "grading/grade_rules.h"
 #include "reports/html_escape.h"
 #include "reports/html_report.h"
 #include "reports/report_page.h"
@@ -22,14 +23,22 @@ std::string ShownOrDash(const std::string& html) {
   return html.empty() ? "-" : html;
 }
 
+// The class the card is of: its settings when it has them, else the folder's name.
+void AppendClassLine(const ReportCardsInput& input, std::string& out) {
+  const std::string settings = ClassSettingsHtml(input.settings);
+  out += "<p class=\"subtitle\">Report card &middot; ";
+  out += settings.empty() ? "class " + EscapeHtml(input.class_name) : settings;
+  out += " &middot; " + EscapeHtml(input.date) + "</p>";
+}
+
 void AppendCardHeader(const ReportCardsInput& input, const ReportCardStudent& card,
                       std::string& out) {
   out += "<header class=\"masthead\"><h1>";
   const std::string name = Cp437ToHtml(card.result.student_name);
   out += name.empty() ? "(no name)" : name;
-  out += "</h1><p class=\"subtitle\">Report card &middot; class " + EscapeHtml(input.class_name) +
-         " &middot; record " + EscapeHtml(card.result.record_name) + " &middot; " +
-         EscapeHtml(input.date) + "</p></header>\n";
+  out += "</h1>";
+  AppendClassLine(input, out);
+  out += "</header>\n";
 }
 
 void AppendWeights(const ReportCardStudent& card, std::string& out) {
@@ -50,13 +59,16 @@ std::string PeriodAverageHtml(const StudentResult& result, int period) {
     return "-";
   }
   if (result.layout == WeightLayout::kCustom && period == 4) {
-    const auto show = [](const std::optional<int16_t>& v) {
-      return v ? std::to_string(*v) : std::string("-");
-    };
-    return "row 1: " + show(result.row_averages[0]) + "<br>row 2: " + show(result.row_averages[1]);
+    return "row 1: " +
+           PeriodAverageText(result.row_averages[0],
+                             (result.counted_as_zero & kPeriod4FirstRowBit) != 0) +
+           "<br>row 2: " +
+           PeriodAverageText(result.row_averages[1],
+                             (result.counted_as_zero & kPeriod4SecondRowBit) != 0);
   }
   const std::optional<int16_t>& value = result.period_averages[static_cast<size_t>(period - 1)];
-  std::string html = value ? "<strong>" + std::to_string(*value) + "</strong>" : "-";
+  std::string html = value ? "<strong>" + std::to_string(*value) + "</strong>"
+                           : PeriodAverageText(value, CountedAsZero(result, period));
   const std::string group = PeriodGroupLabel(result.layout, period);
   if (group.size() > 1) {
     html += "<br><span class=\"group\">periods " + group + " pooled</span>";
@@ -104,8 +116,27 @@ void AppendResult(const ReportCardStudent& card, std::string& out) {
   out +=
       "<tr><td>Adjustment</td><td>" + ShownOrDash(FieldHtml(card, kAdjustmentField)) + "</td></tr>";
   out += "<tr><td>Final average</td><td class=\"final\">" + FinalAverageText(result) +
+         "</td></tr><tr><td>To date</td><td class=\"final\">" + ToDateText(result) +
          "</td></tr><tr><td>Letter grade</td><td class=\"final\">" + LetterText(result) +
          "</td></tr></tbody></table>\n";
+}
+
+// How the two averages are reckoned, across the page, a line each.
+void AppendReckoning(std::string& out) {
+  out += "<p class=\"note reckoning\">";
+  out += kFinalReckoning;
+  out += "<br>";
+  out += kToDateReckoning;
+  out += "</p>\n";
+}
+
+// The teacher's words in a box of their own; no comment, no box.
+void AppendComment(const ReportCardStudent& card, std::string& out) {
+  if (card.comment.empty()) {
+    return;
+  }
+  out +=
+      "<div class=\"comment\"><strong>Comment</strong>\n" + EscapeHtml(card.comment) + "</div>\n";
 }
 
 void AppendCutoffs(const ReportCardStudent& card, std::string& out) {
@@ -138,7 +169,8 @@ void AppendComparison(const ReportCardsInput& input, const ReportCardStudent& ca
     }
     comparison.whole_class[p] = input.class_statistics.period_averages[p].mean;
   }
-  if (card.result.status == ResultStatus::kGraded) {
+  // The same figure as the card's "Final average", whether or not the cut-offs give a letter.
+  if (HasFinalAverage(card.result)) {
     comparison.student_final = card.result.final_average;
   }
   comparison.class_final = input.class_statistics.mean;
@@ -149,9 +181,10 @@ void AppendComparison(const ReportCardsInput& input, const ReportCardStudent& ca
 
 void AppendUnreadableCard(const ReportCardsInput& input, const ReportCardStudent& card,
                           std::string& out) {
-  out += "<header class=\"masthead\"><h1>Record " + EscapeHtml(card.result.record_name) +
-         "</h1><p class=\"subtitle\">Report card &middot; class " + EscapeHtml(input.class_name) +
-         " &middot; " + EscapeHtml(input.date) + "</p></header>\n";
+  // Without a readable record there is no name to head the page, so the record name does.
+  out += "<header class=\"masthead\"><h1>Record " + EscapeHtml(card.result.record_name) + "</h1>";
+  AppendClassLine(input, out);
+  out += "</header>\n";
   out +=
       "<h2>Unreadable record</h2><p>This student's record could not be read, so no card "
       "can be printed for it: " +
@@ -173,6 +206,8 @@ void AppendCard(const ReportCardsInput& input, const ReportCardStudent& card, st
     out += "</div><div>";
     AppendComparison(input, card, out);
     out += "</div></div>\n";
+    AppendReckoning(out);
+    AppendComment(card, out);
   }
   out += "</section>\n";
 }

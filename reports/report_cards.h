@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "class/class_settings.h"
 #include "class/class_statistics.h"
 #include "class/student_result.h"
 
@@ -15,6 +16,7 @@ struct ReportCardStudent {
   // The record's values by field number (CP437 bytes), [0] unused, as a loaded record holds them;
   // all empty when the record could not be read.
   std::array<std::string, 103> values;
+  std::string comment;  // the teacher's comment for the card (UTF-8), empty for none
 };
 
 // What the report cards show: the class, the day, the whole class's numbers (for the
@@ -22,11 +24,13 @@ struct ReportCardStudent {
 struct ReportCardsInput {
   std::string class_name;  // UTF-8, as the file system spells it
   std::string date;
+  ClassSettings settings;  // subject, set, teacher, term: the head of each card
   ClassStatistics class_statistics;
   std::vector<ReportCardStudent> students;
 };
 
 // One printed page per student, in the given order; an unreadable record gets a page saying so.
+// The head names the class by its settings, never the record name.
 std::string FormatReportCards(const ReportCardsInput& input);
 
 }  // namespace mb

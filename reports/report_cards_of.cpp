@@ -41,4 +41,12 @@ ReportCardsInput ReportCardsOf(const ClassListing& listing, const CardRecords& c
   return input;
 }
 
+void AttachComments(const StudentComments& comments, ReportCardsInput& input) {
+  for (ReportCardStudent& card : input.students) {
+    if (const auto said = comments.find(card.result.record_name); said != comments.end()) {
+      card.comment = said->second;
+    }
+  }
+}
+
 }  // namespace mb

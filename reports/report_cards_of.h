@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "class/class_listing.h"
+#include "class/student_comments.h"
 #include "reports/report_cards.h"
 
 namespace mb {
@@ -26,5 +27,8 @@ LoadedRecordHook KeepCardRecords(CardRecords& cards);
 // the whole class, whoever gets a card.
 ReportCardsInput ReportCardsOf(const ClassListing& listing, const CardRecords& cards,
                                std::string class_name, std::string date);
+
+// Puts each student's comment on the student's card.
+void AttachComments(const StudentComments& comments, ReportCardsInput& input);
 
 }  // namespace mb

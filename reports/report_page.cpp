@@ -31,6 +31,12 @@ h2 { font-size: 12.5pt; margin: 14pt 0 5pt 0; padding-bottom: 2pt; border-bottom
 table { border-collapse: collapse; width: 100%; font-variant-numeric: tabular-nums; }
 table.students, table.scores { table-layout: fixed; }
 table.students th, table.students td { font-size: 9pt; overflow-wrap: break-word; }
+table.students td.record { overflow-wrap: normal; word-break: normal; }
+.nobreak { white-space: nowrap; }
+.settings { margin: 0 0 3pt 0; font-size: 11pt; }
+.comment { border: 1.25pt solid #000; border-radius: 3pt; padding: 4pt 8pt; margin: 5pt 0 0 0;
+  white-space: pre-wrap; break-inside: avoid; }
+.reckoning { margin: 4pt 0 0 0; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; }
 th, td { border: 0.75pt solid #555; padding: 2.5pt 4pt; text-align: left; vertical-align: top; }
@@ -52,7 +58,7 @@ tr.unreadable td { background: #f0f0f0; }
 .scores td.avg { width: 24mm; }
 .facts td:first-child { width: 34mm; font-weight: 700; background: #f3f3f3; }
 .scores td, .scores th { padding: 1.5pt 3pt; font-size: 9.5pt; }
-.scores td.score { text-align: right; }
+.scores td.score { text-align: right; height: 15pt; }
 .cutoffs td, .cutoffs th { text-align: center; }
 .cutoffs .mine { border: 2.5pt solid #000; background: #cfcfcf; font-weight: 800; }
 .final { font-size: 14pt; font-weight: 700; }

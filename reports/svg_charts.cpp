@@ -145,7 +145,7 @@ std::vector<ChartBar> LetterBars(const ClassStatistics& stats) {
     counts.emplace_back(std::string(TrimmedLetter(kLetterGrades[i])), stats.letter_counts[i]);
   }
   if (stats.no_letter > 0) {
-    counts.emplace_back("none", stats.no_letter);
+    counts.emplace_back("no letter", stats.no_letter);
   }
   return LayOut(counts, 0.3);
 }

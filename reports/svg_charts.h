@@ -19,8 +19,9 @@ struct ChartBar {
   int count = 0;      // written above the bar
 };
 
-// The bars of the letter chart: one per letter in cut-off order, then "none" when some graded
-// student is below every cut-off; heights in proportion to the counts.
+// The bars of the letter chart: one per letter in cut-off order, then "no letter" when some
+// student with an average has none (below every cut-off, or cut-offs that give none); heights in
+// proportion to the counts.
 std::vector<ChartBar> LetterBars(const ClassStatistics& stats);
 
 // The bars of the histogram: "<0" when used, the twenty bins in order, ">100" when used.

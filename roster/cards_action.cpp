@@ -33,8 +33,17 @@ ActionResult WriteReportCardsHere(Roster& roster) {
     return std::nullopt;
   }
   SortListing(listing, roster.listing.order);  // the cards in the order the list shows
-  const ReportCardsInput input =
-      ReportCardsOf(listing, cards, CurrentFolderName(), LocalDateText());
+  ReportCardsInput input = ReportCardsOf(listing, cards, CurrentFolderName(), LocalDateText());
+  StudentComments comments;
+  FileStatus loaded = LoadClassSettings("", input.settings);
+  if (loaded.ok) {
+    loaded = LoadStudentComments("", comments);
+  }
+  if (!loaded.ok) {
+    roster.message = "No report cards: " + loaded.message;
+    return std::nullopt;
+  }
+  AttachComments(comments, input);
   if (input.students.empty()) {
     roster.message = "No students, so no report cards.";
     return std::nullopt;

@@ -30,6 +30,22 @@ bool ListClassForCommand(ClassListing& listing, const LoadedRecordHook& on_loade
   return true;
 }
 
+ClassSettings SettingsForCommand(int& status) {
+  ClassSettings settings;
+  if (const FileStatus loaded = LoadClassSettings("", settings); !loaded.ok) {
+    status = CommandFailure(loaded.message + " (printed without them)");
+  }
+  return settings;
+}
+
+StudentComments CommentsForCommand(int& status) {
+  StudentComments comments;
+  if (const FileStatus loaded = LoadStudentComments("", comments); !loaded.ok) {
+    status = CommandFailure(loaded.message + " (printed without them)");
+  }
+  return comments;
+}
+
 int ReportUnreadable(const ClassListing& listing) {
   int status = 0;
   for (const RosterEntry& entry : listing.entries) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,11 +12,16 @@ int PrintCsvCommand() {
   if (!ListClassForCommand(listing)) {
     return 1;
   }
-  const std::string csv = FormatRosterCsv(listing.entries);
+  int status = 0;
+  SchoolIds ids;
+  if (const FileStatus loaded = LoadSchoolIds("", ids); !loaded.ok) {
+    status = CommandFailure(loaded.message + " (listed without them)");
+  }
+  const std::string csv = FormatRosterCsv(listing.entries, ids);
   // A failed write is reported once the output is closed, like any other.
   std::fwrite(csv.data(), 1, csv.size(), stdout);
   // The output is whole, but a record that could not be read is still trouble worth a status.
-  return ReportUnreadable(listing);
+  return std::max(status, ReportUnreadable(listing));
 }
 
 }  // namespace mb

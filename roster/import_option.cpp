@@ -9,6 +9,7 @@
 #include "class/class_import.h"
 #include "class/class_listing.h"
 #include "class/new_student.h"
+#include "class/school_ids.h"
 #include "platform/pc/cp437.h"
 #include "platform/system/files.h"
 #include "records/record_file.h"
@@ -32,9 +33,34 @@ std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// Adds the identifiers of the students added to the class's file; the class's own name for the
+// column stays once it has one.
+bool KeepSchoolIds(const ImportPlan& plan, const std::vector<const PlannedStudent*>& added) {
+  if (plan.id_column.empty()) {
+    return true;
+  }
+  SchoolIds ids;
+  FileStatus kept = LoadSchoolIds("", ids);
+  if (kept.ok) {
+    if (ids.by_record.empty()) {
+      ids.column = plan.id_column;
+    }
+    for (const PlannedStudent* student : added) {
+      if (!student->school_id.empty()) {
+        ids.by_record[student->record_name] = student->school_id;
+      }
+    }
+    kept = SaveSchoolIds("", ids);
+  }
+  if (!kept.ok) {
+    std::fprintf(stderr, "roster: %s: the school identifiers are not kept\n", kept.message.c_str());
+  }
+  return kept.ok;
+}
+
 }  // namespace
 
-int ImportClassList(const std::string& csv_path) {
+int ImportClassList(const std::string& csv_path, const std::string& id_column) {
   if (!IsClassFolder(".")) {
     return Unusable("no drive.bas here: this is not a class folder");
   }
@@ -57,13 +83,13 @@ int ImportClassList(const std::string& csv_path) {
   for (const RosterEntry& entry : listing.entries) {
     existing.push_back({entry.record_name, entry.student_name});
   }
-  const ImportPlan plan = PlanImport(csv, existing);
+  const ImportPlan plan = PlanImport(csv, existing, id_column);
   if (!plan.problem.empty()) {
     return Unusable(csv_path + ": " + plan.problem);
   }
   // The refusals come out in file order, those of the plan and of the writing alike.
   size_t refused = 0;
-  size_t added = 0;
+  std::vector<const PlannedStudent*> added;
   auto next_refusal = plan.refused.begin();
   const auto refuse_up_to = [&](int line) {
     for (; next_refusal != plan.refused.end() && next_refusal->line < line; ++next_refusal) {
@@ -76,19 +102,20 @@ int ImportClassList(const std::string& csv_path) {
     const FileStatus created =
         CreateStudentRecord(data_path, student.record_name, student.student_name);
     if (created.ok) {
-      ++added;
+      added.push_back(&student);
     } else {
       SayRefused(csv_path, {student.line, created.message});
       ++refused;
     }
   }
   refuse_up_to(1 << 30);
-  std::string summary = "added " + Counted(added, "student", "students");
+  const bool ids_kept = KeepSchoolIds(plan, added);
+  std::string summary = "added " + Counted(added.size(), "student", "students");
   if (refused > 0) {
     summary += ", " + Counted(refused, "row", "rows") + " refused";
   }
   std::printf("%s\n", summary.c_str());
-  return refused == 0 ? 0 : 1;
+  return refused == 0 && ids_kept ? 0 : 1;
 }
 
 }  // namespace mb

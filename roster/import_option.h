@@ -8,6 +8,8 @@ namespace mb {
 // folder in the current directory, changing nothing already there. Says on standard error which
 // rows were refused and why, one line each, and on standard output what was added. Returns the
 // exit status: 0 when every row was added, 1 when a row was refused or the file is unusable.
-int ImportClassList(const std::string& csv_path);
+// The school's identifier of each student added (the column `id_column` names, or one the
+// import knows by its header) is kept in the class folder's school-ids.csv.
+int ImportClassList(const std::string& csv_path, const std::string& id_column = {});
 
 }  // namespace mb

@@ -18,6 +18,15 @@ constexpr int kCursorStopLine = 7;
 bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
                 std::string& text) {
   text.clear();
+  return EditLine(label, max_length, accepts, text);
+}
+
+bool IsTextCharacter(uint8_t code) {
+  return code >= 0x20 && code != 0x7F;
+}
+
+bool EditLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
+              std::string& text) {
   for (;;) {
     DrawStatusLine(std::string(label) + text);
     SetCursorPosition(StatusRow(), static_cast<int>(label.size() + text.size()) + 1);

@@ -13,6 +13,14 @@ namespace mb {
 bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
                 std::string& text);
 
+// PromptLine starting from what `text` holds, so that a value can be changed rather than typed
+// again.
+bool EditLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),
+              std::string& text);
+
+// True for the characters a line of text may hold: printable CP437, no control code.
+bool IsTextCharacter(uint8_t code);
+
 // The answer to a question put by AskYesNo.
 enum class Answer { kYes, kNo, kCancelled };
 

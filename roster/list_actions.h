@@ -44,7 +44,7 @@ ActionResult RemoveSelected(Roster& roster);
 // "u": lists the removed students and recovers the one chosen, after a confirmation.
 ActionResult RecoverRemoved(Roster& roster);
 
-// "o": sorts the list by the next key (name, average, letter), the selected student kept.
+// "o": sorts the list by the next key (name, average, to date, letter), the selected student kept.
 ActionResult NextOrder(Roster& roster);
 
 // "O": turns the order of the list around, the selected student kept.
@@ -57,6 +57,14 @@ ActionResult FindStudent(Roster& roster);
 
 // F3: goes to the next student that the last find's text matches.
 ActionResult FindNext(Roster& roster);
+
+// "i": asks for the class's settings (subject, set or group, teacher, term) one after the other,
+// each starting from what it holds, and saves them in the class folder.
+ActionResult EditClassInfo(Roster& roster);
+
+// "t": edits the selected student's report card comment line by line in a box and saves it in
+// the class folder, the file as it was kept beside it.
+ActionResult EditComment(Roster& roster);
 
 // Space: marks the selected student, or unmarks a marked one, and selects the next.
 ActionResult ToggleMark(Roster& roster);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "class/record_name.h"
 #include "platform/pc/console.h"
 
 namespace mb {
@@ -15,11 +16,18 @@ ListGeometry ListGeometryFor(int rows, int cols) {
   geometry.key_row = geometry.rows - 1;
   geometry.bottom_frame_row = geometry.rows - 2;
   geometry.list_rows = geometry.bottom_frame_row - geometry.list_top;
-  const int extra = geometry.cols - kScreenCols;
+  int extra = geometry.cols - kScreenCols;
+  const int record_wider =
+      std::min(extra, static_cast<int>(kMaxRecordNameLength) - geometry.record_width);
+  geometry.record_width += record_wider;
+  extra -= record_wider;
   const int wider = std::min(extra, kMaxStudentWidth - geometry.student_width);
   geometry.student_width += wider;
-  geometry.average_col += wider;
-  geometry.grade_col += wider;
+  const int shift = record_wider + wider;
+  geometry.student_col += record_wider;
+  geometry.average_col += shift;
+  geometry.to_date_col += shift;
+  geometry.grade_col += shift;
   // The grade column runs to the frame, so the rest of the width is its blank tail.
   geometry.grade_width += extra - wider;
   return geometry;

@@ -4,7 +4,8 @@ namespace mb {
 
 // Where the parts of the roster screen stand on a grid of `rows` x `cols` (at least 25 x 80): the
 // frame spans the whole grid, the list takes every row the frame, heads and foot leave, and width
-// beyond 80 columns widens the student's name column up to a sensible limit.
+// beyond 80 columns gives the record column back its full width, then widens the student's name
+// column up to a sensible limit.
 struct ListGeometry {
   int rows = 25;
   int cols = 80;
@@ -14,13 +15,15 @@ struct ListGeometry {
   int key_row = 24;     // the keys named at the foot
   int status_row = 25;  // messages and prompts
   int record_col = 3;
-  int record_width = 20;
-  int student_col = 24;
+  int record_width = 16;  // a longer name is cut, with a mark, at 80 columns
+  int student_col = 20;
   int student_width = 25;
-  int average_col = 51;
+  int average_col = 46;
   int average_width = 7;
-  int grade_col = 60;
-  int grade_width = 19;
+  int to_date_col = 54;
+  int to_date_width = 7;
+  int grade_col = 62;
+  int grade_width = 17;
 };
 
 // The widest the student's name column grows: values written elsewhere may pass field 1's 25

@@ -14,8 +14,10 @@ struct OrderName {
   std::string_view name;
 };
 
-constexpr OrderName kOrderNames[] = {
-    {OrderKey::kName, "name"}, {OrderKey::kAverage, "average"}, {OrderKey::kLetter, "letter"}};
+constexpr OrderName kOrderNames[] = {{OrderKey::kName, "name"},
+                                     {OrderKey::kAverage, "average"},
+                                     {OrderKey::kToDate, "to-date"},
+                                     {OrderKey::kLetter, "letter"}};
 
 std::string SelectedRecordName(const Roster& roster) {
   const RosterEntry* selected = SelectedEntry(roster);
@@ -74,6 +76,9 @@ std::string OrderDescription(RosterOrder order) {
     case OrderKey::kAverage:
       return order.reversed ? "Sorted by average, lowest first"
                             : "Sorted by average, highest first";
+    case OrderKey::kToDate:
+      return order.reversed ? "Sorted by standing to date, lowest first"
+                            : "Sorted by standing to date, highest first";
     case OrderKey::kLetter:
       return order.reversed ? "Sorted by letter, F first" : "Sorted by letter, A first";
   }

@@ -64,6 +64,9 @@ void DrawEntry(const ListGeometry& at, int row, const RosterEntry& entry, bool s
   if (HasFinalAverage(entry)) {
     put(at.average_col, RightAligned(std::to_string(entry.final_average), at.average_width));
   }
+  if (entry.to_date) {
+    put(at.to_date_col, RightAligned(std::to_string(*entry.to_date), at.to_date_width));
+  }
   put(at.grade_col, Fit(entry.in_use_by.empty() ? StandingText(entry) : "in use", at.grade_width));
   if (marked) {
     line[0] = kMarkGlyph;
@@ -174,6 +177,7 @@ void DrawRoster(const ClassListing& listing, const ListView& view, std::string_v
   Label(2, at.record_col, "Record");
   Label(2, at.student_col, head(OrderKey::kName, "Student"));
   Label(2, at.average_col, head(OrderKey::kAverage, "Average"));
+  Label(2, at.to_date_col, head(OrderKey::kToDate, "To date"));
   Label(2, at.grade_col, head(OrderKey::kLetter, "Grade"));
 
   if (!listing.status.ok) {

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "class/class_file_renames.h"
 #include "class/new_student.h"
 #include "class/record_moves.h"
 #include "class/record_name.h"
@@ -39,7 +40,13 @@ ActionResult RenameSelected(Roster& roster) {
         "\"" + RecordFileName(roster.data_path, new_name) + "\" already exists: not renamed.";
     return std::nullopt;
   }
-  const FileStatus renamed = RenameStudent(roster.data_path, old_name, new_name);
+  FileStatus renamed = RenameStudent(roster.data_path, old_name, new_name);
+  if (renamed.ok) {
+    // The comment and the school's identifier follow the student to the new name.
+    if (const FileStatus carried = CarryClassFilesOver("", old_name, new_name); !carried.ok) {
+      renamed = {false, "Renamed, but " + carried.message};
+    }
+  }
   RelistClass(roster);
   // Whichever name the file has now is chosen: the new one once the file moved.
   SelectRecord(roster, old_name);

@@ -16,9 +16,12 @@ ActionResult WriteClassReportHere(Roster& roster) {
     return std::nullopt;
   }
   const std::string folder = CurrentFolderName();
-  const std::string html =
-      FormatClassReport(ClassReportOf(roster.listing, folder, LocalDateText()));
-  const FileStatus written = WriteReportFile(kClassReportFile, html);
+  ClassReportInput input = ClassReportOf(roster.listing, folder, LocalDateText());
+  if (const FileStatus loaded = LoadClassSettings("", input.settings); !loaded.ok) {
+    roster.message = "No report: " + loaded.message;
+    return std::nullopt;
+  }
+  const FileStatus written = WriteReportFile(kClassReportFile, FormatClassReport(input));
   // The file's name alone is its path from the class folder, where roster runs.
   roster.message = written.ok ? "Class report written to " + std::string(kClassReportFile) + " (" +
                                     std::to_string(roster.listing.entries.size()) + " students)."

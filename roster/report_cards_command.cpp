@@ -38,9 +38,10 @@ int WriteReportCardsCommand(const std::string& file, const std::vector<std::stri
     return CommandFailure("no student with the record name \"" + *unknown +
                           "\": no report cards written");
   }
-  const ReportCardsInput input =
-      ReportCardsOf(listing, cards, CurrentFolderName(), LocalDateText());
   int status = 0;
+  ReportCardsInput input = ReportCardsOf(listing, cards, CurrentFolderName(), LocalDateText());
+  input.settings = SettingsForCommand(status);
+  AttachComments(CommentsForCommand(status), input);
   for (const ReportCardStudent& card : input.students) {
     if (card.result.status == ResultStatus::kUnreadable) {
       status = CommandFailure(card.result.status_detail);

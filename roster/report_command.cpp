@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "platform/system/current_folder.h"
@@ -12,14 +13,15 @@ int WriteReportCommand(const std::string& file) {
   if (!ListClassForCommand(listing)) {
     return 1;
   }
-  const std::string html =
-      FormatClassReport(ClassReportOf(listing, CurrentFolderName(), LocalDateText()));
-  const FileStatus written = WriteReportFile(file, html);
+  int status = 0;
+  ClassReportInput input = ClassReportOf(listing, CurrentFolderName(), LocalDateText());
+  input.settings = SettingsForCommand(status);
+  const FileStatus written = WriteReportFile(file, FormatClassReport(input));
   if (!written.ok) {
     return CommandFailure(written.message);
   }
   // The report is whole and shows them, but a record that could not be read is still trouble.
-  return ReportUnreadable(listing);
+  return std::max(status, ReportUnreadable(listing));
 }
 
 }  // namespace mb

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "class/class_listing.h"
+#include "class/class_settings.h"
+#include "class/student_comments.h"
 
 namespace mb {
 
@@ -11,6 +13,12 @@ namespace mb {
 // loaded record that `on_loaded` wants; false (with "roster: ..." on standard error) when this is
 // no class folder or its records cannot be listed.
 bool ListClassForCommand(ClassListing& listing, const LoadedRecordHook& on_loaded = {});
+
+// The settings and the report card comments of the class in the current folder, for a printed
+// page; a file that cannot be read is told on standard error, the page goes without it and
+// `status` becomes 1.
+ClassSettings SettingsForCommand(int& status);
+StudentComments CommentsForCommand(int& status);
 
 // Prints "roster: MESSAGE" on standard error; returns exit status 1.
 int CommandFailure(const std::string& message);

@@ -29,7 +29,10 @@ int RunClassCommand(const RosterCommand& command, const ClassOperands& operands)
                       "' is no class folder");
   }
   if (command.import != nullptr) {
-    return FinishStandardOutput(kProgram, ImportClassList(command.import->argument));
+    return FinishStandardOutput(
+        kProgram, ImportClassList(command.import->argument, command.id_column != nullptr
+                                                                ? command.id_column->argument
+                                                                : std::string()));
   }
   if (command.report != nullptr) {
     return FinishStandardOutput(kProgram, WriteReportCommand(command.report->argument));
@@ -47,6 +50,9 @@ int RunRosterCommand(const RosterCommand& command) {
   if (command.version) {
     std::printf("roster %s\n", MARKBOOK_VERSION);
     return FinishStandardOutput(kProgram, 0);
+  }
+  if (command.id_column != nullptr && command.import == nullptr) {
+    return UsageError("--id-column goes with --import");
   }
   // The report cards take record names for operands, so they are not a class folder's.
   if (command.report != nullptr && command.report->id == kReportCardsOption) {

@@ -24,7 +24,7 @@ constexpr std::array kKeyActions = {
     KeyAction{{" "}, ToggleMark, "Space", "mark or unmark the student, then go down", nullptr},
     KeyAction{{"/"}, FindStudent, "/", "find a student by part of a name", "find"},
     KeyAction{{std::string_view(kF3Key, 2)}, FindNext, "F3", "find the next match again", nullptr},
-    KeyAction{{"o"}, NextOrder, "o", "sort by name, average or letter in turn", "sort"},
+    KeyAction{{"o"}, NextOrder, "o", "sort by name, average, to date or letter in turn", "sort"},
     KeyAction{{"O"}, ReverseOrder, "O", "turn the order around", nullptr},
     KeyAction{{"s", "S"}, ShowStatistics, "S", "class statistics", "statistics"},
     KeyAction{{"p", "P"},
@@ -51,6 +51,9 @@ constexpr std::array kKeyActions = {
               "remove the student (U recovers)",
               nullptr},
     KeyAction{{"u", "U"}, RecoverRemoved, "U", "recover a removed student", nullptr},
+    KeyAction{
+        {"i", "I"}, EditClassInfo, "I", "class settings: subject, set, teacher, term", nullptr},
+    KeyAction{{"t", "T"}, EditComment, "T", "the student's report card comment", nullptr},
     KeyAction{{"q", "Q"}, Quit, "Q", "quit", "quit"},
     KeyAction{{std::string_view(kF1Key, 2), "?"}, ShowHelp, "F1 ?", "show every key", "help"},
 };

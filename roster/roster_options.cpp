@@ -33,6 +33,10 @@ constexpr std::array kRosterOptions = {
                  "    --import=FILE",
                  "add a student for each row of the CSV class list FILE;\n"
                  "nothing already in the class is changed"},
+    RosterOption{{"id-column", '\0', true, kIdColumnOption},
+                 "    --id-column=NAME",
+                 "with --import: the column headed NAME holds the school's\n"
+                 "identifier of each student (UPN, student ID, ...)"},
     RosterOption{{"report", '\0', true, kReportOption},
                  "    --report=FILE",
                  "write the printable class report (HTML) to FILE"},
@@ -95,6 +99,9 @@ RosterCommand ReadRosterCommand(const CommandLine& line) {
         break;
       case kImportOption:
         command.import = &option;
+        break;
+      case kIdColumnOption:
+        command.id_column = &option;
         break;
       case kReportOption:
       case kReportCardsOption:

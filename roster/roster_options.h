@@ -14,7 +14,8 @@ enum RosterOptionId {
   kCsvOption,
   kImportOption,
   kReportOption,
-  kReportCardsOption
+  kReportCardsOption,
+  kIdColumnOption
 };
 
 // What one command line asked roster to do.
@@ -23,7 +24,8 @@ struct RosterCommand {
   bool version = false;
   bool csv = false;
   const ParsedOption* import = nullptr;
-  const ParsedOption* report = nullptr;  // --report or --report-cards
+  const ParsedOption* id_column = nullptr;  // with --import
+  const ParsedOption* report = nullptr;     // --report or --report-cards
   std::vector<std::string> operands;
 };
 

@@ -17,7 +17,7 @@ constexpr int kBarColour = 11;
 
 constexpr int kTextCol = 3;
 constexpr int kLetterCol = 4;
-constexpr int kCountCol = 8;
+constexpr int kCountCol = 14;
 constexpr int kCountWidth = 5;
 constexpr int kSeparatorRow = 8;
 // The bottom frame line: two rows above the foot, which holds the key line and the status line.
@@ -41,9 +41,10 @@ std::string WholeOrDash(const std::optional<int16_t>& value) {
   return value ? std::to_string(*value) : "-";
 }
 
+// Inside the frame, whatever the window's width.
 void Text(int row, int col, std::string_view text, int colour = kTextColour) {
   SetTextColours(colour, kBackColour);
-  WriteTextAt(row, col, text.substr(0, static_cast<size_t>(kScreenCols - col)));
+  WriteTextAt(row, col, text.substr(0, static_cast<size_t>(std::max(0, ConsoleCols() - col))));
 }
 
 // The frame takes the whole window, as the list does, so nothing of the list shows around it;
@@ -65,26 +66,45 @@ void DrawFrame(std::string_view class_name) {
   Text(1, cols - 1 - static_cast<int>(name.size()), name, kHeadColour);
 }
 
+// One line of figures after a head of its own, the heads as wide as the widest.
+void FigureLine(int row, std::string_view head, const AverageFigures& figures) {
+  Text(row, kTextCol, head, kHeadColour);
+  Text(row, kTextCol + 9,
+       "Mean " + OneDecimal(figures.mean) + "  Median " + OneDecimal(figures.median) +
+           "  Minimum " + WholeOrDash(figures.minimum) + "  Maximum " +
+           WholeOrDash(figures.maximum) + "  Std deviation " +
+           OneDecimal(figures.standard_deviation));
+}
+
 void DrawFigures(const ClassStatistics& stats) {
-  std::string counts =
-      std::to_string(stats.students) + (stats.students == 1 ? " student: " : " students: ") +
-      std::to_string(stats.graded) + " graded, " + std::to_string(NotGraded(stats)) + " not graded";
+  // The counts and the reasons take a line each, so that neither is cut at the frame.
+  Text(3, kTextCol,
+       std::to_string(stats.students) + (stats.students == 1 ? " student: " : " students: ") +
+           std::to_string(stats.with_average) + " with a final average, " +
+           std::to_string(NotGraded(stats)) + " not graded");
   const std::string reasons = NotGradedReasons(stats);
   if (!reasons.empty()) {
-    counts += " (" + reasons + ")";
+    Text(4, kTextCol, "Not graded: " + reasons);
   }
-  Text(3, kTextCol, counts);
-  Text(4, kTextCol, "Final averages of the graded students:", kHeadColour);
-  Text(5, kTextCol,
-       "Mean " + OneDecimal(stats.mean) + "   Median " + OneDecimal(stats.median) + "   Minimum " +
-           WholeOrDash(stats.minimum) + "   Maximum " + WholeOrDash(stats.maximum) +
-           "   Std deviation " + OneDecimal(stats.standard_deviation));
-  std::string periods = "Class average:";
+  AverageFigures finals;
+  finals.mean = stats.mean;
+  finals.median = stats.median;
+  finals.minimum = stats.minimum;
+  finals.maximum = stats.maximum;
+  finals.standard_deviation = stats.standard_deviation;
+  FigureLine(5, "Final", finals);
+  FigureLine(6, "To date", stats.to_date);
+  std::string periods;
   for (size_t p = 0; p < 4; ++p) {
-    periods += "  P" + std::to_string(p + 1) + " " + OneDecimal(stats.period_averages[p].mean);
+    periods += "P" + std::to_string(p + 1) + " " + OneDecimal(stats.period_averages[p].mean) + "  ";
   }
-  Text(6, kTextCol, periods);
-  Text(kSeparatorRow, 3, " Letter grades of the graded students ", kHeadColour);
+  Text(7, kTextCol, "Periods", kHeadColour);
+  Text(7, kTextCol + 9, periods);
+  std::string head = " Letter grades ";
+  if (stats.cutoffs_unusable > 0) {
+    head += "(" + std::to_string(stats.cutoffs_unusable) + " without usable cut-offs: no letter) ";
+  }
+  Text(kSeparatorRow, 3, head, kHeadColour);
 }
 
 std::string RightAligned(const std::string& text, int width) {
@@ -97,7 +117,7 @@ std::string RightAligned(const std::string& text, int width) {
 void DrawLetterRow(int row, std::string_view letter, int count, int most) {
   Text(row, kLetterCol, letter, kHeadColour);
   Text(row, kCountCol, RightAligned(std::to_string(count), kCountWidth));
-  Text(row, kLetterBarCol, LetterBar(count, most, kLetterBarWidth), kBarColour);
+  Text(row, kLetterBarCol, LetterBar(count, most, LetterBarWidth(ConsoleCols())), kBarColour);
 }
 
 void DrawLetterChart(const ClassStatistics& stats) {
@@ -109,13 +129,18 @@ void DrawLetterChart(const ClassStatistics& stats) {
   for (size_t i = 0; i < kLetterGrades.size(); ++i) {
     DrawLetterRow(row++, TrimmedLetter(kLetterGrades[i]), stats.letter_counts[i], most);
   }
-  // Graded below every cut-off: a row of its own only when it happens.
+  // An average but no letter (below every cut-off, or cut-offs that give none): a row of its own
+  // only when it happens.
   if (stats.no_letter > 0) {
-    DrawLetterRow(row, "none", stats.no_letter, most);
+    DrawLetterRow(row, "no letter", stats.no_letter, most);
   }
 }
 
 }  // namespace
+
+int LetterBarWidth(int cols) {
+  return std::max(cols, kScreenCols) - kLetterBarCol - 1;
+}
 
 std::string LetterBar(int count, int most, int width) {
   if (count <= 0 || most <= 0 || width <= 0) {

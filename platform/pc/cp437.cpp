@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/pc/utf8.h"
 
@@ -66,6 +67,22 @@ std::string Cp437ToUtf8(std::string_view cp437) {
   out.reserve(cp437.size());
   for (const char c : cp437) {
     out += Cp437GlyphUtf8(static_cast<uint8_t>(c));
+  }
+  return out;
+}
+
+std::string Utf8ToCp437(std::string_view utf8) {
+  std::vector<char32_t> code_points;
+  size_t bad_at = 0;
+  std::string out;
+  if (!DecodeUtf8(utf8, code_points, bad_at)) {
+    out.assign(utf8.size(), '?');
+    return out;
+  }
+  out.reserve(code_points.size());
+  for (const char32_t code_point : code_points) {
+    const std::optional<uint8_t> code = Cp437FromUnicode(code_point);
+    out += code ? static_cast<char>(*code) : '?';
   }
   return out;
 }

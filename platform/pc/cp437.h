@@ -21,4 +21,8 @@ std::string_view Cp437GlyphUtf8(uint8_t code);
 // outside the console need it.
 std::string Cp437ToUtf8(std::string_view cp437);
 
+// The CP437 bytes of UTF-8 text, for the console: a character CP437 lacks, and any malformed
+// text, becomes "?".
+std::string Utf8ToCp437(std::string_view utf8);
+
 }  // namespace mb

@@ -109,3 +109,61 @@ TEST(ClassImportTest, PlansGoodRowsAndRefusesBadAndDuplicateOnes) {
 
 }  // namespace
 }  // namespace mb
+
+namespace mb {
+namespace {
+
+// The school's identifier: a column the import knows by its header, or the one the user names.
+TEST(ClassImportTest, KeepsTheSchoolsIdentifierBesideTheRecordName) {
+  struct Case {
+    const char* what;
+    const char* csv;
+    const char* id_column;
+    std::string want_column;
+    std::vector<std::string> want_ids;  // per planned student
+    std::string want_problem;
+  };
+  const Case cases[] = {
+      {"a UPN column", "Name,UPN\nAnn Lee, A123 \nBob Bell,\n", "", "UPN", {"A123", ""}, ""},
+      {"student ID in another case",
+       "Student ID,Surname,Given name\n77,Lee,Ann\n",
+       "",
+       "Student ID",
+       {"77"},
+       ""},
+      {"\"id\" is still a record name", "Name,ID\nAnn Lee,ann\n", "", "", {""}, ""},
+      {"named by the user, whatever it could mean",
+       "Name,ID\nAnn Lee,4471\n",
+       "id",
+       "ID",
+       {"4471"},
+       ""},
+      {"named by the user, spelt loosely",
+       "Name,Pupil Ref\nAnn Lee,P9\n",
+       "pupil_ref",
+       "Pupil Ref",
+       {"P9"},
+       ""},
+      {"named by the user but missing",
+       "Name,UPN\nAnn Lee,A1\n",
+       "MIS number",
+       "",
+       {},
+       "line 1: the header has no column \"MIS number\" for the school's identifier"},
+  };
+  for (const Case& c : cases) {
+    const ImportPlan plan = PlanImport(c.csv, {}, c.id_column);
+    EXPECT_EQ(plan.problem, c.want_problem) << c.what;
+    EXPECT_EQ(plan.id_column, c.want_column) << c.what;
+    std::vector<std::string> ids;
+    for (const PlannedStudent& student : plan.students) {
+      ids.push_back(student.school_id);
+    }
+    EXPECT_EQ(ids, c.want_ids) << c.what;
+  }
+  // The "id" column named by the user is no record name: Ann's is derived from her name.
+  EXPECT_EQ(PlanImport("Name,ID\nAnn Lee,4471\n", {}, "id").students.at(0).record_name, "ann_lee");
+}
+
+}  // namespace
+}  // namespace mb

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,10 +162,12 @@ TEST_F(CollationTest, FindsTheSurnameByCommaOrElseTheLastWord) {
   EXPECT_LT(NameSortKey("Zed Adams"), NameSortKey("Adam Zed"));
 }
 
-RosterEntry Graded(std::string record_name, int16_t average, std::string letter) {
+RosterEntry Graded(std::string record_name, int16_t average, std::string letter,
+                   std::optional<int16_t> to_date) {
   RosterEntry entry = Entry(record_name, record_name);
   entry.standing = StudentStanding::kGraded;
   entry.final_average = average;
+  entry.to_date = to_date;
   entry.letter = std::move(letter);
   return entry;
 }
@@ -179,12 +182,13 @@ RosterEntry Standing(std::string record_name, StudentStanding standing) {
 // names, so the name order is plain to read.
 TEST(RosterOrdersTest, EachOrderEachWay) {
   const std::vector<RosterEntry> base = {
-      Graded("amy", 91, "A "),
-      Graded("bob", 78, "C+"),
-      Graded("cat", 91, "A-"),  // cut-offs of her own: the same average, a lower letter
-      Graded("dan", 64, "D "),
-      Graded("eve", 40, ""),  // graded, but no cut-off holds
-      Graded("fay", 78, "C+"),
+      Graded("amy", 91, "A ", 91),
+      Graded("bob", 78, "C+", 85),
+      // cut-offs of her own: the same average, a lower letter; marks only where no weight is
+      Graded("cat", 91, "A-", std::nullopt),
+      Graded("dan", 64, "D ", 80),
+      Graded("eve", 40, "", 40),  // graded, but no cut-off holds
+      Graded("fay", 78, "C+", 78),
       Standing("gus", StudentStanding::kNoScores),
       Standing("hal", StudentStanding::kUnreadable),
       Standing("ida", StudentStanding::kWeightsRejected),
@@ -199,6 +203,8 @@ TEST(RosterOrdersTest, EachOrderEachWay) {
       {{OrderKey::kAverage, false},
        {"amy", "cat", "bob", "fay", "dan", "eve", "ida", "gus", "hal"}},
       {{OrderKey::kAverage, true}, {"eve", "dan", "bob", "fay", "amy", "cat", "ida", "gus", "hal"}},
+      {{OrderKey::kToDate, false}, {"amy", "bob", "dan", "fay", "eve", "cat", "ida", "gus", "hal"}},
+      {{OrderKey::kToDate, true}, {"eve", "fay", "dan", "bob", "amy", "cat", "ida", "gus", "hal"}},
       {{OrderKey::kLetter, false}, {"amy", "cat", "bob", "fay", "dan", "eve", "ida", "gus", "hal"}},
       {{OrderKey::kLetter, true}, {"dan", "bob", "fay", "cat", "amy", "eve", "ida", "gus", "hal"}},
   };
@@ -210,9 +216,10 @@ TEST(RosterOrdersTest, EachOrderEachWay) {
   }
 }
 
-TEST(RosterOrdersTest, CyclesNameAverageLetter) {
+TEST(RosterOrdersTest, CyclesNameAverageToDateLetter) {
   EXPECT_EQ(NextOrderKey(OrderKey::kName), OrderKey::kAverage);
-  EXPECT_EQ(NextOrderKey(OrderKey::kAverage), OrderKey::kLetter);
+  EXPECT_EQ(NextOrderKey(OrderKey::kAverage), OrderKey::kToDate);
+  EXPECT_EQ(NextOrderKey(OrderKey::kToDate), OrderKey::kLetter);
   EXPECT_EQ(NextOrderKey(OrderKey::kLetter), OrderKey::kName);
 }
 

@@ -22,30 +22,42 @@ StudentResult WithStatus(ResultStatus status, int16_t average = 0) {
   return student;
 }
 
-TEST(ClassStatisticsTest, SummarisesOnlyTheGradedAverages) {
-  // Worked by hand: 70, 85, 90, 100 -> sum 345, mean 86.25, median (85 + 90) / 2;
-  // squared deviations 264.0625 + 1.5625 + 14.0625 + 189.0625 = 468.75, over 4 -> 117.1875.
-  // The not graded students carry averages that must not count (a rejected 5, a 99).
+TEST(ClassStatisticsTest, SummarisesEveryStudentWithAnAverage) {
+  // Worked by hand: 70, 85, 90, 100 and the 99 of a student whose cut-offs give no letter ->
+  // sum 444, mean 88.8, median 90; squared deviations 353.44 + 14.44 + 1.44 + 104.04 + 125.44
+  // = 598.8, over 5 -> 119.76. The students without an average carry numbers that must not
+  // count (a rejected 5).
+  StudentResult no_cutoffs = WithStatus(ResultStatus::kCutoffsUnusable, 99);
+  no_cutoffs.to_date = 99;
+  StudentResult mid_term = Graded(70, "C ");
+  mid_term.to_date = 91;  // a period without marks counts as 0 only in the final
   const std::vector<StudentResult> students = {
       Graded(90, "A-"),  WithStatus(ResultStatus::kWeightsRejected, 5),
-      Graded(70, "C "),  WithStatus(ResultStatus::kUnreadable),
+      mid_term,          WithStatus(ResultStatus::kUnreadable),
       Graded(100, "A "), WithStatus(ResultStatus::kNoScores),
-      Graded(85, "B "),  WithStatus(ResultStatus::kCutoffsUnusable, 99),
+      Graded(85, "B "),  no_cutoffs,
   };
   const ClassStatistics stats = ComputeClassStatistics(students);
   EXPECT_EQ(stats.students, 8);
+  EXPECT_EQ(stats.with_average, 5);
   EXPECT_EQ(stats.graded, 4);
-  EXPECT_EQ(NotGraded(stats), 4);
+  EXPECT_EQ(NotGraded(stats), 3);
+  EXPECT_EQ(NotGradedReasons(stats), "1 weights rejected, 1 no scores, 1 unreadable");
   EXPECT_EQ(stats.weights_rejected, 1);
   EXPECT_EQ(stats.unreadable, 1);
   EXPECT_EQ(stats.no_scores, 1);
   EXPECT_EQ(stats.cutoffs_unusable, 1);
-  EXPECT_DOUBLE_EQ(*stats.mean, 86.25);
-  EXPECT_DOUBLE_EQ(*stats.median, 87.5);
+  EXPECT_DOUBLE_EQ(*stats.mean, 88.8);
+  EXPECT_DOUBLE_EQ(*stats.median, 90);
   EXPECT_EQ(*stats.minimum, 70);
   EXPECT_EQ(*stats.maximum, 100);
-  // Population, not sample (the sample figure would be 12.5).
-  EXPECT_NEAR(*stats.standard_deviation, 10.82532, 1e-5);
+  // Population, not sample.
+  EXPECT_NEAR(*stats.standard_deviation, 10.94349, 1e-5);
+  EXPECT_EQ(stats.no_letter, 1);
+  // Only those with a standing to date: 91 and 99.
+  EXPECT_EQ(stats.to_date.students, 2);
+  EXPECT_DOUBLE_EQ(*stats.to_date.mean, 95);
+  EXPECT_EQ(*stats.to_date.minimum, 91);
 }
 
 TEST(ClassStatisticsTest, OddCountsAndSingleStudents) {
@@ -120,7 +132,7 @@ TEST(ClassStatisticsTest, LettersCountInCutoffOrder) {
   const ClassStatistics stats = ComputeClassStatistics(students);
   const std::array<int, 12> want = {2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1};
   EXPECT_EQ(stats.letter_counts, want);
-  EXPECT_EQ(stats.no_letter, 1);
+  EXPECT_EQ(stats.no_letter, 2);  // below every cut-off, and without usable cut-offs
 }
 
 TEST(HistogramTest, BinsOfFivePointsWithAClosedTopBin) {

@@ -3,12 +3,15 @@
 hyphenated across two lines ("mark-" / "book.slb") and on a name split at its own hyphen
 ("markbook-" / "record(5)", "--report-" / "cards").
 
-  man_line_breaks.py --man MAN PAGE...
+  man_line_breaks.py --man MAN MAN_DIR
+
+MAN_DIR holds the generated pages (every NAME.[1-8] in it is checked).
 
 First it renders a page made to be hyphenated, so that a renderer which never splits a word
 cannot make the test pass."""
 
 import argparse
+import glob
 import os
 import re
 import subprocess
@@ -91,15 +94,19 @@ def check_detector(man):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--man", default="man")
-    parser.add_argument("pages", nargs="+")
+    parser.add_argument("man_dir")
     opts = parser.parse_args()
+    pages = sorted(glob.glob(os.path.join(opts.man_dir, "*.[1-8]")))
+    if not pages:
+        print("FAIL: no manual pages in %s" % opts.man_dir)
+        return 1
     seen, lines = check_detector(opts.man)
     if not seen:
         print("FAIL: a page hyphenating markbook.slb was not caught; rendered:\n" + "\n".join(lines))
         return 1
     print("ok   the check sees a hyphenated name: %r / %r" % seen[0][1:])
     failed = False
-    for page in opts.pages:
+    for page in pages:
         clean, count = check_page(opts.man, page)
         print("%s   %s: %d lines at 80 columns" % ("ok " if clean else "FAIL", page, count))
         failed |= not clean

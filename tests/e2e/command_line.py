@@ -87,6 +87,33 @@ def check_class_folder_operand(roster):
         check("\n  " + key in result.stdout, "roster --help names %r" % key.strip())
 
 
+def check_school_ids(roster):
+    """--import keeps the school's identifier column; --csv lists it beside the record name."""
+    with tempfile.TemporaryDirectory() as folder:
+        os.makedirs(os.path.join(folder, "records"))
+        with open(os.path.join(folder, "drive.bas"), "wb") as out:
+            out.write(b'"records/"\r\n')
+        with open(os.path.join(folder, "office.csv"), "w", encoding="utf-8") as out:
+            out.write("Surname,Given name,Pupil Ref\nLee,Ann,P-0042\nBell,Bob,\n")
+        result = run(roster, ["--import", "office.csv", "--id-column", "pupil ref", folder])
+        check(result.returncode == 0 and result.stdout == "added 2 students\n",
+              "roster --import --id-column adds the class (%d, %r, %r)"
+              % (result.returncode, result.stdout, result.stderr))
+        result = run(roster, ["--csv", folder])
+        lines = result.stdout.splitlines()
+        check(result.returncode == 0 and lines[0].startswith("Record name,Pupil Ref,Student name,"
+                                                             "Final average,To date,")
+              and lines[1].startswith("bell_bob,,") and lines[2].startswith("lee_ann,P-0042,"),
+              "roster --csv lists the identifiers beside the record names (%r)" % lines)
+        result = run(roster, ["--import", "office.csv", "--id-column", "UPN", folder])
+        check(result.returncode == 1 and "no column \"UPN\"" in result.stderr,
+              "an --id-column the file lacks refuses the file (%d, %r)"
+              % (result.returncode, result.stderr))
+        result = run(roster, ["--csv", "--id-column", "UPN", folder])
+        check(result.returncode == 2 and "--id-column goes with --import" in result.stderr,
+              "--id-column without --import is a usage error (%r)" % result.stderr)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
@@ -107,6 +134,7 @@ def main():
         check(result.returncode == 2 and result.stderr.startswith(first_line),
               "roster %s: status 2 (%d, %r)" % (" ".join(args), result.returncode, result.stderr))
     check_class_folder_operand(os.path.join(opts.bin, "roster"))
+    check_school_ids(os.path.join(opts.bin, "roster"))
 
     # "--" lets a record name begin with "-": markbook goes on to need a terminal.
     result = run(os.path.join(opts.bin, "markbook"), ["--", "-ann"])

@@ -6,6 +6,7 @@
 
 #include "reports/browser/fixture_class.h"
 #include "reports/report_cards.h"
+#include "reports/svg_charts.h"
 
 namespace mb {
 namespace {
@@ -25,6 +26,11 @@ TEST(PeriodCellsTest, APooledAverageSpansItsPeriods) {
     const char* want;
   };
   const Case cases[] = {
+      // Period 3 has no weight and no marks; period 4 is counted as 0 by the final.
+      {WeightLayout::kFourPeriods,
+       {80, 70, std::nullopt, std::nullopt},
+       "<td class=\"num\">80</td><td class=\"num\">70</td><td class=\"num\">no marks</td>"
+       "<td class=\"num\">no marks <span class=\"group\">(0 in the final)</span></td>"},
       {WeightLayout::kFourPeriods,
        {80, 70, 90, 60},
        "<td class=\"num\">80</td><td class=\"num\">70</td><td class=\"num\">90</td>"
@@ -51,6 +57,7 @@ TEST(PeriodCellsTest, APooledAverageSpansItsPeriods) {
     student.layout = c.layout;
     student.period_averages = c.averages;
     student.row_averages = {100, 90};
+    student.counted_as_zero = 0b1000;
     std::string out;
     AppendPeriodCells(student, out);
     EXPECT_EQ(out, c.want) << "layout " << static_cast<int>(c.layout);
@@ -64,22 +71,37 @@ TEST(ClassReportTest, ListsEveryStudentInOrderWithTheirNumbers) {
   input.students = FixtureResults();
   const std::string html = FormatClassReport(input);
   EXPECT_NE(html.find("Class report: 7B &lt;Maths&gt;"), std::string::npos);
-  EXPECT_NE(html.find("<strong>8</strong> students: <strong>6</strong> graded, <strong>2</strong> "
-                      "not graded (1 weights rejected, 1 unreadable)"),
+  EXPECT_NE(html.find("<strong>9</strong> students: <strong>7</strong> with a final average, "
+                      "<strong>2</strong> not graded (1 weights rejected, 1 unreadable)"),
             std::string::npos);
-  // The rows follow the list's order.
+  // The rows follow the list's order; a record name breaks only after an underscore.
   size_t at = 0;
-  for (const char* record :
-       {"lee", "hostile", "dupont", "zimmer", "ortiz", "low", "weber", "broken"}) {
-    const size_t found = html.find(std::string("<td>") + record + "</td>", at);
+  for (const char* record : {"lee", "hostile", "dupont", "zimmer", "ortiz", "low",
+                             "park</span>_<wbr><span class=\"nobreak\">mia", "weber", "broken"}) {
+    const size_t found =
+        html.find(std::string("<td class=\"record\"><span class=\"nobreak\">") + record, at);
     ASSERT_NE(found, std::string::npos) << record << " missing or out of order";
     at = found;
   }
   EXPECT_NE(html.find("could not be read: the file holds 40 of the 102 values"), std::string::npos);
-  EXPECT_NE(html.find("<td class=\"num\">92</td><td class=\"\">A-</td>"), std::string::npos);
+  // Final, then To date, then the letter.
+  EXPECT_NE(html.find("<td class=\"num\">92</td><td class=\"num\">92</td><td class=\"\">A-</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<td class=\"num\">58</td><td class=\"num\">90</td><td class=\"\">F</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find(kToDateReckoning), std::string::npos);
   EXPECT_NE(html.find("Ren\xC3\xA9 Dupont"), std::string::npos);
-  // Mean of 73, 92, 82, 96, 74, 54 = 471 / 6.
-  EXPECT_NE(html.find("<div class=\"value\">78.5</div>"), std::string::npos);
+  // Mean of 73, 92, 82, 96, 74, 54, 58 = 529 / 7; to date Mia's 90 for her 58.
+  EXPECT_NE(html.find("<div class=\"value\">75.6</div>"), std::string::npos);
+  EXPECT_NE(html.find("<div class=\"value\">80.1</div>"), std::string::npos);
+  // Without settings the folder's name is the title; with them, the subject and the set.
+  EXPECT_EQ(html.find("class=\"settings\""), std::string::npos);
+  input.settings = {"Art & Design", "9C", "", "Spring"};
+  const std::string titled = FormatClassReport(input);
+  EXPECT_NE(titled.find("<h1>Class report: Art &amp; Design 9C</h1>"), std::string::npos);
+  EXPECT_NE(titled.find("Subject: <strong>Art &amp; Design</strong> &middot; Set or group: "
+                        "<strong>9C</strong> &middot; Term: <strong>Spring</strong>"),
+            std::string::npos);
 }
 
 TEST(ClassReportTest, NothingFromARecordBecomesMarkup) {
@@ -114,14 +136,52 @@ TEST(ReportCardsTest, OnePagePerStudentWithTheLetterMarked) {
   input.class_statistics = ComputeClassStatistics(FixtureResults());
   const std::string html = FormatReportCards(input);
   EXPECT_EQ(Count(html, "<section class=\"card\">"), input.students.size());
-  // Six graded cards mark one letter each, in the heading and the cut-off row.
-  EXPECT_EQ(Count(html, "<th class=\"mine\">"), 6u);
-  EXPECT_EQ(Count(html, "<td class=\"mine\">"), 6u);
+  // Seven graded cards mark one letter each, in the heading and the cut-off row.
+  EXPECT_EQ(Count(html, "<th class=\"mine\">"), 7u);
+  EXPECT_EQ(Count(html, "<td class=\"mine\">"), 7u);
   EXPECT_NE(html.find("<th class=\"mine\">A-</th>"), std::string::npos);
   EXPECT_NE(html.find("<h1>&lt;b&gt;&amp;&quot;&#39;</h1>"), std::string::npos);
   EXPECT_NE(html.find("This student's record could not be read"), std::string::npos);
   EXPECT_NE(html.find("periods 1-2 pooled"), std::string::npos);
   EXPECT_NE(html.find("row 1: 100<br>row 2: 90"), std::string::npos);
+  // The record name heads only the card of a record that could not be read.
+  EXPECT_EQ(html.find("record lee"), std::string::npos);
+  EXPECT_EQ(html.find("hostile"), std::string::npos);
+  EXPECT_NE(html.find("<h1>Record broken</h1>"), std::string::npos);
+  // Mia's card: both figures, the period without marks, and her comment in its box; the other
+  // cards have no comment and no box.
+  EXPECT_NE(html.find("<td>Final average</td><td class=\"final\">58</td></tr><tr><td>To "
+                      "date</td><td class=\"final\">90</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("no marks <span class=\"group\">(0 in the final)</span>"), std::string::npos);
+  EXPECT_EQ(Count(html, "<div class=\"comment\">"), 1u);
+  EXPECT_NE(html.find("<div class=\"comment\"><strong>Comment</strong>\nMia works steadily.\nThe "
+                      "third period is still to come.</div>"),
+            std::string::npos);
+}
+
+// Ben has an average of 60 but no cut-offs: the card's figure and its chart's are the same one.
+TEST(ReportCardsTest, AnAverageWithoutALetterIsShownTheSameEverywhere) {
+  ReportCardsInput input;
+  ReportCardStudent ben;
+  ben.result.record_name = "ben";
+  ben.result.student_name = "Ben";
+  ben.result.status = ResultStatus::kCutoffsUnusable;
+  ben.result.final_average = 60;
+  ben.result.to_date = 60;
+  ben.result.period_averages = {60, std::nullopt, std::nullopt, std::nullopt};
+  input.students = {ben};
+  input.class_statistics = ComputeClassStatistics({ben.result});
+  const std::string html = FormatReportCards(input);
+  EXPECT_NE(html.find("<td>Final average</td><td class=\"final\">60</td>"), std::string::npos);
+  EXPECT_NE(html.find("<td>Letter grade</td><td class=\"final\">no letter</td>"),
+            std::string::npos);
+  PeriodComparison comparison;
+  comparison.student = {60, std::nullopt, std::nullopt, std::nullopt};
+  comparison.whole_class = {60, std::nullopt, std::nullopt, std::nullopt};
+  comparison.student_final = 60;
+  comparison.class_final = 60;
+  EXPECT_NE(html.find(PeriodChartSvg(comparison)), std::string::npos);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(LetterBarsTest, StudentsBelowEveryCutoffGetTheirOwnBar) {
   EXPECT_EQ(LetterBars(WithLetters({}, 0)).size(), 12u);
   const std::vector<ChartBar> bars = LetterBars(WithLetters({}, 2));
   ASSERT_EQ(bars.size(), 13u);
-  EXPECT_EQ(bars.back().label, "none");
+  EXPECT_EQ(bars.back().label, "no letter");
   EXPECT_EQ(bars.back().count, 2);
   EXPECT_GT(bars.back().height, 0);
 }

@@ -23,11 +23,12 @@ class ImportOptionTest : public test::InClassFolder {
   }
 
   // Runs the import of `csv`; what it printed goes to `out` and `err`.
-  int Import(const std::string& csv, std::string& out, std::string& err) {
+  int Import(const std::string& csv, std::string& out, std::string& err,
+             const std::string& id_column = {}) {
     WriteFile("class.csv", csv);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = ImportClassList("class.csv");
+    const int status = ImportClassList("class.csv", id_column);
     out = testing::internal::GetCapturedStdout();
     err = testing::internal::GetCapturedStderr();
     return status;
@@ -100,6 +101,23 @@ TEST_F(ImportOptionTest, ARemovedStudentsRecordNameIsARefusedRow) {
             "roster: class.csv:2: \"bob\" is a removed student's record name: recover that "
             "student instead\n");
   EXPECT_FALSE(fs::exists("records/bob.scr"));
+}
+
+// The identifiers of the students added join the class's file; those already there stay.
+TEST_F(ImportOptionTest, KeepsTheSchoolsIdentifiersOfTheStudentsAdded) {
+  WriteFile("school-ids.csv", "Record name,Pupil ref\r\nlee_ann,P1\r\n");
+  std::string out;
+  std::string err;
+  EXPECT_EQ(Import("Name,Pupil ref\nBob Bell,P2\n\"Lee, Ann\",P9\n", out, err, "pupil ref"), 1);
+  EXPECT_EQ(out, "added 1 student, 1 row refused\n");
+  EXPECT_EQ(ReadFile("school-ids.csv"), "Record name,Pupil ref\r\nbob_bell,P2\r\nlee_ann,P1\r\n");
+
+  // A file of identifiers that cannot be read is said so; the students are added all the same.
+  WriteFile("school-ids.csv", "not a header\n");
+  EXPECT_EQ(Import("Name,UPN\nCy Dee,C3\n", out, err), 1);
+  EXPECT_EQ(out, "added 1 student\n");
+  EXPECT_NE(err.find("the school identifiers are not kept"), std::string::npos) << err;
+  EXPECT_EQ(StudentName("cy_dee"), "Cy Dee");
 }
 
 }  // namespace

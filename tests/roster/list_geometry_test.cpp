@@ -12,17 +12,19 @@ TEST(ListGeometryTest, TheListTakesEveryRowAndTheNameColumnTheWidth) {
     int cols;
     int list_rows;
     int status_row;
+    int record_width;
     int student_width;
     int grade_col;
     int grade_width;
   };
   const Case cases[] = {
-      {"the least size", 25, 80, 19, 25, 25, 60, 19},
-      {"below the least is taken as it", 20, 60, 19, 25, 25, 60, 19},
-      {"taller", 50, 80, 44, 50, 25, 60, 19},
-      {"a little wider: all to the name", 25, 90, 19, 25, 35, 70, 19},
-      {"wider than the name needs: the rest to the grade", 50, 100, 44, 50, 40, 75, 24},
-      {"very wide", 60, 200, 54, 60, 40, 75, 124},
+      {"the least size", 25, 80, 19, 25, 16, 25, 62, 17},
+      {"below the least is taken as it", 20, 60, 19, 25, 16, 25, 62, 17},
+      {"taller", 50, 80, 44, 50, 16, 25, 62, 17},
+      {"a little wider: to the record name first", 25, 82, 19, 25, 18, 25, 64, 17},
+      {"wider: the record name whole, the rest to the name", 25, 90, 19, 25, 20, 31, 72, 17},
+      {"wider than the name needs: the rest to the grade", 50, 100, 44, 50, 20, 40, 81, 18},
+      {"very wide", 60, 200, 54, 60, 20, 40, 81, 118},
   };
   for (const Case& c : cases) {
     const ListGeometry at = ListGeometryFor(c.rows, c.cols);
@@ -30,11 +32,15 @@ TEST(ListGeometryTest, TheListTakesEveryRowAndTheNameColumnTheWidth) {
     EXPECT_EQ(at.status_row, c.status_row) << c.what;
     EXPECT_EQ(at.key_row, c.status_row - 1) << c.what;
     EXPECT_EQ(at.bottom_frame_row, at.list_top + at.list_rows) << c.what;
+    EXPECT_EQ(at.record_width, c.record_width) << c.what;
     EXPECT_EQ(at.student_width, c.student_width) << c.what;
     EXPECT_EQ(at.grade_col, c.grade_col) << c.what;
     EXPECT_EQ(at.grade_width, c.grade_width) << c.what;
     // The columns follow each other as at 80 x 25 and the grade ends inside the frame.
-    EXPECT_EQ(at.average_col, at.student_col + at.student_width + 2) << c.what;
+    EXPECT_EQ(at.student_col, at.record_col + at.record_width + 1) << c.what;
+    EXPECT_EQ(at.average_col, at.student_col + at.student_width + 1) << c.what;
+    EXPECT_EQ(at.to_date_col, at.average_col + at.average_width + 1) << c.what;
+    EXPECT_EQ(at.grade_col, at.to_date_col + at.to_date_width + 1) << c.what;
     EXPECT_EQ(at.grade_col + at.grade_width, at.cols - 1) << c.what;
   }
 }

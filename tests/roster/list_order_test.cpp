@@ -10,7 +10,8 @@ namespace {
 // The order reaches the roster that markbook starts again as a view state, so it must read back
 // as it was written, and anything else must give the plain name order.
 TEST(ListOrder, TheViewStateCarriesTheOrderAcrossMarkbook) {
-  for (const OrderKey key : {OrderKey::kName, OrderKey::kAverage, OrderKey::kLetter}) {
+  for (const OrderKey key :
+       {OrderKey::kName, OrderKey::kAverage, OrderKey::kToDate, OrderKey::kLetter}) {
     for (const bool reversed : {false, true}) {
       const std::string state = OrderViewState({key, reversed});
       const RosterOrder back = OrderFromViewState(state);

@@ -178,7 +178,7 @@ TEST_F(MarkedStudentsTest, ApplyingTheDefaultsReachesEveryStudentButOneInUse) {
   ASSERT_TRUE(LoadRecord("records/", "bob", bob).ok);
   EXPECT_EQ(bob.value[field::kFirstCutoff], "");
   // The list grades them again: ann's 85 is now a letter.
-  EXPECT_EQ(ScreenText(kListTopRow + 2, 60, 2), "A-");
+  EXPECT_EQ(ScreenText(kListTopRow + 2, 62, 2), "A-");
 }
 
 TEST_F(MarkedStudentsTest, ApplyingTheDefaultsToTheMarkedLeavesTheOthers) {

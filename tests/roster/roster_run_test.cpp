@@ -95,8 +95,13 @@ class RosterRunTest : public test::InClassFolder {
 };
 
 TEST_F(RosterRunTest, ShowsTheClassAndStartsMarkbookOnTheChosenStudent) {
+  // Weights 30, 35, 35, 0 with marks in periods 1 and 2: the final counts period 3 as 0.
   GradeRecord graded = Named("Lee, Ann");
-  graded.value[6] = "85";
+  graded.value[2] = "30";
+  graded.value[3] = "35";
+  graded.value[4] = "35";
+  graded.value[6] = "90";
+  graded.value[26] = "90";
   WriteRecord("records/", "ann", graded);
   WriteRecord("records/", "bob", Named("Bell, Bob"));
 
@@ -105,12 +110,14 @@ TEST_F(RosterRunTest, ShowsTheClassAndStartsMarkbookOnTheChosenStudent) {
   EXPECT_EQ(end.record_name, "ann");
 
   EXPECT_EQ(ScreenText(kListTopRow, 3, 3), "bob");
-  EXPECT_EQ(ScreenText(kListTopRow, 24, 9), "Bell, Bob");
-  EXPECT_EQ(ScreenText(kListTopRow, 60, 9), "no scores");
-  EXPECT_EQ(ScreenText(kListTopRow + 1, 24, 8), "Lee, Ann");
-  EXPECT_EQ(ScreenText(kListTopRow + 1, 51, 7), "     85");
+  EXPECT_EQ(ScreenText(kListTopRow, 20, 9), "Bell, Bob");
+  EXPECT_EQ(ScreenText(kListTopRow, 54, 7), "       ");
+  EXPECT_EQ(ScreenText(kListTopRow, 62, 9), "no scores");
+  EXPECT_EQ(ScreenText(kListTopRow + 1, 20, 8), "Lee, Ann");
+  EXPECT_EQ(ScreenText(2, 46, 15), "Average To date");
+  EXPECT_EQ(ScreenText(kListTopRow + 1, 46, 15), "     58      90");
   // Without cut-offs any average would read "A": the list says why there is no letter.
-  EXPECT_EQ(ScreenText(kListTopRow + 1, 60, 11), "no cut-offs");
+  EXPECT_EQ(ScreenText(kListTopRow + 1, 62, 11), "no cut-offs");
   EXPECT_NE(RowText(1).find("2 students"), std::string::npos) << RowText(1);
   // The selection bar sits on the second line, where Down put it.
   EXPECT_NE(CellAttribute(kListTopRow + 1, 30), CellAttribute(kListTopRow, 30));
@@ -184,7 +191,7 @@ TEST_F(RosterRunTest, AnUnreadableRecordIsShownAndNotEdited) {
   WriteFile("records/bad.scr", "\"only\",\"two\"");
   const RosterEnd end = Run({kEnter, CharKey('q')});
   EXPECT_EQ(end.kind, RosterEndKind::kQuit);
-  EXPECT_EQ(ScreenText(kListTopRow, 60, 10), "unreadable");
+  EXPECT_EQ(ScreenText(kListTopRow, 62, 10), "unreadable");
   EXPECT_NE(RowText(StatusRow()).find("Cannot edit"), std::string::npos) << RowText(StatusRow());
 }
 

@@ -81,38 +81,92 @@ TEST_F(RosterReportsTest, StatisticsScreenShowsTheNumbersAndTheLetterBars) {
   WriteClass();
   EXPECT_EQ(Run({CharKey('s')}).kind, RosterEndKind::kStopped);  // stopped on the screen
   EXPECT_NE(RowText(1).find("Class statistics"), std::string::npos) << RowText(1);
-  EXPECT_NE(RowText(3).find("5 students: 3 graded, 2 not graded (1 weights rejected, "
-                            "1 unreadable)"),
-            std::string::npos)
+  EXPECT_NE(RowText(3).find("5 students: 3 with a final average, 2 not graded"), std::string::npos)
       << RowText(3);
-  // Finals 95, 94, 86: mean 91.67, deviations 3.33, 2.33, -5.67, variance 48.67 / 3.
-  EXPECT_NE(RowText(5).find("Mean 91.7   Median 94.0   Minimum 86   Maximum 95   "
-                            "Std deviation 4.0"),
-            std::string::npos)
-      << RowText(5);
+  EXPECT_NE(RowText(4).find("Not graded: 1 weights rejected, 1 unreadable"), std::string::npos)
+      << RowText(4);
+  // Finals 95, 94, 86: mean 91.67, deviations 3.33, 2.33, -5.67, variance 48.67 / 3. Every
+  // period holds marks, so the standings to date are the finals.
+  for (const int row : {5, 6}) {
+    EXPECT_NE(RowText(row).find("Mean 91.7  Median 94.0  Minimum 86  Maximum 95  "
+                                "Std deviation 4.0"),
+              std::string::npos)
+        << RowText(row);
+  }
+  EXPECT_EQ(ScreenText(5, 3, 5), "Final");
+  EXPECT_EQ(ScreenText(6, 3, 7), "To date");
   // Periods: (95 + 94 + 80)/3, (95 + 94 + 90)/3, (95 + 94 + 85)/3 twice.
-  EXPECT_NE(RowText(6).find("P1 89.7  P2 93.0  P3 91.3  P4 91.3"), std::string::npos) << RowText(6);
+  EXPECT_NE(RowText(7).find("P1 89.7  P2 93.0  P3 91.3  P4 91.3"), std::string::npos) << RowText(7);
 
-  // A: 2 students, the longest bar; B: 1, half of it (65 half cells); the rest empty.
+  // A: 2 students, the longest bar (59 cells at 80 columns); B: 1, half of it (59 half cells).
   const int a_row = kLetterChartTopRow;
   const int b_row = kLetterChartTopRow + 3;
-  EXPECT_EQ(ScreenText(a_row, 4, 9), "A       2");
-  EXPECT_EQ(ScreenText(b_row, 4, 9), "B       1");
-  for (int col = kLetterBarCol; col < kLetterBarCol + kLetterBarWidth; ++col) {
+  const std::string gap(13, ' ');
+  EXPECT_EQ(ScreenText(a_row, 4, 15), "A" + gap + "2");
+  EXPECT_EQ(ScreenText(b_row, 4, 15), "B" + gap + "1");
+  ASSERT_EQ(LetterBarWidth(80), 59);
+  for (int col = kLetterBarCol; col < kLetterBarCol + 59; ++col) {
     EXPECT_EQ(CellCharacter(a_row, col), 0xDB) << "A bar, column " << col;
   }
-  for (int col = kLetterBarCol; col < kLetterBarCol + 32; ++col) {
+  EXPECT_EQ(CellCharacter(a_row, 80), 0xBA);  // the frame
+  for (int col = kLetterBarCol; col < kLetterBarCol + 29; ++col) {
     EXPECT_EQ(CellCharacter(b_row, col), 0xDB) << "B bar, column " << col;
   }
-  EXPECT_EQ(CellCharacter(b_row, kLetterBarCol + 32), 0xDD);
-  EXPECT_EQ(CellCharacter(b_row, kLetterBarCol + 33), ' ');
-  EXPECT_EQ(ScreenText(kLetterChartTopRow + 1, 4, 9), "A-      0");
+  EXPECT_EQ(CellCharacter(b_row, kLetterBarCol + 29), 0xDD);
+  EXPECT_EQ(CellCharacter(b_row, kLetterBarCol + 30), ' ');
+  EXPECT_EQ(ScreenText(kLetterChartTopRow + 1, 4, 15), "A-" + std::string(12, ' ') + "0");
   EXPECT_EQ(CellCharacter(kLetterChartTopRow + 1, kLetterBarCol), ' ');
   EXPECT_EQ(ScreenText(kLetterChartTopRow + 11, 4, 2), "F ");
 
   // Any key goes back to the list, which is as it was.
   EXPECT_EQ(Run({CharKey('s'), CharKey('x'), CharKey('q')}).kind, RosterEndKind::kQuit);
   EXPECT_NE(RowText(1).find("Class roster"), std::string::npos) << RowText(1);
+}
+
+// Ann has cut-offs that give a letter, Ben none: both have an average, and both count.
+TEST_F(RosterReportsTest, AStudentWithoutUsableCutoffsCountsInEveryFigure) {
+  WriteStudent("ann", "Ann", {"80", "80", "80", "80"});
+  GradeRecord ben = Named("Ben");
+  ben.value[2] = "100";
+  ben.value[6] = "60";
+  WriteRecord("records/", "ben", ben);
+  Run({CharKey('s')});
+  EXPECT_NE(RowText(3).find("2 students: 2 with a final average, 0 not graded"), std::string::npos)
+      << RowText(3);
+  EXPECT_NE(RowText(5).find("Mean 70.0  Median 70.0  Minimum 60  Maximum 80"), std::string::npos)
+      << RowText(5);
+  EXPECT_NE(RowText(8).find("1 without usable cut-offs: no letter"), std::string::npos)
+      << RowText(8);
+  // Ann's 80 is a B-; Ben's bar of his own after F, as long as hers.
+  const int b_minus_row = kLetterChartTopRow + 4;
+  const int no_letter_row = kLetterChartTopRow + 12;
+  EXPECT_EQ(ScreenText(b_minus_row, 4, 15), "B-" + std::string(12, ' ') + "1");
+  EXPECT_EQ(ScreenText(no_letter_row, 4, 15), "no letter     1");
+  EXPECT_EQ(ScreenText(no_letter_row, kLetterBarCol, 59),
+            ScreenText(b_minus_row, kLetterBarCol, 59));
+}
+
+// Every reason for no average at once: the counts and the reasons each stay inside the frame.
+TEST_F(RosterReportsTest, TheLongestCountsAreNotCutAndTheBarsTakeAWideWindow) {
+  WriteClass();
+  WriteStudent("fay", "Fay", {"", "", "", ""});
+  InstallHeadless({CharKey('s')});
+  SetHeadlessWindowSize(25, 120);
+  RosterOptions options;
+  options.library.datadir_override = "share";
+  RunRoster(options);
+  ASSERT_EQ(ConsoleCols(), 120);
+  const std::string reasons = "Not graded: 1 weights rejected, 1 no scores, 1 unreadable";
+  EXPECT_EQ(ScreenText(4, 3, static_cast<int>(reasons.size())), reasons);
+  EXPECT_NE(RowText(3).find("6 students: 3 with a final average, 3 not graded"), std::string::npos)
+      << RowText(3);
+  // A's bar runs from its column to one blank before the frame at column 120.
+  const int a_row = kLetterChartTopRow;
+  EXPECT_EQ(LetterBarWidth(120), 99);
+  EXPECT_EQ(CellCharacter(a_row, kLetterBarCol + 98), 0xDB);
+  EXPECT_EQ(CellCharacter(a_row, kLetterBarCol + 99), ' ');
+  EXPECT_EQ(CellCharacter(a_row, 120), 0xBA);
+  SetHeadlessWindowSize(25, 80);
 }
 
 TEST_F(RosterReportsTest, PWritesTheClassReportIntoTheClassFolderAndSaysWhere) {

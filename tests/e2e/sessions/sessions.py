@@ -34,9 +34,11 @@ RESULTS_HELP = ["Help: The results", "Help: The form", "Help: Moving around the 
 
 # Roster's list: the first student's line and its columns.
 LIST_ROW = 4
-STUDENT_COL = 24
-AVERAGE_COL = 51
-GRADE_COL = 60
+STUDENT_COL = 20
+AVERAGE_COL = 46
+TO_DATE_COL = 54
+PICK_STUDENT_COL = 24  # the removed students' list keeps its own columns
+GRADE_COL = 62
 # The statistics screen's first letter row (A), the bars from column 14.
 STATS_CHART_ROW = 9
 
@@ -379,15 +381,38 @@ def statistics(s):
     s.wait_text(ROSTER)
     s.keys("s")
     s.wait_text("Class statistics")
-    s.wait_text("3 students: 3 graded, 0 not graded")
-    s.wait_text("Mean 90.7   Median 92.0   Minimum 85   Maximum 95")
+    s.wait_text("3 students: 3 with a final average, 0 not graded")
+    s.wait_text("Mean 90.7  Median 92.0  Minimum 85  Maximum 95")
     # Two students have A, the longest bar across the width; one has A-, half as long.
-    s.wait_at(STATS_CHART_ROW, 4, "A       2 " + "\u2588" * 65)
-    s.wait_at(STATS_CHART_ROW + 1, 4, "A-      1 " + "\u2588" * 32 + "\u258c ")
-    s.wait_at(STATS_CHART_ROW + 2, 4, "B+      0  ")
+    s.wait_at(STATS_CHART_ROW, 4, "A" + " " * 13 + "2 " + "\u2588" * 59 + " \u2551")
+    s.wait_at(STATS_CHART_ROW + 1, 4, "A-" + " " * 12 + "1 " + "\u2588" * 29 + "\u258c ")
+    s.wait_at(STATS_CHART_ROW + 2, 4, "B+" + " " * 12 + "0  ")
     s.keys("x")
     s.wait_at(LIST_ROW, STUDENT_COL, "Ann")
     quit_roster(s)
+
+    # Every reason for no average, and Dee without cut-offs, in a window 120 columns wide.
+    s.write_record("dee", {1: b"Dee", 2: b"100", 6: b"70"})
+    s.write_record("eve", student(b"Eve"))
+    s.write_record("fay", student(b"Fay", weights=(b"40", b"30", b"0", b"0"), scores={6: b"50"}))
+    with open(s.path("records/gus.scr"), "wb") as f:
+        f.write(b'"only","two"\r\n')
+    s.resize(120, 25)
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.keys("s")
+    s.wait_text("7 students: 4 with a final average, 3 not graded")
+    # Dee's 70 counts: (95 + 92 + 85 + 70) / 4 = 85.5.
+    s.wait_text("Mean 85.5  Median 88.5  Minimum 70  Maximum 95")
+    s.wait_at(4, 3, "Not graded: 1 weights rejected, 1 no scores, 1 unreadable ")
+    s.wait_text("1 without usable cut-offs: no letter")
+    # The longest bar runs to one blank before the frame at column 120: 99 cells.
+    s.wait_at(STATS_CHART_ROW, 4, "A" + " " * 13 + "2 " + "\u2588" * 99 + " \u2551")
+    s.wait_at(STATS_CHART_ROW + 12, 4, "no letter     1 " + "\u2588" * 49 + "\u258c ")
+    s.keys("x")
+    s.wait_text(ROSTER)
+    quit_roster(s)
+    s.resize(80, 25)
 
 
 def fatal_error(s):
@@ -743,7 +768,7 @@ def rename_remove(s):
     s.keys("u")
     s.wait_text("Removed students")
     s.wait_at(LIST_ROW, 3, "ann-lee")
-    s.wait_at(LIST_ROW, STUDENT_COL, "Lee, Ann")
+    s.wait_at(LIST_ROW, PICK_STUDENT_COL, "Lee, Ann")
     s.keys("Enter")
     s.wait_text("Recover ann-lee (Lee, Ann)?")
     s.keys("y")
@@ -925,6 +950,9 @@ def sort_keys(s):
     s.wait_at(2, AVERAGE_COL, "Average\u25bc")
     check(list_names(s) == ["\u00dcnal, Bob", "Cy Adams", "Zimmer, Amy", "Dee Okafor"],
           "average order turned around, the ungraded still last: %r" % list_names(s))
+    s.keys("o")
+    s.wait_at(2, TO_DATE_COL, "To date\u25b2")
+    s.wait_text("Sorted by standing to date, highest first.")
     s.keys("o")
     s.wait_at(2, GRADE_COL, "Grade\u25b2")
     s.keys("o")

@@ -19,6 +19,7 @@ inline ReportCardStudent FixtureStudent(const char* name, const char* record, We
   r.layout = layout;
   r.computed_average = static_cast<int16_t>(computed);
   r.final_average = static_cast<int16_t>(computed + adjustment);
+  r.to_date = r.final_average;  // every period marked, unless the caller says otherwise
   r.letter = letter;
   card.values[1] = name;
   const char* cutoffs[] = {"93", "90", "87", "83", "80", "77", "73", "70", "67", "63", "60", "0"};
@@ -39,7 +40,8 @@ inline ReportCardStudent FixtureStudent(const char* name, const char* record, We
   for (int p = 1; p <= 4; ++p) {
     const size_t own = static_cast<size_t>(p - 1);
     const size_t start = static_cast<size_t>(PoolStart(layout, p) - 1);
-    if (layout != WeightLayout::kUnweighted && !(layout == WeightLayout::kCustom && p == 4)) {
+    if (layout != WeightLayout::kUnweighted && !(layout == WeightLayout::kCustom && p == 4) &&
+        period[start] >= 0) {
       r.period_averages[own] = static_cast<int16_t>(period[start]);
     }
   }
@@ -67,9 +69,17 @@ inline std::vector<ReportCardStudent> FixtureClass() {
                                     {40, 20, 20, 20}, {75, 71, 77, 73}, 74, 0, "C "));
   students.push_back(FixtureStudent("Kim Low", "low", WeightLayout::kUnweighted, {0, 0, 0, 0},
                                     {55, 57, 51, -1}, 54, 0, "F "));
+  // Mid-term: (30 x 90 + 35 x 90) / 100 = 58.5 counts period 3 as 0; to date / 65 = 90.
+  ReportCardStudent mid_term = FixtureStudent("Mia Park", "park_mia", WeightLayout::kFourPeriods,
+                                              {30, 35, 35, 0}, {90, 90, -1, -1}, 58, 0, "F ");
+  mid_term.result.to_date = 90;
+  mid_term.result.counted_as_zero = 0b0100;
+  mid_term.comment = "Mia works steadily.\nThe third period is still to come.";
+  students.push_back(mid_term);
   ReportCardStudent rejected = FixtureStudent("Max Weber", "weber", WeightLayout::kFourPeriods,
                                               {40, 30, 0, 0}, {65, 69, 0, 0}, 0, 0, "");
   rejected.result.status = ResultStatus::kWeightsRejected;
+  rejected.result.to_date.reset();
   students.push_back(rejected);
   ReportCardStudent unreadable;
   unreadable.result.record_name = "broken";

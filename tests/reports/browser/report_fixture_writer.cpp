@@ -37,6 +37,9 @@ std::string ExpectedRows(const std::vector<mb::StudentResult>& students) {
     if (final_text != "-") {
       cells += "\t" + final_text;
     }
+    if (s.to_date) {
+      cells += "\t" + mb::ToDateText(s);
+    }
     const std::string letter = mb::LetterText(s);
     if (letter != "-") {
       cells += "\t" + letter;
@@ -60,9 +63,11 @@ int main(int argc, char** argv) {
   report.date = "14 June 2025";
   report.order = "by name";
   report.students = mb::FixtureResults();
+  report.settings = {"Mathematics", "7B", "Ms Ode", "Summer 2025"};
   mb::ReportCardsInput cards;
   cards.class_name = report.class_name;
   cards.date = report.date;
+  cards.settings = report.settings;
   cards.class_statistics = mb::ComputeClassStatistics(report.students);
   cards.students = mb::FixtureClass();
   std::string letters;

@@ -180,6 +180,70 @@ def record_bytes(values):
     return b"".join(line + b"\r\n" for line in lines)
 
 
+CLASS_SETTINGS = "subject = Geography\ngroup = 9C\nteacher = Mr Oyelaran\nterm = Spring 2026\n"
+MIA_COMMENT = "A fine start; the third period is still to come."
+
+
+def check_cards(cards_pdf, names, records, finals, to_dates, comments, head):
+    """One page per student: the name, the class's head, no record name, the final and the
+    standing to date, and the comment in its box when there is one."""
+    for page, (name, record, final, to_date, comment) in enumerate(
+            zip(names, records, finals, to_dates, comments), 1):
+        raw = text_of(cards_pdf, "-layout", "-f", str(page), "-l", str(page))
+        text = " ".join(raw.split())
+        if name and name not in text:
+            fail(f"card page {page} does not name {name!r}")
+        if name and record in text.split():
+            fail(f"card page {page} still prints the record name {record!r}")
+        if head not in text:
+            fail(f"card page {page} lacks the class's head {head!r}")
+        if final and f"Final average {final}" not in text:
+            fail(f"card page {page} lacks the final average {final}")
+        if to_date and f"To date {to_date}" not in text:
+            fail(f"card page {page} lacks the standing to date {to_date}")
+        if comment and comment not in text:
+            fail(f"card page {page} lacks its comment {comment!r}")
+        if not comment and "Comment" in raw.split():
+            fail(f"card page {page} has a comment box without a comment")
+
+
+def check_comment_box(cards_pdf, page, comment, folder):
+    """A dark frame runs round the comment's words: above, below, left and right of them."""
+    words = words_with_boxes_on(cards_pdf, page)
+    wanted = comment.split()
+    found = [i for i in range(len(words) - len(wanted) + 1)
+             if [w[0] for w in words[i:i + len(wanted)]] == wanted]
+    if not found:
+        fail(f"the comment's words are not on card page {page}")
+    start, end = words[found[0]], words[found[0] + len(wanted) - 1]
+    base = os.path.join(folder, "comment")
+    # At 72 dpi a pixel is a PDF point, so the words' boxes index the raster directly.
+    subprocess.run(["pdftoppm", "-gray", "-r", "72", "-singlefile", "-f", str(page), "-l",
+                    str(page), cards_pdf, base], check=True)
+    _, _, rows = read_pgm(base + ".pgm")
+    x = int((start[1] + start[3]) / 2)
+    y = int((start[2] + start[4]) / 2)
+
+    def dark_run(points):
+        return any(rows[py][px] < 200 for px, py in points)  # a thin line is grey at 72 dpi
+    above = dark_run((x, yy) for yy in range(y - 20, int(start[2]) - 1))
+    below = dark_run((x, yy) for yy in range(int(end[4]) + 1, int(end[4]) + 20))
+    left = dark_run((xx, y) for xx in range(int(start[1]) - 20, int(start[1]) - 1))
+    if not (above and below and left):
+        fail(f"no frame round the comment on card page {page}: above {above}, below {below}, "
+             f"left {left}")
+
+
+def words_with_boxes_on(pdf, page):
+    html = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), pdf, "-"],
+                          capture_output=True, text=True, check=True).stdout
+    import html as html_module
+    import re
+    return [(html_module.unescape(m.group(5)), *(float(m.group(i)) for i in range(1, 5)))
+            for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" '
+                                 r'yMax="([\d.]+)">([^<]*)</word>', html)]
+
+
 # A name made of markup (a record cannot hold a double quote) and one in CP437 (0x82 is e acute).
 HOSTILE_NAME = "<b>&'x</b>"
 CP437_NAME = b"Ren\x82 Dupont"
@@ -198,6 +262,15 @@ def make_class(demo, folder):
             f.write(record_bytes(values))
     with open(os.path.join(folder, "records", "broken.scr"), "wb") as f:
         f.write(b'"only","two"\r\n')
+    # Mid-term: weights 30, 35, 35, 0 and marks in periods 1 and 2 only.
+    values = {1: b"Mia Park", 2: b"30", 3: b"35", 4: b"35", 5: b"0", 6: b"90", 26: b"90"}
+    values.update({91 + k: c for k, c in enumerate(cut_offs)})
+    with open(os.path.join(folder, "records", "park_mia.scr"), "wb") as f:
+        f.write(record_bytes(values))
+    with open(os.path.join(folder, "class.txt"), "w", encoding="utf-8") as f:
+        f.write(CLASS_SETTINGS)
+    with open(os.path.join(folder, "comments.txt"), "w", encoding="utf-8") as f:
+        f.write("[park_mia]\n" + MIA_COMMENT + "\n")
 
 
 def run_roster(roster, folder, *args):
@@ -218,6 +291,8 @@ def expected_from_csv(csv_text, folder):
                 cells.append(value)
         if row["Final average"]:
             cells.append(row["Final average"])
+        if row["To date"]:
+            cells.append(row["To date"])
         if row["Letter grade"]:
             cells.append(row["Letter grade"])
             letters[row["Letter grade"]] = letters.get(row["Letter grade"], 0) + 1
@@ -252,22 +327,30 @@ def check_roster_reports(roster, chromium, demo):
         print_pdf(chromium, os.path.join(folder, "cards.html"), cards_pdf,
                   os.path.join(folder, "profile-cards"))
         report = text_of(report_pdf, "-layout")
-        graded = sum(row["Status"] == "graded" for row in table)
-        for needed in ("Class report: " + os.path.basename(folder),
-                       f"{len(table)} students: {graded} graded, {len(table) - graded} not graded",
+        averaged = sum(bool(row["Final average"]) for row in table)
+        mia = next(row for row in table if row["Record name"] == "park_mia")
+        if (mia["Final average"], mia["To date"]) != ("58", "90"):
+            fail(f"roster --csv gives Mia {mia['Final average']} and {mia['To date']} to date")
+        for needed in ("Class report: Geography 9C", "Teacher: Mr Oyelaran", "Term: Spring 2026",
+                       f"{len(table)} students: {averaged} with a final average, "
+                       f"{len(table) - averaged} not graded",
+                       "no marks", "To date",
                        HOSTILE_NAME, "René Dupont", "could not be read"):
-            if needed not in report:
+            if needed not in " ".join(report.split()):
                 fail(f"the report's text lacks {needed!r}")
         check_rows(report, os.path.join(folder, "rows.tsv"))
         pages = pages_of(cards_pdf)
         if pages != len(table):
             fail(f"the report cards have {pages} pages for {len(table)} students")
-        for page, row in enumerate(table, 1):
-            text = " ".join(text_of(cards_pdf, "-layout", "-f", str(page), "-l", str(page)).split())
-            if row["Student name"] not in text or row["Record name"] not in text:
-                fail(f"card page {page} is not {row['Student name']!r} ({row['Record name']})")
-            if row["Status"] == "graded" and f"Final average {row['Final average']}" not in text:
-                fail(f"card page {page} lacks the final average {row['Final average']}")
+        readable = table  # an unreadable record's card has no name to check, only the head
+        check_cards(cards_pdf, [row["Student name"] for row in readable],
+                    [row["Record name"] for row in readable],
+                    [row["Final average"] for row in readable],
+                    [row["To date"] for row in readable],
+                    [MIA_COMMENT if row["Record name"] == "park_mia" else "" for row in readable],
+                    "Subject: Geography")
+        check_comment_box(cards_pdf, [row["Record name"] for row in table].index("park_mia") + 1,
+                          MIA_COMMENT, folder)
         check_letter_bars(report_pdf, os.path.join(folder, "letters.tsv"), folder)
     print(f"roster's report and {pages} report cards print as expected")
 
@@ -295,27 +378,38 @@ def main():
                   os.path.join(folder, "profile-cards"))
 
         report = text_of(report_pdf, "-layout")
-        for needed in ("Class report: 7B Maths", "14 June 2025", "8 students: 6 graded, 2 not graded",
-                       "78.5", "78.0", "13.9", "STANDARD DEVIATION (POPULATION)", "<b>&\"'",
-                       "René Dupont", "Ünal Zimmer", "could not be read"):
-            if needed not in report:
+        # Finals 73, 92, 82, 96, 74, 54, 58: mean 75.6, median 74, deviation 14.7; to date Mia's
+        # 90 in place of her 58: mean 80.1, median 82.
+        for needed in ("Class report: Mathematics 7B", "Teacher: Ms Ode", "Term: Summer 2025",
+                       "14 June 2025", "9 students: 7 with a final average, 2 not graded",
+                       "75.6", "74.0", "14.7", "80.1", "82.0", "STANDARD DEVIATION (POPULATION)",
+                       "To date", "no marks", "park_mia",
+                       "<b>&\"'", "René Dupont", "Ünal Zimmer", "could not be read",
+                       "To date: only the periods that hold marks count"):
+            if needed not in " ".join(report.split()):
                 fail(f"the report's text lacks {needed!r}")
         check_rows(report, os.path.join(folder, "rows.tsv"))
 
-        students = len(open(os.path.join(folder, "rows.tsv")).read().splitlines())
+        rows = [line.split("\t") for line in
+                open(os.path.join(folder, "rows.tsv"), encoding="utf-8").read().splitlines()]
         pages = pages_of(cards_pdf)
-        if pages != students:
-            fail(f"the report cards have {pages} pages for {students} students")
-        for page in range(1, pages + 1):
-            text = text_of(cards_pdf, "-layout", "-f", str(page), "-l", str(page))
-            row = open(os.path.join(folder, "rows.tsv"), encoding="utf-8").read().splitlines()[page - 1]
-            name, record, *cells = row.split("\t")
-            if name and name not in text:
-                fail(f"card page {page} does not name {name!r}")
-            if record not in text:
-                fail(f"card page {page} lacks the record name {record!r}")
-            if cells[-1] == "graded" and f"Final average {cells[-3]}" not in " ".join(text.split()):
-                fail(f"card page {page} lacks the final average {cells[-3]}")
+        if pages != len(rows):
+            fail(f"the report cards have {pages} pages for {len(rows)} students")
+        readable = rows  # an unreadable record's card has no name to check, only the head
+        averaged = [row[-1] not in ("weights rejected", "unreadable") for row in readable]
+        check_cards(cards_pdf, [row[0] for row in readable], [row[1] for row in readable],
+                    [row[-4] if a else "" for row, a in zip(readable, averaged)],
+                    [row[-3] if a else "" for row, a in zip(readable, averaged)], ["" if row[1] != "park_mia" else
+                                        "Mia works steadily. The third period is still to come."
+                                        for row in readable], "Subject: Mathematics")
+        mia_page = [row[1] for row in rows].index("park_mia") + 1
+        mia = " ".join(text_of(cards_pdf, "-layout", "-f", str(mia_page), "-l",
+                               str(mia_page)).split())
+        for needed in ("Final average 58", "To date 90", "no marks (0 in the final)"):
+            if needed not in mia:
+                fail(f"Mia's card lacks {needed!r}: {mia}")
+        check_comment_box(cards_pdf, mia_page,
+                          "Mia works steadily. The third period is still to come.", folder)
         check_letter_bars(report_pdf, os.path.join(folder, "letters.tsv"), folder)
     print("report and report cards print as expected")
 
