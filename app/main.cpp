@@ -81,9 +81,20 @@ int main(int argc, char** argv) {
   }
   const std::string record_name = line.operands.empty() ? std::string() : line.operands[0];
   std::string error;
-  if (!mb::StartTerminalConsole("markbook", error)) {
-    std::fprintf(stderr, "markbook: %s\n", error.c_str());
-    return 1;
+  switch (mb::StartTerminalConsole("markbook", mb::kScreenRows, error)) {
+    case mb::TerminalStart::kStarted:
+      break;
+    case mb::TerminalStart::kLeft:
+      mb::StopTerminalConsole();
+      if (mb::StopRequested()) {
+        return mb::StopExitStatus();
+      }
+      // As the menus' Q does: back to the class list, which fits where MARKBOOK does not.
+      return Finish(mb::RunEnd{mb::RunEndKind::kHandOver, {}, "roster", {}});
+    case mb::TerminalStart::kRefused:
+      mb::StopTerminalConsole();
+      std::fprintf(stderr, "markbook: %s\n", error.c_str());
+      return 1;
   }
   const mb::RunEnd end = mb::RunMarkbook(record_name);
   // Every way out gives the terminal back before anything is printed or another program runs;

@@ -53,6 +53,15 @@ FileStatus BuildNewStudent(std::string_view data_path, std::string_view student_
   return {};
 }
 
+GradeRecord UsualClassDefaults() {
+  GradeRecord record;
+  ResetRecord(record);
+  for (size_t k = 0; k < kUsualCutOffs.size(); ++k) {
+    record.value[field::kFirstCutoff + static_cast<int>(k)] = std::string(kUsualCutOffs[k]);
+  }
+  return record;
+}
+
 FileStatus CreateClassDefaults(std::string_view data_path, const GradeRecord& source) {
   const std::string file_name = RecordFileName(data_path, kClassDefaultsName);
   const FileError error =

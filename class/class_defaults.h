@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "grading/grade_record.h"
@@ -38,6 +39,14 @@ GradeRecord NewStudentContent(const GradeRecord& defaults, std::string_view stud
 // that means nothing.
 FileStatus BuildNewStudent(std::string_view data_path, std::string_view student_name,
                            GradeRecord& record);
+
+// The cut-offs most teachers start from, A to F: 90, 87, 83, 80, 77, 73, 70, 67, 63, 60, 57, 0.
+inline constexpr std::array<std::string_view, 12> kUsualCutOffs = {
+    "90", "87", "83", "80", "77", "73", "70", "67", "63", "60", "57", "0"};
+
+// The start offered for a class's first defaults: nothing but the usual cut-offs, so that a
+// student gets a letter that means something until the teacher sets the rest.
+GradeRecord UsualClassDefaults();
 
 // Creates the class's defaults record file from `source` (a student's record, or an empty one)
 // without its scores, titled kClassDefaultsTitle; never replaces an existing file.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/system/files.h"
+#include "platform/system/path_parts.h"
 
 namespace mb {
 namespace {
@@ -57,24 +58,51 @@ bool IsClassFolder(std::string_view folder) {
   return PathExists(InFolder(folder, kDriveFileName));
 }
 
-FileStatus FindInstalledLibrary(const LibrarySearch& search, std::string& library_path) {
+std::vector<std::string> LibraryPlaces(const LibrarySearch& search) {
+  if (!search.datadir_override.empty()) {
+    return {InFolder(search.datadir_override, kLibraryFileName)};
+  }
+  std::vector<std::string> places;
   // Beside the program first: an install moved or made under another prefix must not copy a
   // stale library from the place the build was configured for.
-  const std::string beside = InFolder(search.executable_dir, "../share/markbook/markbook.slb");
+  if (!search.executable_dir.empty()) {
+    // The programs are in a bin/ folder: the library is in share/markbook/ beside it when
+    // installed, and beside bin/ itself in the build tree.
+    std::string_view bin = search.executable_dir;
+    while (bin.size() > 1 && bin.back() == '/') {
+      bin.remove_suffix(1);
+    }
+    const std::string above = FolderOf(bin);
+    places.push_back(InFolder(InFolder(above, "share/markbook/"), kLibraryFileName));
+    places.push_back(InFolder(above, kLibraryFileName));
+  }
+  if (!search.installed_path.empty()) {
+    places.push_back(search.installed_path);
+  }
+  return places;
+}
+
+FileStatus FindInstalledLibrary(const LibrarySearch& search, std::string& library_path) {
+  const std::vector<std::string> places = LibraryPlaces(search);
+  for (const std::string& place : places) {
+    PathKind kind = PathKind::kOther;
+    if (FindPathKind(place, kind).ok()) {
+      library_path = place;
+      return {};
+    }
+  }
   if (!search.datadir_override.empty()) {
-    library_path = InFolder(search.datadir_override, kLibraryFileName);
-  } else if (search.installed_path.empty() ||
-             (!search.executable_dir.empty() && PathExists(beside))) {
-    library_path = beside;
-  } else {
-    library_path = search.installed_path;
+    return {false, "cannot find the screen library \"" + places.front() + "\" that " +
+                       std::string(kLibraryFolderVariable) + " names"};
   }
-  PathKind kind = PathKind::kOther;
-  const FileError found = FindPathKind(library_path, kind);
-  if (!found.ok()) {
-    return Failure("cannot find the screen library", library_path, found.error_number);
+  std::string looked_in;
+  for (size_t i = 0; i < places.size(); ++i) {
+    looked_in += i == 0 ? "" : i + 1 == places.size() ? " and " : ", ";
+    looked_in += "\"" + places[i] + "\"";
   }
-  return {};
+  return {false, "cannot find the screen library: looked for " + looked_in + "; set " +
+                     std::string(kLibraryFolderVariable) + " to the folder that holds " +
+                     std::string(kLibraryFileName)};
 }
 
 FileStatus MakeClassFolder(std::string_view folder, std::string_view library_path) {

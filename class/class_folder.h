@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/record_file.h"
 
@@ -17,14 +18,23 @@ bool IsClassFolder(std::string_view folder);
 
 // Where the installed screen library is looked for.
 struct LibrarySearch {
-  std::string datadir_override;  // MARKBOOK_DATADIR: a folder holding markbook.slb; empty if unset
-  std::string installed_path;    // the library's path in the installation
-  std::string executable_dir;    // the folder of the running program
+  // From kLibraryFolderVariable: a folder holding markbook.slb; empty if unset.
+  std::string datadir_override;
+  std::string installed_path;  // the library's path in the installation
+  std::string executable_dir;  // the folder of the running program
 };
 
-// The screen library to copy into a new class folder: the override folder's when one is given
-// (and only that), otherwise <executable_dir>/../share/markbook's, otherwise the installed path.
-// Fails when the file chosen does not exist.
+// The environment variable naming a folder that holds the screen library for new class folders.
+inline constexpr std::string_view kLibraryFolderVariable = "MARKBOOK_DATADIR";
+
+// Where the screen library for a new class folder is looked for, in order: only the override
+// folder's when one is given; otherwise <executable_dir>/../share/markbook (an installation),
+// <executable_dir>/.. (the build tree, which puts the programs in bin/ beside the library), then
+// the installed path.
+std::vector<std::string> LibraryPlaces(const LibrarySearch& search);
+
+// The first of LibraryPlaces that exists. Fails with a message naming every place looked in and
+// the variable that names another.
 FileStatus FindInstalledLibrary(const LibrarySearch& search, std::string& library_path);
 
 // Makes `folder` a class folder: creates its records folder, copies the screen library into it

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string>
 
+#include "class/class_defaults.h"
 #include "class/class_listing.h"
 #include "class/class_order.h"
 #include "class/new_student.h"
@@ -32,9 +33,46 @@ ActionResult Cancelled(Roster& roster) {
   return std::nullopt;
 }
 
+// What the offer of class defaults leads to.
+enum class Offer { kAddStudent, kStayInList, kEditDefaults };
+
+// Where a class has no defaults, the first student is the moment to set them: every student
+// added after them starts from their weights and cut-offs. Asked once a run; the teacher may go
+// on without.
+Offer OfferClassDefaults(Roster& roster) {
+  if (roster.defaults_offered || ClassDefaultsExist(roster.data_path)) {
+    return Offer::kAddStudent;
+  }
+  roster.defaults_offered = true;
+  const Answer answer =
+      AskYesNo("No class defaults yet: set weights and cut-offs first? y/n (n: add without)");
+  if (answer == Answer::kCancelled) {
+    roster.message = "No student added.";
+    return Offer::kStayInList;
+  }
+  if (answer == Answer::kNo) {
+    return Offer::kAddStudent;
+  }
+  const FileStatus created = CreateClassDefaults(roster.data_path, UsualClassDefaults());
+  if (!created.ok) {
+    roster.message = created.message;
+    return Offer::kStayInList;
+  }
+  return Offer::kEditDefaults;
+}
+
 }  // namespace
 
 ActionResult AddStudent(Roster& roster) {
+  switch (OfferClassDefaults(roster)) {
+    case Offer::kAddStudent:
+      break;
+    case Offer::kStayInList:
+      return StopRequested() ? StoppedEnd() : ActionResult();
+    case Offer::kEditDefaults:
+      return RosterEnd{
+          RosterEndKind::kEdit, std::string(kClassDefaultsName), {}, roster.view_state};
+  }
   std::string name;
   if (!PromptLine("New student's record name (letters, digits, - and _): ", kMaxRecordNameLength,
                   IsRecordNameCharacter, name)) {

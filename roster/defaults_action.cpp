@@ -9,16 +9,17 @@
 namespace mb {
 namespace {
 
-// Asks whether the new defaults start from the selected student; false when the user cancels.
+// Asks whether the new defaults start from the selected student or from the usual cut-offs;
+// false when the user cancels.
 bool ChooseSource(Roster& roster, GradeRecord& source) {
-  ResetRecord(source);
+  source = UsualClassDefaults();
   const RosterEntry* entry = SelectedEntry(roster);
   if (entry == nullptr || entry->standing == StudentStanding::kUnreadable) {
     return true;
   }
   // Short enough for the status line with the longest record name.
-  const Answer answer =
-      AskYesNo("Class defaults from " + entry->record_name + ", scores left out? y/n (n: empty)");
+  const Answer answer = AskYesNo("Class defaults from " + entry->record_name +
+                                 ", no scores? y/n (n: usual cut-offs)");
   if (answer == Answer::kCancelled) {
     return false;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "class/class_defaults.h"
 #include "class/class_folder.h"
 #include "class/class_import.h"
 #include "class/class_listing.h"
@@ -31,6 +32,18 @@ void SayRefused(const std::string& csv_path, const RefusedRow& row) {
 
 std::string Counted(size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// An import runs unattended, so it cannot stop to ask for the class defaults as N does; the
+// students go in without, and the note says what that means and how to give them some.
+void NoteMissingDefaults(const std::string& data_path, const ImportPlan& plan) {
+  if (plan.students.empty() || ClassDefaultsExist(data_path)) {
+    return;
+  }
+  std::fputs(
+      "roster: this class has no defaults: the students get no weights or cut-offs.\n"
+      "roster: in roster, d sets them (the usual cut-offs offered) and a applies them.\n",
+      stderr);
 }
 
 // Adds the identifiers of the students added to the class's file; the class's own name for the
@@ -87,6 +100,7 @@ int ImportClassList(const std::string& csv_path, const std::string& id_column) {
   if (!plan.problem.empty()) {
     return Unusable(csv_path + ": " + plan.problem);
   }
+  NoteMissingDefaults(data_path, plan);
   // The refusals come out in file order, those of the plan and of the writing alike.
   size_t refused = 0;
   std::vector<const PlannedStudent*> added;

@@ -9,7 +9,7 @@ namespace mb {
 
 ListGeometry ListGeometryFor(int rows, int cols) {
   ListGeometry geometry;
-  geometry.rows = std::max(rows, kScreenRows);
+  geometry.rows = std::max(rows, kRosterLeastRows);
   geometry.cols = std::max(cols, kScreenCols);
   // Frame, heads and rule above the list; bottom frame, key line and status line below it.
   geometry.status_row = geometry.rows;

@@ -2,7 +2,10 @@
 
 namespace mb {
 
-// Where the parts of the roster screen stand on a grid of `rows` x `cols` (at least 25 x 80): the
+// The fewest rows roster lays its screens out on: 80 x 24 is the size many terminals open at.
+inline constexpr int kRosterLeastRows = 24;
+
+// Where the parts of the roster screen stand on a grid of `rows` x `cols` (at least 24 x 80): the
 // frame spans the whole grid, the list takes every row the frame, heads and foot leave, and width
 // beyond 80 columns gives the record column back its full width, then widens the student's name
 // column up to a sensible limit.
@@ -30,7 +33,7 @@ struct ListGeometry {
 // characters, but wider would only part the name from its average.
 inline constexpr int kMaxStudentWidth = 40;
 
-// The layout for a grid of `rows` x `cols`; smaller sizes are taken as 25 x 80.
+// The layout for a grid of `rows` x `cols`; smaller sizes are taken as 24 x 80.
 ListGeometry ListGeometryFor(int rows, int cols);
 
 // The layout for the console's grid as it stands.

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "class/class_folder.h"
 #include "platform/pc/console.h"
 #include "platform/system/command_line.h"
 #include "platform/system/environment.h"
 #include "platform/system/hand_over.h"
 #include "platform/terminal/terminal.h"
+#include "roster/list_geometry.h"
 #include "roster/list_place.h"
 #include "roster/report_commands.h"
 #include "roster/roster_run.h"
@@ -25,7 +27,8 @@ RosterOptions ListOptions(const std::string& select) {
     options.view_state = place.view_state;
     options.marked = place.marked;
   }
-  if (const std::optional<std::string> datadir = ReadEnvironmentVariable("MARKBOOK_DATADIR")) {
+  if (const std::optional<std::string> datadir =
+          ReadEnvironmentVariable(std::string(kLibraryFolderVariable))) {
     options.library.datadir_override = *datadir;
   }
   options.library.installed_path = MARKBOOK_INSTALLED_LIBRARY;
@@ -60,9 +63,15 @@ int EndStatus(const RosterEnd& end) {
 int RunListSession(const std::string& select) {
   const RosterOptions options = ListOptions(select);
   std::string error;
-  if (!StartTerminalConsole("roster", error)) {
-    StopTerminalConsole();
-    return CommandFailure(error);
+  switch (StartTerminalConsole("roster", kRosterLeastRows, error)) {
+    case TerminalStart::kStarted:
+      break;
+    case TerminalStart::kLeft:
+      StopTerminalConsole();
+      return StopRequested() ? StopExitStatus() : 0;
+    case TerminalStart::kRefused:
+      StopTerminalConsole();
+      return CommandFailure(error);
   }
   const RosterEnd end = RunRoster(options);
   // Handing over to markbook leaves this screen showing until markbook draws its own.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "class/class_defaults.h"
 #include "class/students_in_use.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
@@ -87,8 +88,8 @@ const RosterEntry* SelectedEntry(const Roster& roster) {
 }
 
 RosterEnd RunRoster(const RosterOptions& options) {
-  // The list is the one screen of the suite that uses a window larger than 80 x 25.
-  FollowWindowSize();
+  // roster's screens take the window as it is, from 80 x 24 up; MARKBOOK's stay 80 x 25.
+  FollowWindowSize(kRosterLeastRows);
   if (ActionResult end = EnsureClassFolder(options)) {
     return *end;
   }
@@ -106,6 +107,10 @@ RosterEnd RunRoster(const RosterOptions& options) {
   SelectRecord(roster, options.select);
   roster.view.marked = options.marked;
   ForgetUnlistedMarks(roster);
+  if (IsClassDefaultsName(options.select) && ClassDefaultsExist(roster.data_path)) {
+    // Back from editing them: what they are for, since the list does not show them.
+    roster.message = "Class defaults: N gives them to new students, A to those already listed.";
+  }
   for (;;) {
     DrawRoster(roster.listing, roster.view, StatusFor(roster));
     roster.message.clear();

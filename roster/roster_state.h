@@ -19,7 +19,8 @@ struct Roster {
   // How the list is viewed beyond the selection (such as the order in force), as a string that
   // survives a run of markbook; the keys that change the view keep it up to date.
   std::string view_state;
-  std::string last_find;  // the text of the last find kept with Enter, for F3
+  std::string last_find;          // the text of the last find kept with Enter, for F3
+  bool defaults_offered = false;  // `n` has offered to set the class defaults first
 };
 
 // The result of one key's action: nothing to stay in the list, or how the run ends.

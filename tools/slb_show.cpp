@@ -30,9 +30,16 @@ int RunShow(const std::string& library_path, int number, std::ostream& err) {
         << " screens, no screen " << number << "\n";
     return 1;
   }
-  if (!StartTerminalConsole("slbtool", error)) {
-    err << "slbtool: " << error << "\n";
-    return 1;
+  switch (StartTerminalConsole("slbtool", kScreenRows, error)) {
+    case TerminalStart::kStarted:
+      break;
+    case TerminalStart::kLeft:
+      StopTerminalConsole();
+      return StopRequested() ? StopExitStatus() : 0;
+    case TerminalStart::kRefused:
+      StopTerminalConsole();
+      err << "slbtool: " << error << "\n";
+      return 1;
   }
   int16_t status = 0;
   std::string name = library_path;

@@ -15,6 +15,7 @@ struct ConsoleGlobals {
   ConsoleBackend backend;
   SpeakerState speaker;
   bool follow_window = false;
+  int least_rows = kScreenRows;  // the grid never has fewer rows while it follows the window
 };
 
 void ResetState(ConsoleState& state);
@@ -62,8 +63,8 @@ bool InsideScreen(const ConsoleState& state, int row, int col) {
   return row >= 1 && row <= state.rows && col >= 1 && col <= state.cols;
 }
 
-// Gives the grid the window's size (never below 80 x 25), keeping the cells that still fit, so
-// that a wait deep inside the program shows its screen until the program draws it again.
+// Gives the grid the window's size (never below 80 x the least rows), keeping the cells that still
+// fit, so that a wait deep inside the program shows its screen until the program draws it again.
 void FitGridToWindow(ConsoleGlobals& globals) {
   if (globals.backend.window_size == nullptr) {
     return;
@@ -73,7 +74,7 @@ void FitGridToWindow(ConsoleGlobals& globals) {
   globals.backend.window_size(globals.backend.context, rows, cols);
   ConsoleState& state = globals.state;
   const ConsoleState old = state;
-  BlankGrid(state, std::max(rows, kScreenRows), std::max(cols, kScreenCols));
+  BlankGrid(state, std::max(rows, globals.least_rows), std::max(cols, kScreenCols));
   const int kept_rows = std::min(old.rows, state.rows);
   const size_t kept_bytes = static_cast<size_t>(std::min(old.cols, state.cols)) * 2;
   for (int row = 1; row <= kept_rows; ++row) {
@@ -105,12 +106,14 @@ void InstallConsole(const ConsoleBackend& backend) {
   ResetSpeaker(globals.speaker);
   globals.backend = backend;
   globals.follow_window = false;
+  globals.least_rows = kScreenRows;
   g_stop_exit_status.store(kNoStop);
 }
 
-void FollowWindowSize() {
+void FollowWindowSize(int least_rows) {
   ConsoleGlobals& globals = Globals();
   globals.follow_window = true;
+  globals.least_rows = least_rows;
   FitGridToWindow(globals);
 }
 

@@ -71,11 +71,11 @@ const ConsoleState& Console();
 void SetEquipmentByte(uint8_t value);
 uint8_t ReadEquipmentByte();
 
-// From now on the grid has the window's size, but never less than 80 x 25; after the window
-// changes size, the next key wait or poll resizes the grid (keeping the cells that still fit)
-// and gives kResizeKey.
+// From now on the grid has the window's size, but never less than 80 x `least_rows`; after the
+// window changes size, the next key wait or poll resizes the grid (keeping the cells that still
+// fit) and gives kResizeKey.
 // Without it the grid stays 80 x 25 and a resize is never seen as a key.
-void FollowWindowSize();
+void FollowWindowSize(int least_rows = kScreenRows);
 // The grid's size in rows and columns.
 int ConsoleRows();
 int ConsoleCols();

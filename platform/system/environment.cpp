@@ -32,9 +32,11 @@ std::optional<std::string> ReadEnvironmentVariable(const std::string& name) {
   return std::string(value);
 }
 
-std::string UseLocaleCharacterType() {
-  std::setlocale(LC_CTYPE, "");
-  return nl_langinfo(CODESET);
+std::optional<std::string> UseCharacterType(const std::string& locale_name) {
+  if (std::setlocale(LC_CTYPE, locale_name.c_str()) == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(nl_langinfo(CODESET));
 }
 
 void UseLocaleCollation() {

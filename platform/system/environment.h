@@ -16,9 +16,10 @@ std::optional<std::string> TakeEnvironmentVariable(const std::string& name);
 // The value of an environment variable, left in place; none when it is not set.
 std::optional<std::string> ReadEnvironmentVariable(const std::string& name);
 
-// Takes the character type (LC_CTYPE) of the user's locale from the environment; returns the
-// name of its character set ("UTF-8", "ANSI_X3.4-1968", ...).
-std::string UseLocaleCharacterType();
+// Takes the character type (LC_CTYPE) of the locale `locale_name`, "" for the user's from the
+// environment; returns the name of its character set ("UTF-8", "ANSI_X3.4-1968", ...), or none
+// when that locale is not installed (the character type in use then stays).
+std::optional<std::string> UseCharacterType(const std::string& locale_name);
 
 // Takes the collation (LC_COLLATE) of the user's locale from the environment.
 void UseLocaleCollation();

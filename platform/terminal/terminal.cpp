@@ -18,6 +18,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/environment.h"
 #include "platform/system/signals.h"
+#include "platform/terminal/character_set.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_conventions.h"
 #include "platform/terminal/terminal_screen.h"
@@ -33,24 +34,13 @@ struct Terminal {
   int64_t last_byte_ms = 0;            // on the monotonic clock
   int escape_wait_ms = kEscapeWaitMs;  // ESCDELAY, read at start
   bool resize_untold = false;          // the window changed size since the last key
+  bool keys_at_notice = false;         // keys typed at the too-small notice are taken (at start)
   // What gives the shell its screen back after a hand-over kept the last one showing.
   std::string kept_screen_restore;
   int kept_screen_fd = -1;
 };
 
 Terminal g_terminal;
-
-// The variable that decides the character set, as the C library looks for it.
-std::string LocaleAdvice() {
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const std::optional<std::string> value = ReadEnvironmentVariable(variable);
-    if (value.has_value() && !value->empty()) {
-      return std::string("the locale is not UTF-8 (") + variable + "=" + *value + "): set " +
-             variable + "=C.UTF-8 or another UTF-8 locale";
-    }
-  }
-  return "the locale is not UTF-8: set LANG=C.UTF-8 or another UTF-8 locale";
-}
 
 struct WindowSize {
   int rows = 0;
@@ -63,11 +53,6 @@ WindowSize ReadWindowSize(int fd) {
     return WindowSize{};
   }
   return WindowSize{size.ws_row, size.ws_col};
-}
-
-std::string TooSmallMessage(int rows, int cols) {
-  return "the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
-         "; it must be at least 80 x 25";
 }
 
 int MsSince(int64_t then_ms) {
@@ -123,7 +108,7 @@ bool TakeDecodedKey(KeyString& key) {
   const bool timed_out =
       KeyDecoderWaiting(decoder) && MsSince(g_terminal.last_byte_ms) >= g_terminal.escape_wait_ms;
   while (TakeKey(decoder, timed_out, key)) {
-    if (!TerminalTooSmall(*g_terminal.screen)) {
+    if (!TerminalTooSmall(*g_terminal.screen) || g_terminal.keys_at_notice) {
       return true;
     }
     // Keys typed at the notice would act on a screen the user cannot see.
@@ -195,30 +180,68 @@ void WindowSizeBackend(void* /*context*/, int& rows, int& cols) {
   cols = g_terminal.screen != nullptr ? TerminalCols(*g_terminal.screen) : kScreenCols;
 }
 
+// Before the screen starts, so that it is still there to read once the program has ended; each
+// line names the program, as its other messages do.
+void SayBeforeTheScreen(std::string_view program_name, std::string_view text) {
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(program_name.size()), program_name.data(),
+                 static_cast<int>(end - start), text.data() + start);
+    start = end + 1;
+  }
+}
+
+// Before the program draws anything: waits while the notice shows, for the terminal to grow.
+// Only q and Esc are taken, so that no key typed at the notice reaches the program.
+TerminalStart WaitForRoom() {
+  TerminalScreen& screen = *g_terminal.screen;
+  if (!TerminalTooSmall(screen)) {
+    return TerminalStart::kStarted;
+  }
+  OfferQuitAtNotice(screen, true);
+  ResizeTerminalScreen(screen, TerminalRows(screen), TerminalCols(screen), Console());
+  g_terminal.keys_at_notice = true;
+  TerminalStart outcome = TerminalStart::kStarted;
+  KeyString key;
+  while (TerminalTooSmall(screen)) {
+    if (!NextKeyBackend(nullptr, true, key)) {
+      outcome = TerminalStart::kLeft;  // a stop: the caller ends with its status
+      break;
+    }
+    if (key == "q" || key == "Q" || key == CharKey(kEscCode)) {
+      outcome = TerminalStart::kLeft;
+      break;
+    }
+  }
+  g_terminal.keys_at_notice = false;
+  g_terminal.resize_untold = false;  // nothing was drawn yet, so nothing needs drawing again
+  OfferQuitAtNotice(screen, false);
+  return outcome;
+}
+
 }  // namespace
 
-bool StartTerminalConsole(std::string_view program_name, std::string& error_message) {
+TerminalStart StartTerminalConsole(std::string_view program_name, int least_rows,
+                                   std::string& error_message) {
   if (g_terminal.screen != nullptr) {
-    return true;
+    return TerminalStart::kStarted;
   }
-  // Without UTF-8 the PC glyphs cannot be shown and typed characters not decoded. Only the
-  // character type is taken from the environment: system messages stay in the C locale's words.
-  if (UseLocaleCharacterType() != "UTF-8") {
-    error_message = LocaleAdvice();
-    return false;
+  // Without UTF-8 the PC glyphs cannot be shown and typed characters not decoded.
+  CharacterSetChoice characters;
+  if (!TakeUtf8CharacterSet(characters)) {
+    error_message = characters.refusal;
+    return TerminalStart::kRefused;
   }
   if (isatty(STDIN_FILENO) == 0) {
     error_message = "standard input is not a terminal";
-    return false;
+    return TerminalStart::kRefused;
   }
-  const WindowSize size = ReadWindowSize(STDIN_FILENO);
-  if (size.rows > 0 && size.cols > 0 && (size.rows < kScreenRows || size.cols < kScreenCols)) {
-    error_message = TooSmallMessage(size.rows, size.cols);
-    return false;
+  if (!characters.note.empty()) {
+    SayBeforeTheScreen(program_name, characters.note);
   }
   if (!OpenWakePipe()) {
     error_message = std::string("cannot set up the key wait: ") + std::strerror(errno);
-    return false;
+    return TerminalStart::kRefused;
   }
   // The screen goes where the keys come from, even when standard output is redirected.
   g_terminal.out = stdout;
@@ -229,22 +252,18 @@ bool StartTerminalConsole(std::string_view program_name, std::string& error_mess
     if (g_terminal.out == nullptr) {
       error_message = std::string("cannot write to the terminal: ") + std::strerror(errno);
       CloseWakePipe();
-      return false;
+      return TerminalStart::kRefused;
     }
     g_terminal.own_out = true;
   }
   g_terminal.screen = OpenTerminalScreen(g_terminal.out, stdin, nullptr, error_message);
   if (g_terminal.screen == nullptr) {
     StopTerminalConsole();
-    return false;
+    return TerminalStart::kRefused;
   }
-  NameTerminalProgram(*g_terminal.screen, program_name);
-  if (TerminalTooSmall(*g_terminal.screen)) {
-    error_message =
-        TooSmallMessage(TerminalRows(*g_terminal.screen), TerminalCols(*g_terminal.screen));
-    StopTerminalConsole();
-    return false;
-  }
+  NameTerminalProgram(*g_terminal.screen, program_name, least_rows);
+  const WindowSize size = ReadWindowSize(STDIN_FILENO);
+  TakeTerminalSize(*g_terminal.screen, size.rows, size.cols);
   ClearKeyDecoder(g_terminal.decoder);
   ClearSignalEvents();
   g_terminal.resize_untold = false;
@@ -258,7 +277,7 @@ bool StartTerminalConsole(std::string_view program_name, std::string& error_mess
   InstallConsole(backend);
   // Only now: a stop request needs the console installed.
   InstallSignalHandlers(RequestStop);
-  return true;
+  return WaitForRoom();
 }
 
 namespace {

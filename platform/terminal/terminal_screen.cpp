@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/pc/cp437.h"
 #include "platform/system/clock.h"
@@ -107,14 +108,22 @@ void ShowCursorState(TerminalScreen& screen, bool visible) {
   screen.shape_shown = CursorShape::kUnknown;
 }
 
+bool TooSmallFor(const TerminalScreen& screen) {
+  return screen.rows < screen.least_rows || screen.cols < kScreenCols;
+}
+
 void ShowNotice(TerminalScreen& screen) {
   ClearAll(screen);
   ShowCursorState(screen, false);
   char size_line[96];
   std::snprintf(size_line, sizeof size_line, "This terminal is %d x %d.", screen.cols, screen.rows);
   const std::string notice[] = {
-      size_line, screen.program_name + " needs at least 80 x 25:", "please make it larger."};
-  for (int i = 0; i < 3 && i < screen.rows; ++i) {
+      size_line,
+      screen.program_name + " needs at least 80 x " + std::to_string(screen.least_rows) + ":",
+      "please make it larger.",
+      screen.notice_offers_quit ? "Q or Esc quits." : "",
+  };
+  for (int i = 0; i < 4 && i < screen.rows; ++i) {
     Put(screen, tiparm(screen.caps.cup, i, 0));
     screen.out.append(notice[i], 0, static_cast<size_t>(std::max(screen.cols, 0)));
   }
@@ -213,7 +222,7 @@ TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
   screen->bell_style = conventions.bell_style;
   screen->rows = std::max(NumberCap("lines"), 0);
   screen->cols = std::max(NumberCap("cols"), 0);
-  screen->too_small = screen->rows < kScreenRows || screen->cols < kScreenCols;
+  screen->too_small = TooSmallFor(*screen);
   PrepareColourSequences(*screen);
   PreparePens(*screen);
   screen->ansi_cup = std::strcmp(screen->caps.cup, "\x1b[%i%p1%d;%p2%dH") == 0;
@@ -237,8 +246,22 @@ void CloseTerminalScreen(TerminalScreen* screen, ScreenOnClose on_close,
   delete screen;
 }
 
-void NameTerminalProgram(TerminalScreen& screen, std::string_view program_name) {
+void NameTerminalProgram(TerminalScreen& screen, std::string_view program_name, int least_rows) {
   screen.program_name = std::string(program_name);
+  screen.least_rows = least_rows;
+  screen.too_small = TooSmallFor(screen);
+}
+
+void TakeTerminalSize(TerminalScreen& screen, int rows, int cols) {
+  if (rows > 0 && cols > 0) {
+    screen.rows = rows;
+    screen.cols = cols;
+    screen.too_small = TooSmallFor(screen);
+  }
+}
+
+void OfferQuitAtNotice(TerminalScreen& screen, bool offer) {
+  screen.notice_offers_quit = offer;
 }
 
 int TerminalRows(const TerminalScreen& screen) {
@@ -313,7 +336,7 @@ void ResizeTerminalScreen(TerminalScreen& screen, int rows, int cols, const Cons
     screen.rows = rows;
     screen.cols = cols;
   }
-  screen.too_small = screen.rows < kScreenRows || screen.cols < kScreenCols;
+  screen.too_small = TooSmallFor(screen);
   InvalidateTerminalScreen(screen);
   if (screen.too_small) {
     ShowNotice(screen);

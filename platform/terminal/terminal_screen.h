@@ -17,8 +17,16 @@ struct TerminalScreen;
 TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
                                    std::string& error_message);
 
-// The program's name as the too-small notice gives it ("roster needs at least 80 x 25").
-void NameTerminalProgram(TerminalScreen& screen, std::string_view program_name);
+// The program's name as the too-small notice gives it ("roster needs at least 80 x 24"), and the
+// rows it needs (80 columns always).
+void NameTerminalProgram(TerminalScreen& screen, std::string_view program_name, int least_rows);
+
+// The terminal's size as the kernel gives it (terminfo may hold only its type's usual size);
+// nothing is drawn. Sizes of 0 are ignored.
+void TakeTerminalSize(TerminalScreen& screen, int rows, int cols);
+
+// Whether the notice names the keys that quit (true while the program waits to start).
+void OfferQuitAtNotice(TerminalScreen& screen, bool offer);
 
 // What closing does with the screen the program drew.
 enum class ScreenOnClose {
@@ -41,11 +49,11 @@ int TerminalCols(const TerminalScreen& screen);
 // notice shows.
 void PresentGrid(TerminalScreen& screen, const ConsoleState& state);
 
-// The terminal now has this size: shows the too-small notice below 80 x 25, otherwise draws
-// `state` whole.
+// The terminal now has this size: shows the too-small notice below the program's least size,
+// otherwise draws `state` whole.
 void ResizeTerminalScreen(TerminalScreen& screen, int rows, int cols, const ConsoleState& state);
 
-// True while the terminal is smaller than 80 x 25 and shows the notice.
+// True while the terminal is smaller than the program needs and shows the notice.
 bool TerminalTooSmall(const TerminalScreen& screen);
 
 // Gives the terminal to the shell for a suspension (default cursor, cooked mode, main screen).

@@ -37,6 +37,8 @@ struct TerminalScreen {
   int rows = 0;
   int cols = 0;
   bool too_small = false;
+  int least_rows = kScreenRows;           // below this many rows (or 80 columns) it is too small
+  bool notice_offers_quit = false;        // the notice names the keys that quit (at the start)
   std::string program_name = "MARKBOOK";  // as the too-small notice names it
   std::string out;                        // what goes to the terminal in one write
   // setaf and setab for every colour number, worked out once: they are sent for most cells.

@@ -8,6 +8,8 @@
 #include "class/class_listing.h"
 #include "class/new_student.h"
 #include "class/record_name.h"
+#include "grading/field_numbers.h"
+#include "grading/letter_rules.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -98,6 +100,25 @@ TEST_F(ClassDefaultsTest, OfferedFromTheSelectedStudentOrEmpty) {
   GradeRecord empty;
   empty.value[1] = std::string(kClassDefaultsTitle);
   EXPECT_EQ(FormatRecordFile(defaults), FormatRecordFile(empty));
+}
+
+// The usual cut-offs grade each band as the letter rules read them, so a student made from them
+// shows a letter that means something.
+TEST(UsualClassDefaultsTest, HoldOnlyTheCutOffsAndGradeEveryBand) {
+  const GradeRecord usual = UsualClassDefaults();
+  for (int f = 1; f < field::kFirstCutoff; ++f) {
+    EXPECT_EQ(usual.value[static_cast<size_t>(f)], "") << "field " << f;
+  }
+  struct Case {
+    int16_t average;
+    const char* letter;
+  };
+  const Case cases[] = {{100, "A "}, {90, "A "}, {89, "A-"}, {87, "A-"}, {83, "B+"},
+                        {80, "B "},  {79, "B-"}, {73, "C+"}, {72, "C "}, {67, "C-"},
+                        {63, "D+"},  {60, "D "}, {57, "D-"}, {56, "F "}, {0, "F "}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(LetterGrade(c.average, usual), c.letter) << "average " << c.average;
+  }
 }
 
 }  // namespace

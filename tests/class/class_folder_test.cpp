@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/roster_fixture.h"
 
@@ -70,6 +71,8 @@ TEST_F(ClassFolderTest, FindsTheInstalledLibraryInOrder) {
   Installed("override");
   Installed("prefix/share/markbook");
   fs::create_directories("prefix/bin");
+  Installed("build");  // the build tree: bin/ beside the library
+  fs::create_directories("build/bin");
   Installed("system");
   struct Case {
     const char* what;
@@ -85,13 +88,16 @@ TEST_F(ClassFolderTest, FindsTheInstalledLibraryInOrder) {
        ""},
       {"beside the executable before the installed path",
        {"", "system/markbook.slb", "prefix/bin"},
-       "prefix/bin/../share/markbook/markbook.slb"},
+       "prefix/share/markbook/markbook.slb"},
+      {"the build tree before the installed path",
+       {"", "system/markbook.slb", "build/bin"},
+       "build/markbook.slb"},
       {"the installed path when none is beside the executable",
        {"", "system/markbook.slb", "missing/bin"},
        "system/markbook.slb"},
       {"beside the executable",
        {"", "missing/markbook.slb", "prefix/bin"},
-       "prefix/bin/../share/markbook/markbook.slb"},
+       "prefix/share/markbook/markbook.slb"},
       {"nowhere", {"", "missing/markbook.slb", "missing/bin"}, ""},
   };
   for (const Case& c : cases) {
@@ -100,6 +106,34 @@ TEST_F(ClassFolderTest, FindsTheInstalledLibraryInOrder) {
     EXPECT_EQ(found.ok, !c.want.empty()) << c.what << ": " << found.message;
     if (!c.want.empty()) {
       EXPECT_EQ(path, c.want) << c.what;
+    }
+  }
+}
+
+// A teacher who meets the message must learn where the library was looked for and what to set.
+TEST_F(ClassFolderTest, AMissingLibraryNamesThePlacesAndTheSetting) {
+  struct Case {
+    const char* what;
+    LibrarySearch search;
+    std::vector<std::string> named;
+  };
+  const Case cases[] = {
+      {"every place",
+       {"", "/usr/local/share/markbook/markbook.slb", "/opt/mb/bin"},
+       {"\"/opt/mb/share/markbook/markbook.slb\", \"/opt/mb/markbook.slb\" and "
+        "\"/usr/local/share/markbook/markbook.slb\"",
+        "set MARKBOOK_DATADIR to the folder that holds markbook.slb"}},
+      {"the override's folder",
+       {"nowhere", "system/markbook.slb", "prefix/bin"},
+       {"\"nowhere/markbook.slb\" that MARKBOOK_DATADIR names"}},
+  };
+  for (const Case& c : cases) {
+    std::string path;
+    const FileStatus found = FindInstalledLibrary(c.search, path);
+    ASSERT_FALSE(found.ok) << c.what;
+    EXPECT_EQ(found.message.rfind("cannot find the screen library", 0), 0u) << found.message;
+    for (const std::string& words : c.named) {
+      EXPECT_NE(found.message.find(words), std::string::npos) << c.what << ": " << found.message;
     }
   }
 }

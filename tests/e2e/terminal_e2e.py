@@ -451,12 +451,34 @@ def test_no_color(tmux, root, folder, bin_dir, markbook):
 
 
 def test_too_small_at_start(tmux, root, folder, bin_dir, markbook):
-    tmux.resize(70, 20)
+    """Started in a terminal too small, markbook shows the notice and waits; the keys typed there
+    never reach the form; grown, it starts; q or Esc at the notice goes back to roster."""
+    tmux.resize(80, 24)
     fresh_run(tmux, root, folder, bin_dir, markbook)
-    rc = wait_for(lambda: read_file(os.path.join(root, "rc")), "the run refuses to start")
-    check(rc is not None and rc.strip() == "1", "a 70 x 20 terminal gives status 1 (got %r)" % rc)
-    err = read_file(os.path.join(root, "err")) or ""
-    check(err.count("\n") == 1 and "80 x 25" in err, "one line names the size needed: %r" % err)
+    check(wait_for(lambda: "markbook needs at least 80 x 25" in tmux.capture(), "the notice"),
+          "a start at 80 x 24 shows the notice naming 80 x 25")
+    check("Q or Esc quits" in tmux.capture(), "the start notice names the keys that quit")
+    check(read_file(os.path.join(root, "rc")) is None, "markbook waits at the notice")
+    tmux.keys("x", "Enter")  # typed at the notice: must not reach the program
+    time.sleep(0.3)
+    tmux.resize(80, 25)
+    check(wait_for(lambda: "Press any key to begin" in tmux.capture(), "the opening screen"),
+          "grown to 80 x 25, markbook starts on its opening screen")
+    opening = stable_capture(tmux)
+    time.sleep(0.3)
+    check(tmux.capture() == opening, "the keys typed at the notice were discarded")
+    end_run(tmux, root)
+    for key in ("q", "Escape"):
+        tmux.resize(70, 20)
+        fresh_run(tmux, root, folder, bin_dir, markbook)
+        check(wait_for(lambda: "80 x 25" in tmux.capture(), "the notice at 70 x 20"),
+              "a start at 70 x 20 shows the notice")
+        tmux.keys(key)
+        log = wait_for(lambda: read_file(os.path.join(root, "roster.log")), "roster is started")
+        check(log is not None and log.startswith("args:0:") and terminal_restored(log),
+              "%s at the notice starts roster on a terminal in cooked mode" % key)
+        check(read_file(os.path.join(root, "err")) == "", "nothing on stderr after %s" % key)
+        # The stand-in sleeps on; the next run's respawn ends it (Ctrl-C would end the pane).
     tmux.resize(80, 25)
 
 
@@ -511,10 +533,10 @@ def run_refusal_tests(opts):
     check(result.returncode == 2 and "Try 'markbook --help'" in result.stderr and not result.stdout,
           "two arguments are refused on stderr with status 2")
 
+    # Not a refusal of its own: the screen takes C.UTF-8 (said once the terminal is known).
     result = run_plain(opts.markbook, ["ann"], {"LANG": "C"})
-    check(result.returncode == 1, "a locale that is not UTF-8: status 1 (got %d)" % result.returncode)
-    check(result.stderr.count("\n") == 1 and "LANG=C.UTF-8" in result.stderr,
-          "a locale that is not UTF-8: one line naming LANG=C.UTF-8 (%r)" % result.stderr)
+    check(result.returncode == 1 and result.stderr == "markbook: standard input is not a terminal\n",
+          "LANG=C is no refusal of its own: only the missing terminal is named (%r)" % result.stderr)
 
 
 def main():

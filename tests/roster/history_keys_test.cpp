@@ -145,7 +145,10 @@ TEST_F(HistoryKeysTest, QuestionsFitTheStatusLineWithTheLongestNames) {
       {"rename, with the new name typed", Join({{CharKey('r')}, Typed(typed)}),
        record + " to (letters, digits, - _): " + typed},
       {"remove", {CharKey('x')}, "? U can recover it. (y/n)"},
-      {"defaults", {CharKey('d')}, record + ", scores left out? y/n (n: empty)"},
+      {"defaults", {CharKey('d')}, record + ", no scores? y/n (n: usual cut-offs)"},
+      {"the offer of defaults at the first student",
+       {CharKey('n')},
+       "No class defaults yet: set weights and cut-offs first? y/n (n: add without)"},
   };
   for (const Case& c : cases) {
     Run(c.keys);  // the keys run out with the question on screen

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "class/class_defaults.h"
 #include "records/record_file.h"
 #include "records/record_history.h"
 #include "support/roster_fixture.h"
@@ -20,6 +21,8 @@ class ImportOptionTest : public test::InClassFolder {
     InClassFolder::SetUp();
     WriteFile("drive.bas", "\"records/\"\r\n");
     WriteRecord("records/", "lee_ann", Named("Lee, Ann"));
+    // A class with defaults: without, every import also prints the note on them.
+    ASSERT_TRUE(CreateClassDefaults("records/", UsualClassDefaults()).ok);
   }
 
   // Runs the import of `csv`; what it printed goes to `out` and `err`.
@@ -86,6 +89,25 @@ TEST_F(ImportOptionTest, ARecordThatCannotBeCreatedIsARefusedRow) {
   EXPECT_EQ(out, "added 1 student, 1 row refused\n");
   EXPECT_EQ(err.rfind("roster: class.csv:2: ", 0), 0u) << err;
   EXPECT_TRUE(fs::exists("records/eva.scr"));
+}
+
+TEST_F(ImportOptionTest, WithoutClassDefaultsANoteSaysTheStudentsHaveNoCutOffs) {
+  fs::remove("records/class.defaults.scr");
+  std::string out;
+  std::string err;
+  EXPECT_EQ(Import("student\n\"Cruz, Eva\"\n", out, err), 0);
+  EXPECT_EQ(out, "added 1 student\n");
+  EXPECT_EQ(err,
+            "roster: this class has no defaults: the students get no weights or cut-offs.\n"
+            "roster: in roster, d sets them (the usual cut-offs offered) and a applies them.\n");
+  for (size_t start = 0, end = 0; (end = err.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 80u) << "each line fits an 80-column terminal";
+  }
+  EXPECT_FALSE(ClassDefaultsExist("records/")) << "an import makes no defaults of its own";
+  // Nothing to add, nothing to note.
+  Import("student\n\"Cruz, Eva\"\n", out, err);
+  EXPECT_EQ(err.find("no defaults"), std::string::npos) << err;
 }
 
 TEST_F(ImportOptionTest, ARemovedStudentsRecordNameIsARefusedRow) {

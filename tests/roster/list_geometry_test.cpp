@@ -18,8 +18,9 @@ TEST(ListGeometryTest, TheListTakesEveryRowAndTheNameColumnTheWidth) {
     int grade_width;
   };
   const Case cases[] = {
-      {"the least size", 25, 80, 19, 25, 16, 25, 62, 17},
-      {"below the least is taken as it", 20, 60, 19, 25, 16, 25, 62, 17},
+      {"the least size, where many terminals open", 24, 80, 18, 24, 16, 25, 62, 17},
+      {"MARKBOOK's size", 25, 80, 19, 25, 16, 25, 62, 17},
+      {"below the least is taken as it", 20, 60, 18, 24, 16, 25, 62, 17},
       {"taller", 50, 80, 44, 50, 16, 25, 62, 17},
       {"a little wider: to the record name first", 25, 82, 19, 25, 18, 25, 64, 17},
       {"wider: the record name whole, the rest to the name", 25, 90, 19, 25, 20, 31, 72, 17},

@@ -224,6 +224,7 @@ TEST_F(MarkedStudentsTest, ReportCardsFromTheListForAllOrTheMarked) {
 TEST_F(MarkedStudentsTest, ANewStudentCannotTakeARemovedStudentsName) {
   RecordVersion moved;
   ASSERT_TRUE(MoveRecordIntoHistory("records/", "ann", moved).ok);
+  WriteRecord("records/", kClassDefaultsName, ClassDefaults());  // so N asks for no defaults
   Run(Join({{CharKey('n')}, Typed("ann"), {kEnter}}));
   EXPECT_TRUE(StatusHas("\"ann\" was removed: U recovers it; no student added.")) << Status();
   EXPECT_FALSE(fs::exists("records/ann.scr"));

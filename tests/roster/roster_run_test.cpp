@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "class/class_defaults.h"
 #include "class/new_student.h"
 #include "platform/pc/console.h"
 #include "platform/pc/headless.h"
@@ -149,6 +150,7 @@ TEST_F(RosterRunTest, StartsOnTheStudentItWasGivenAndScrolls) {
 
 TEST_F(RosterRunTest, AddsAStudentAndSelectsIt) {
   WriteRecord("records/", "ann", Named("Lee, Ann"));
+  ASSERT_TRUE(CreateClassDefaults("records/", UsualClassDefaults()).ok);
   const RosterEnd end =
       Run(Join({{CharKey('n')}, Typed("cy-1"), {kEnter}, Typed("Abel, Cy"), {kEnter, kEnter}}));
   EXPECT_EQ(end.kind, RosterEndKind::kEdit);
@@ -161,6 +163,7 @@ TEST_F(RosterRunTest, AddsAStudentAndSelectsIt) {
 TEST_F(RosterRunTest, NewStudentPromptRefusesWhatItMust) {
   const std::string marks = FormatRecordFile(Named("Lee, Ann"));
   WriteFile("records/ann.scr", marks);
+  ASSERT_TRUE(CreateClassDefaults("records/", UsualClassDefaults()).ok);
   struct Case {
     const char* what;
     std::vector<KeyString> keys;
@@ -185,6 +188,48 @@ TEST_F(RosterRunTest, NewStudentPromptRefusesWhatItMust) {
   // Characters a record name cannot hold are not taken at all.
   Run(Join({{CharKey('n')}, Typed("a b/c.d"), {kEnter, kEnter, CharKey('q')}}));
   EXPECT_TRUE(RecordFileExists("records/", "abcd"));
+}
+
+// A class without defaults: the first N offers to set them, once a run, and the teacher may go on.
+TEST_F(RosterRunTest, TheFirstNewStudentOffersTheClassDefaultsFirst) {
+  const std::string offer = "No class defaults yet: set weights and cut-offs first?";
+  Run({CharKey('n')});  // the keys run out with the question on screen
+  EXPECT_NE(RowText(StatusRow()).find(offer), std::string::npos) << RowText(StatusRow());
+
+  // y: the defaults start from the usual cut-offs and open in markbook, the list's view kept.
+  const RosterEnd edit = Run({CharKey('O'), CharKey('n'), CharKey('y')});
+  EXPECT_EQ(edit.kind, RosterEndKind::kEdit);
+  EXPECT_EQ(edit.record_name, "class.defaults");
+  EXPECT_FALSE(edit.view_state.empty()) << "the order turned around comes back";
+  GradeRecord defaults;
+  ASSERT_TRUE(LoadClassDefaults("records/", defaults).ok);
+  EXPECT_EQ(FormatRecordFile(defaults),
+            FormatRecordFile(WithoutScores(UsualClassDefaults(), kClassDefaultsTitle)));
+
+  // Back from markbook, the status line says what the defaults are for; no offer now.
+  Run(Join({{CharKey('n')}}), "class.defaults");
+  EXPECT_NE(RowText(StatusRow()).find("New student's record name"), std::string::npos)
+      << RowText(StatusRow());
+  Run({}, "class.defaults");
+  EXPECT_NE(RowText(StatusRow()).find("N gives them to new students, A to those already listed"),
+            std::string::npos)
+      << RowText(StatusRow());
+  fs::remove("records/class.defaults.scr");
+
+  // n: the student is added without, and the offer is not made again in the run.
+  const RosterEnd added =
+      Run(Join({{CharKey('n'), CharKey('n')}, Typed("cy"), {kEnter, kEnter}, {CharKey('n')}}));
+  EXPECT_EQ(added.kind, RosterEndKind::kStopped);
+  EXPECT_TRUE(RecordFileExists("records/", "cy"));
+  EXPECT_FALSE(ClassDefaultsExist("records/"));
+  EXPECT_NE(RowText(StatusRow()).find("New student's record name"), std::string::npos)
+      << RowText(StatusRow());
+
+  // Esc at the offer adds nothing and makes nothing.
+  Run({CharKey('n'), kEsc});
+  EXPECT_NE(RowText(StatusRow()).find("No student added."), std::string::npos)
+      << RowText(StatusRow());
+  EXPECT_FALSE(ClassDefaultsExist("records/"));
 }
 
 TEST_F(RosterRunTest, AnUnreadableRecordIsShownAndNotEdited) {

@@ -319,7 +319,7 @@ def full_window(s):
     s.keys("End")
     s.wait_for(lambda: s.rows()[LIST_ROW + 18 - 1][2:5] == "s29", "s29 at the foot")
     s.resize(60, 20)
-    s.wait_text("roster needs at least 80 x 25", "the notice naming roster")
+    s.wait_text("roster needs at least 80 x 24", "the notice naming roster")
     s.resize(120, 40)
     s.wait_for(lambda: s.rows(40, 120)[LIST_ROW + 29 - 1][2:5] == "s29", "all thirty at 120 x 40")
     check(s.rows(40, 120)[LIST_ROW - 1][2:5] == "s00", "from the first")
@@ -678,6 +678,8 @@ def size_limit(s):
     s.keys("q")
     s.wait_text(ROSTER)            # roster runs under the same limit
     s.keys("n")
+    s.wait_text("No class defaults yet")
+    s.keys("n")                    # added without them
     s.wait_text("record name")
     s.type("cid")
     s.keys("Enter")
@@ -829,7 +831,7 @@ def class_defaults(s):
     s.start("roster")
     s.wait_text(ROSTER)
     s.keys("d")
-    s.wait_text("Class defaults from ann, scores left out? y/n")
+    s.wait_text("Class defaults from ann, no scores? y/n")
     s.keys("y")
     open_form(s)                  # markbook on the defaults, handed over like Enter
     s.wait_at(3, 15, "Class defaults")

@@ -28,6 +28,17 @@ TEST(WindowSizeTest, AProgramThatFollowsTheWindowGetsItsSizeAndTheResize) {
   EXPECT_EQ(WaitKey(), CharKey('b'));
 }
 
+TEST(WindowSizeTest, AProgramThatLaysItselfOutOnFewerRowsGetsThemAndNoFewer) {
+  InstallHeadless({kResizeKey});
+  SetHeadlessWindowSize(24, 80);
+  FollowWindowSize(24);
+  EXPECT_EQ(ConsoleRows(), 24);
+  SetHeadlessWindowSize(10, 60);
+  EXPECT_EQ(WaitKey(), kResizeKey);
+  EXPECT_EQ(ConsoleRows(), 24);
+  EXPECT_EQ(ConsoleCols(), 80);
+}
+
 TEST(WindowSizeTest, AProgramThatDoesNotFollowKeeps80x25AndNeverSeesTheResize) {
   InstallHeadless({kResizeKey, CharKey('a'), kResizeKey});
   SetHeadlessWindowSize(50, 120);
