@@ -32,7 +32,8 @@ void PaintFormBackdrop(RunState& state) {
 void PrintAllFields(const RunState& state) {
   for (int field = 1; field <= kFieldCount; ++field) {
     // An empty value writes nothing, so the backdrop shows through; nothing is padded.
-    WriteTextAt(FieldTable[field].row, FieldTable[field].column, state.record.value[field]);
+    const size_t at = FieldIndex(field);
+    WriteTextAt(FieldTable[at].row, FieldTable[at].column, state.record.value[at]);
   }
 }
 

@@ -13,7 +13,7 @@ bool ComputeGrades(GradeRecord& record, int16_t& final_average) {
     record.value[field::kPeriod3Text].clear();
   }
   for (int i = 0; i < e.write_count; ++i) {
-    const ResultWrite& write = e.writes[i];
+    const ResultWrite& write = e.writes[FieldIndex(i)];
     WriteTextAt(write.row, write.col, FormatResultNumber(write.value));
   }
   if (e.rejected) {

@@ -42,7 +42,7 @@ void ShowFinalGrade(int16_t final_average, const GradeRecord& record) {
   const int16_t adjusted = AdjustedAverage(final_average, record);
   for (int k = 1; k <= field::kCutoffCount; ++k) {
     if (LetterQualifies(k, adjusted, record)) {
-      WriteTextAt(kGradeRow, kLetterCol, kLetterGrades[k - 1]);
+      WriteTextAt(kGradeRow, kLetterCol, kLetterGrades[FieldIndex(k - 1)]);
     }
   }
 }

@@ -15,7 +15,7 @@ bool IsClassDefaultsName(std::string_view record_name) {
 GradeRecord WithoutScores(const GradeRecord& source, std::string_view name) {
   GradeRecord record = source;
   for (int f = field::kFirstScore; f <= field::kLastScore; ++f) {
-    record.value[f].clear();
+    record.value[FieldIndex(f)].clear();
   }
   record.value[field::kName] = std::string(name);
   return record;
@@ -57,7 +57,7 @@ GradeRecord UsualClassDefaults() {
   GradeRecord record;
   ResetRecord(record);
   for (size_t k = 0; k < kUsualCutOffs.size(); ++k) {
-    record.value[field::kFirstCutoff + static_cast<int>(k)] = std::string(kUsualCutOffs[k]);
+    record.value[FieldIndex(field::kFirstCutoff) + k] = std::string(kUsualCutOffs[k]);
   }
   return record;
 }

@@ -1,6 +1,7 @@
 #include "class/class_listing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,8 @@
 #include "platform/system/files.h"
 #include "platform/system/path_parts.h"
 #include "platform/system/readable_file.h"
+#include "platform/system/record_lock.h"
+#include "platform/system/usable_cores.h"
 
 namespace mb {
 namespace {
@@ -43,9 +46,10 @@ bool MayBeRecordFile(const FolderEntry& entry, std::string_view prefix) {
 }
 
 // Opens the record folder and lists the names of its record files, which stay in `entries`
-// (the others are dropped).
+// (the others are dropped, the lock files kept in `lock_files` when it is given).
 FileStatus ListRecordFiles(const RecordPlace& place, OpenFolder& folder,
-                           std::vector<FolderEntry>& entries) {
+                           std::vector<FolderEntry>& entries,
+                           std::vector<std::string>* lock_files = nullptr) {
   const std::string open_name = place.folder.empty() ? std::string(".") : place.folder;
   FileError listed = OpenFolderAt(open_name, folder);
   if (listed.ok()) {
@@ -55,8 +59,14 @@ FileStatus ListRecordFiles(const RecordPlace& place, OpenFolder& folder,
     return {false, "cannot list record folder \"" + open_name +
                        "\": " + std::strerror(listed.error_number)};
   }
+  for (const FolderEntry& entry : entries) {
+    if (lock_files != nullptr && IsRecordLockName(entry.name)) {
+      lock_files->push_back(entry.name);
+    }
+  }
   std::erase_if(entries,
                 [&](const FolderEntry& entry) { return !MayBeRecordFile(entry, place.prefix); });
+  entries.shrink_to_fit();
   return {};
 }
 
@@ -69,19 +79,38 @@ std::string RecordNameOf(std::string_view file_name, std::string_view prefix) {
 constexpr size_t kRecordsPerWorker = 1024;
 constexpr size_t kMostWorkers = 8;
 
+std::atomic<int> g_workers_set{0};
+
 size_t WorkerCount(size_t records, int asked) {
   if (asked > 0) {
     return std::clamp<size_t>(static_cast<size_t>(asked), 1, std::max<size_t>(1, records));
   }
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp<size_t>(records / kRecordsPerWorker, 1, std::min(cores, kMostWorkers));
+  return ClassWorkerCount(records);
 }
 
 }  // namespace
 
+size_t ClassWorkerCount(size_t records) {
+  if (const int set = g_workers_set.load(); set > 0) {
+    return std::clamp<size_t>(static_cast<size_t>(set), 1, std::max<size_t>(1, records));
+  }
+  // The affinity mask, not the machine: on two allowed cores eight threads only take turns.
+  const auto cores = static_cast<size_t>(UsableCores());
+  return std::clamp<size_t>(records / kRecordsPerWorker, 1, std::min(cores, kMostWorkers));
+}
+
+void SetClassWorkers(int workers) {
+  g_workers_set.store(std::max(workers, 0));
+}
+
 void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
-  entry.student_name = record.value[field::kName];
+  GradeStudent(NumbersOf(record), record.value[field::kName], entry);
+}
+
+void GradeStudent(const RecordNumbers& record, std::string_view student_name, RosterEntry& entry) {
+  entry.student_name = student_name;
   entry.name_key.clear();  // made again for the new name when the list is sorted
+  entry.name_rank = RosterEntry::kNoNameRank;
   entry.letter.clear();
   entry.error.clear();
   entry.to_date.reset();
@@ -100,7 +129,9 @@ void GradeStudent(const GradeRecord& record, RosterEntry& entry) {
   switch (CheckCutoffs(record)) {
     case CutoffUse::kUsable:
       entry.standing = StudentStanding::kGraded;
-      entry.letter = LetterGrade(entry.final_average, record);
+      if (const int letter = LetterGradeIndex(entry.final_average, record); letter >= 0) {
+        entry.letter = kLetterGrades[static_cast<size_t>(letter)];
+      }
       return;
     case CutoffUse::kNone:
       entry.standing = StudentStanding::kNoCutoffs;
@@ -119,16 +150,29 @@ struct RecordHook {
   std::mutex one_at_a_time;
 };
 
+// What one worker keeps from record to record, so that nothing is allocated per record.
+struct LoadRoom {
+  RecordRead read;
+  RecordNumbers numbers;
+  GradeRecord record;  // only for a hook, which sees the values as text
+};
+
 void LoadEntry(const OpenFolder& folder, const std::string& file_name, std::string_view prefix,
-               std::string_view data_path, GradeRecord& record, RosterEntry& entry,
-               RecordHook& hook) {
+               std::string_view data_path, LoadRoom& room, RosterEntry& entry, RecordHook& hook) {
   entry.record_name = RecordNameOf(file_name, prefix);
-  const FileStatus loaded = LoadRecordIn(folder, file_name, data_path, entry.record_name, record);
+  const FileStatus loaded =
+      ReadRecordTextsIn(folder, file_name, data_path, entry.record_name, room.read);
   if (loaded.ok) {
-    GradeStudent(record, entry);
+    // Each value is read once, into its number; only the name is kept as text.
+    ReadRecordNumbers(room.read.texts, room.numbers);
+    GradeStudent(room.numbers, room.read.texts[field::kName], entry);
     if (hook.call != nullptr && *hook.call) {
+      for (int field = 1; field <= kFieldCount; ++field) {
+        room.record.value[static_cast<size_t>(field)].assign(
+            room.read.texts[static_cast<size_t>(field)]);
+      }
       const std::lock_guard<std::mutex> held(hook.one_at_a_time);
-      (*hook.call)(entry.record_name, record);
+      (*hook.call)(entry.record_name, room.record);
     }
   } else {
     entry.standing = StudentStanding::kUnreadable;
@@ -155,21 +199,30 @@ ClassListing ListClass(std::string_view data_path, int workers) {
   return ListClass(data_path, LoadedRecordHook(), workers);
 }
 
-ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded, int workers) {
+ClassListing ListClass(std::string_view data_path, RosterOrder order) {
+  return ListClass(data_path, LoadedRecordHook(), 0, order);
+}
+
+ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_loaded, int workers,
+                       RosterOrder order) {
   ClassListing listing;
   RecordHook hook;
   hook.call = &on_loaded;
   const RecordPlace place = PlaceOf(data_path);
   OpenFolder folder;
   std::vector<FolderEntry> files;
-  listing.status = ListRecordFiles(place, folder, files);
+  listing.status = ListRecordFiles(place, folder, files, &listing.lock_files);
   listing.entries.resize(files.size());
   // Each worker loads a stretch of its own into entries already in place; the open folder and
   // the system-call table are only read meanwhile.
   const auto load = [&](size_t first, size_t last) {
-    GradeRecord record;  // reused, so that its values keep their room from file to file
+    LoadRoom room;  // reused, so that nothing is allocated from file to file
     for (size_t i = first; i < last; ++i) {
-      LoadEntry(folder, files[i].name, place.prefix, data_path, record, listing.entries[i], hook);
+      LoadEntry(folder, files[i].name, place.prefix, data_path, room, listing.entries[i], hook);
+    }
+    // The sort keys of the names too, each worker its own: the collation's keys are costly.
+    if (first < last) {
+      MakeNameKeys(std::span(listing.entries).subspan(first, last - first));
     }
   };
   const size_t count = WorkerCount(files.size(), workers);
@@ -184,7 +237,8 @@ ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_lo
     thread.join();
   }
   CloseFolder(folder);
-  SortRoster(listing.entries);
+  files = {};  // the names are in the entries now
+  SortListing(listing, order);
   return listing;
 }
 

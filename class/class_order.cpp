@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
 #include <string_view>
 
 #include "class/cp437_letters.h"
@@ -208,7 +207,7 @@ std::string NameSortKey(std::string_view student_name) {
   return MakeKey(student_name, CollatesByCodePoint());
 }
 
-void MakeNameKeys(std::vector<RosterEntry>& entries) {
+void MakeNameKeys(std::span<RosterEntry> entries) {
   const bool by_code_point = CollatesByCodePoint();
   for (RosterEntry& entry : entries) {
     if (entry.name_key.empty()) {
@@ -228,21 +227,120 @@ bool ComesBefore(const RosterEntry& a, const RosterEntry& b, RosterOrder order) 
   return CompareInOrder(a, b, order) < 0;
 }
 
-void SortRoster(std::vector<RosterEntry>& entries, RosterOrder order) {
-  MakeNameKeys(entries);
-  // Sorting positions moves four bytes a step instead of a whole entry; each entry then moves
-  // once, to its place.
-  std::vector<uint32_t> positions(entries.size());
-  std::iota(positions.begin(), positions.end(), 0);
-  std::sort(positions.begin(), positions.end(), [&entries, order](uint32_t a, uint32_t b) {
-    return CompareInOrder(entries[a], entries[b], order) < 0;
-  });
-  std::vector<RosterEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const uint32_t position : positions) {
-    sorted.push_back(std::move(entries[position]));
+namespace {
+
+// The first eight bytes of a name key as one number, most significant first, so that most
+// comparisons of the name sort are of two integers. Keys equal in it are compared whole.
+uint64_t KeyPrefix(std::string_view key) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    prefix = (prefix << 8) | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0U);
   }
-  entries = std::move(sorted);
+  return prefix;
+}
+
+// Gives every entry its place in name order (RosterEntry::name_rank).
+void RankNames(std::vector<RosterEntry>& entries) {
+  struct Item {
+    uint64_t prefix;
+    uint32_t index;
+  };
+  std::vector<Item> items(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    items[i] = {KeyPrefix(entries[i].name_key), static_cast<uint32_t>(i)};
+  }
+  std::sort(items.begin(), items.end(), [&entries](const Item& a, const Item& b) {
+    if (a.prefix != b.prefix) {
+      return a.prefix < b.prefix;
+    }
+    return CompareByName(entries[a.index], entries[b.index]) < 0;
+  });
+  for (size_t rank = 0; rank < items.size(); ++rank) {
+    entries[items[rank].index].name_rank = static_cast<uint32_t>(rank);
+  }
+}
+
+// An entry's place in `order` as one number: CompareInOrder's groups, letters and averages in
+// its high bits, the name rank that breaks their ties in its low 32.
+uint64_t OrderNumber(const RosterEntry& entry, RosterOrder order) {
+  const uint64_t rank = entry.name_rank;
+  if (order.key == OrderKey::kName) {
+    return order.reversed ? UINT32_MAX - rank : rank;
+  }
+  // Highest first, or lowest first when reversed.
+  const auto highest_first = [&order](int16_t value) {
+    return order.reversed ? static_cast<uint64_t>(value + 32768)
+                          : static_cast<uint64_t>(32767 - value);
+  };
+  if (order.key == OrderKey::kToDate) {
+    // Those with a standing to date first, by it; the others after them by standing.
+    const uint64_t group =
+        entry.to_date ? 0 : 1 + static_cast<uint64_t>(StandingRank(entry.standing));
+    const uint64_t to_date = entry.to_date ? highest_first(*entry.to_date) : 0;
+    return group << 60 | to_date << 32 | rank;
+  }
+  uint64_t letter = 0;
+  uint64_t average = 0;
+  if (HasFinalAverage(entry)) {
+    average = highest_first(entry.final_average);
+    if (order.key == OrderKey::kLetter) {
+      const auto letter_rank = static_cast<uint64_t>(LetterRank(entry));
+      const uint64_t none = kLetterGrades.size();
+      // A student with an average but no letter stays after every letter either way.
+      letter = letter_rank == none || !order.reversed ? letter_rank : none - 1 - letter_rank;
+    }
+  }
+  const auto group = static_cast<uint64_t>(StandingRank(entry.standing));
+  return group << 60 | letter << 52 | average << 32 | rank;
+}
+
+// Moves each entry once to its place: `from[p]` is the index of the entry that goes to p.
+// Follows the cycles of the permutation, so no second vector of entries is needed.
+void Permute(std::vector<RosterEntry>& entries, std::vector<uint32_t>& from) {
+  for (size_t start = 0; start < entries.size(); ++start) {
+    if (from[start] == start) {
+      continue;
+    }
+    RosterEntry held = std::move(entries[start]);
+    size_t to = start;
+    while (from[to] != start) {
+      const size_t next = from[to];
+      entries[to] = std::move(entries[next]);
+      from[to] = static_cast<uint32_t>(to);
+      to = next;
+    }
+    entries[to] = std::move(held);
+    from[to] = static_cast<uint32_t>(to);
+  }
+}
+
+}  // namespace
+
+void SortRoster(std::vector<RosterEntry>& entries, RosterOrder order) {
+  // Names are compared only when one is new; each order after that sorts small numbers.
+  const bool renamed = std::any_of(entries.begin(), entries.end(), [](const RosterEntry& entry) {
+    return entry.name_key.empty() || entry.name_rank == RosterEntry::kNoNameRank;
+  });
+  if (renamed) {
+    MakeNameKeys(entries);
+    RankNames(entries);
+  }
+  struct Item {
+    uint64_t number;
+    uint32_t index;
+  };
+  std::vector<Item> items(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    items[i] = {OrderNumber(entries[i], order), static_cast<uint32_t>(i)};
+  }
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return a.number < b.number; });
+  std::vector<uint32_t> from(entries.size());
+  for (size_t p = 0; p < items.size(); ++p) {
+    from[p] = items[p].index;
+  }
+  items = {};
+  Permute(entries, from);
 }
 
 void SortListing(ClassListing& listing, RosterOrder order) {

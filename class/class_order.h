@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,9 @@ OrderKey NextOrderKey(OrderKey key);
 // case and accents removed. Bytes compare as unsigned, part after part.
 std::string NameSortKey(std::string_view student_name);
 
-// Makes the name key of every entry that has none yet, each once.
-void MakeNameKeys(std::vector<RosterEntry>& entries);
+// Makes the name key of every entry that has none yet, each once. Stretches of one list may be
+// keyed on several threads at once.
+void MakeNameKeys(std::span<RosterEntry> entries);
 
 // True when `a` comes before `b` in `order`.
 //   name:    by the name key, then by RecordName (then by the exact name bytes, so the order is

@@ -96,45 +96,52 @@ std::string NotGradedReasons(const ClassStatistics& stats) {
 }
 
 ClassStatistics ComputeClassStatistics(const std::vector<StudentResult>& students) {
-  ClassStatistics stats;
-  stats.students = static_cast<int>(students.size());
-  std::vector<int16_t> averages;
-  averages.reserve(students.size());
-  std::vector<int16_t> to_date;
-  std::array<double, 4> period_sums{};
+  StatisticsTally tally;
+  tally.averages.reserve(students.size());
   for (const StudentResult& student : students) {
-    CountStatus(student.status, stats);
-    if (!HasFinalAverage(student)) {
-      continue;
-    }
-    ++stats.with_average;
-    averages.push_back(student.final_average);
-    if (student.to_date) {
-      to_date.push_back(*student.to_date);
-    }
-    AddToHistogram(student.final_average, stats.histogram);
-    if (const std::optional<int> index = LetterIndex(student.letter)) {
-      ++stats.letter_counts[static_cast<size_t>(*index)];
-    } else {
-      ++stats.no_letter;
-    }
-    for (size_t p = 0; p < 4; ++p) {
-      if (student.period_averages[p]) {
-        period_sums[p] += *student.period_averages[p];
-        ++stats.period_averages[p].students;
-      }
+    TallyStudent(student, tally);
+  }
+  return FinishStatistics(tally);
+}
+
+void TallyStudent(const StudentResult& student, StatisticsTally& tally) {
+  ClassStatistics& stats = tally.stats;
+  ++stats.students;
+  CountStatus(student.status, stats);
+  if (!HasFinalAverage(student)) {
+    return;
+  }
+  ++stats.with_average;
+  tally.averages.push_back(student.final_average);
+  if (student.to_date) {
+    tally.to_date.push_back(*student.to_date);
+  }
+  AddToHistogram(student.final_average, stats.histogram);
+  if (const std::optional<int> index = LetterIndex(student.letter)) {
+    ++stats.letter_counts[static_cast<size_t>(*index)];
+  } else {
+    ++stats.no_letter;
+  }
+  for (size_t p = 0; p < 4; ++p) {
+    if (student.period_averages[p]) {
+      tally.period_sums[p] += *student.period_averages[p];
+      ++stats.period_averages[p].students;
     }
   }
-  const AverageFigures finals = Summarise(averages);
+}
+
+ClassStatistics FinishStatistics(StatisticsTally& tally) {
+  ClassStatistics stats = tally.stats;
+  const AverageFigures finals = Summarise(tally.averages);
   stats.mean = finals.mean;
   stats.median = finals.median;
   stats.minimum = finals.minimum;
   stats.maximum = finals.maximum;
   stats.standard_deviation = finals.standard_deviation;
-  stats.to_date = Summarise(to_date);
+  stats.to_date = Summarise(tally.to_date);
   for (size_t p = 0; p < 4; ++p) {
     if (stats.period_averages[p].students > 0) {
-      stats.period_averages[p].mean = period_sums[p] / stats.period_averages[p].students;
+      stats.period_averages[p].mean = tally.period_sums[p] / stats.period_averages[p].students;
     }
   }
   return stats;

@@ -78,6 +78,16 @@ inline constexpr const char* kStandardDeviationLabel = "Standard deviation (popu
 // The class's numbers from its students, in any order.
 ClassStatistics ComputeClassStatistics(const std::vector<StudentResult>& students);
 
+// The class's numbers taken one student at a time, for a class not held as StudentResults.
+struct StatisticsTally {
+  ClassStatistics stats;
+  std::vector<int16_t> averages;  // of those with a final average, for the median
+  std::vector<int16_t> to_date;
+  std::array<double, 4> period_sums{};
+};
+void TallyStudent(const StudentResult& student, StatisticsTally& tally);
+ClassStatistics FinishStatistics(StatisticsTally& tally);
+
 // Why the students without a final average have none, counted by reason ("1 weights rejected,
 // 2 no scores"), or empty when every student has one.
 std::string NotGradedReasons(const ClassStatistics& stats);

@@ -1,15 +1,18 @@
 #include "class/cutoff_rule.h"
 
-#include "grading/field_number.h"
 #include "grading/field_numbers.h"
 
 namespace mb {
 
 CutoffUse CheckCutoffs(const GradeRecord& record) {
+  return CheckCutoffs(NumbersOf(record));
+}
+
+CutoffUse CheckCutoffs(const RecordNumbers& numbers) {
   bool any_set = false;
   double previous = 0;
   for (int k = 0; k < field::kCutoffCount; ++k) {
-    const double cutoff = FieldNumber(record.value[field::kFirstCutoff + k]);
+    const double cutoff = numbers.number[FieldIndex(field::kFirstCutoff + k)];
     if (k > 0 && cutoff > previous) {
       return CutoffUse::kOutOfOrder;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grading/grade_record.h"
+#include "grading/record_numbers.h"
 
 namespace mb {
 
@@ -14,5 +15,6 @@ enum class CutoffUse {
 // Classifies the cut-offs by their numeric values, as the letter rule reads them (an empty
 // cut-off counts as 0, so trailing empty ones only leave their letters unreachable).
 CutoffUse CheckCutoffs(const GradeRecord& record);
+CutoffUse CheckCutoffs(const RecordNumbers& numbers);
 
 }  // namespace mb

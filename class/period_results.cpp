@@ -21,9 +21,9 @@ int PeriodOfRow(int16_t row) {
 }
 
 // True when one of `count` score fields from `first` holds anything.
-bool AnyScore(const GradeRecord& record, int first, int count) {
+bool AnyScore(const RecordNumbers& record, int first, int count) {
   for (int f = first; f < first + count; ++f) {
-    if (!record.value[static_cast<size_t>(f)].empty()) {
+    if (record.filled[static_cast<size_t>(f)]) {
       return true;
     }
   }
@@ -36,7 +36,7 @@ int FirstScoreOf(int period) {
 
 // An average at column 65 stands for every period of the pool its row begins, when the pool
 // holds a score.
-void PlacePeriodAverage(const ResultWrite& write, const GradeRecord& record,
+void PlacePeriodAverage(const ResultWrite& write, const RecordNumbers& record,
                         PeriodResults& results) {
   const int period = PeriodOfRow(write.row);
   if (period == 0) {
@@ -57,6 +57,10 @@ void PlacePeriodAverage(const ResultWrite& write, const GradeRecord& record,
 }  // namespace
 
 PeriodResults PeriodResultsOf(const GradeEvaluation& evaluation, const GradeRecord& record) {
+  return PeriodResultsOf(evaluation, NumbersOf(record));
+}
+
+PeriodResults PeriodResultsOf(const GradeEvaluation& evaluation, const RecordNumbers& record) {
   PeriodResults results;
   results.layout = evaluation.layout;
   if (!evaluation.rejected) {

@@ -6,6 +6,7 @@
 
 #include "grading/grade_record.h"
 #include "grading/grade_rules.h"
+#include "grading/record_numbers.h"
 #include "grading/weight_layout.h"
 
 namespace mb {
@@ -31,5 +32,6 @@ struct PeriodResults {
 // column 65 of a period's second score row (row 10 holding a pooled average), column 73 of
 // period 4's rows.
 PeriodResults PeriodResultsOf(const GradeEvaluation& evaluation, const GradeRecord& record);
+PeriodResults PeriodResultsOf(const GradeEvaluation& evaluation, const RecordNumbers& numbers);
 
 }  // namespace mb

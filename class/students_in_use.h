@@ -10,4 +10,8 @@ namespace mb {
 // with a lock file in the folder listing are tested, so a class nobody edits costs one listing.
 void MarkStudentsInUse(std::string_view data_path, ClassListing& listing);
 
+// MarkStudentsInUse from the lock files the listing itself saw, so that the folder is listed
+// once on the list's path.
+void MarkListedStudentsInUse(std::string_view data_path, ClassListing& listing);
+
 }  // namespace mb

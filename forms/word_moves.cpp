@@ -27,7 +27,7 @@ int WordMove(std::string_view text, int cursor, int step) {
   // Every pass moves one position towards an end and stops there, so the loop is bounded.
   while (!(step < 0 && position == 1) && !(step > 0 && position == length)) {
     position = std::clamp(position + step, 1, length);
-    if (IsWordSeparator(static_cast<uint8_t>(text[position - 1]))) {
+    if (IsWordSeparator(static_cast<uint8_t>(text[static_cast<size_t>(position - 1)]))) {
       return std::clamp(position + step, 1, length);
     }
   }

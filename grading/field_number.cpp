@@ -33,7 +33,8 @@ double FieldNumber(std::string_view text) {
     nonzero_whole = nonzero_whole || text[pos] != '0';
     ++pos;
   }
-  if (pos < text.size() && text[pos] == '.') {
+  const bool has_point = pos < text.size() && text[pos] == '.';
+  if (has_point) {
     ++pos;
     while (pos < text.size() && IsDigit(text[pos])) {
       any_digit = true;
@@ -45,8 +46,7 @@ double FieldNumber(std::string_view text) {
   }
   // A whole number of up to 15 digits is exact in a double: the common score needs no converter.
   constexpr size_t kExactDigits = 15;
-  if (pos - start <= kExactDigits &&
-      text.substr(start, pos - start).find('.') == std::string_view::npos) {
+  if (pos - start <= kExactDigits && !has_point) {
     int64_t whole = 0;
     for (size_t i = start; i < pos; ++i) {
       whole = whole * 10 + (text[i] - '0');
@@ -84,6 +84,13 @@ double RoundHalfEven(double value) {
 }
 
 int16_t RoundToInt16(double value) {
+  // Most values are whole and in range already: nothing to round.
+  if (value >= -32768.0 && value <= 32767.0) {
+    const auto whole = static_cast<int16_t>(value);
+    if (whole == value) {
+      return whole;
+    }
+  }
   if (std::isnan(value)) {
     return 0;
   }

@@ -16,22 +16,23 @@ constexpr std::array<FieldDef, kFieldCount + 1> BuildFieldTable() {
   table[field::kName] = FieldDef{3, 15, kNameMask};
   constexpr int16_t kWeightCols[4] = {17, 25, 33, 41};
   for (int i = 0; i < 4; ++i) {
-    table[field::kFirstWeight + i] = FieldDef{6, kWeightCols[i], kScoreMask};
+    table[FieldIndex(field::kFirstWeight + i)] = FieldDef{6, kWeightCols[i], kScoreMask};
   }
   for (int score = field::kFirstScore; score <= field::kLastScore; ++score) {
     const int row = 8 + 2 * ((score - field::kFirstScore) / field::kScoresPerRow);
     const int col = 6 + 5 * ((score - field::kFirstScore) % field::kScoresPerRow);
-    table[score] = FieldDef{static_cast<int16_t>(row), static_cast<int16_t>(col), kScoreMask};
+    table[FieldIndex(score)] =
+        FieldDef{static_cast<int16_t>(row), static_cast<int16_t>(col), kScoreMask};
   }
   constexpr int16_t kTextRows[4] = {8, 12, 16, 20};
   for (int i = 0; i < 4; ++i) {
-    table[field::kFirstPeriodText + i] = FieldDef{kTextRows[i], 59, kTextMask};
+    table[FieldIndex(field::kFirstPeriodText + i)] = FieldDef{kTextRows[i], 59, kTextMask};
   }
   table[field::kAdjustment] = FieldDef{6, 66, kTwoDigitMask};
   // The cut-offs stand where the printed grade scale puts them, in no regular steps.
   constexpr int16_t kCutOffCols[12] = {4, 9, 15, 21, 26, 32, 38, 43, 49, 55, 60, 66};
   for (int i = 0; i < field::kCutoffCount; ++i) {
-    table[field::kFirstCutoff + i] = FieldDef{25, kCutOffCols[i], kTwoDigitMask};
+    table[FieldIndex(field::kFirstCutoff + i)] = FieldDef{25, kCutOffCols[i], kTwoDigitMask};
   }
   return table;
 }
@@ -44,9 +45,10 @@ const FieldColumns& FieldTableColumns() {
   static const FieldColumns kColumns = [] {
     FieldColumns c;
     for (int field = 0; field <= kFieldCount; ++field) {
-      c.rows[field] = FieldTable[field].row;
-      c.cols[field] = FieldTable[field].column;
-      c.masks[field] = FieldTable[field].mask;
+      const size_t at = FieldIndex(field);
+      c.rows[at] = FieldTable[at].row;
+      c.cols[at] = FieldTable[at].column;
+      c.masks[at] = FieldTable[at].mask;
     }
     return c;
   }();

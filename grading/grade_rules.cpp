@@ -29,14 +29,13 @@ struct Period {
   long long count = 0;
 };
 
-ScoreRow ReadScoreRow(const GradeRecord& record, int first_field) {
+ScoreRow ReadScoreRow(const RecordNumbers& numbers, int first_field) {
   ScoreRow row;
   double sum = 0.0;
   for (int score = first_field; score < first_field + field::kScoresPerRow; ++score) {
-    const std::string& text = record.value[score];
-    sum += FieldNumber(text);
+    sum += numbers.number[static_cast<size_t>(score)];
     // Only the empty text is a missing score; blanks are a present 0.
-    if (!text.empty()) {
+    if (numbers.filled[static_cast<size_t>(score)]) {
       ++row.count;
     }
   }
@@ -44,7 +43,7 @@ ScoreRow ReadScoreRow(const GradeRecord& record, int first_field) {
   return row;
 }
 
-Period ReadPeriod(const GradeRecord& record, int period) {
+Period ReadPeriod(const RecordNumbers& record, int period) {
   Period p;
   const int first_field = field::kFirstScore + (period - 1) * field::kScoresPerPeriod;
   p.first = ReadScoreRow(record, first_field);
@@ -72,7 +71,7 @@ int16_t PeriodAverageRow(int period) {
 }
 
 void Write(GradeEvaluation& e, int16_t row, int16_t col, int16_t value) {
-  e.writes[e.write_count++] = ResultWrite{row, col, value};
+  e.writes[FieldIndex(e.write_count++)] = ResultWrite{row, col, value};
 }
 
 // One part of the final average; `count` is the number of scores behind its average.
@@ -140,9 +139,13 @@ std::string FormatResultNumber(long long value) {
 }
 
 GradeEvaluation EvaluateGrades(const GradeRecord& record) {
+  return EvaluateGrades(NumbersOf(record));
+}
+
+GradeEvaluation EvaluateGrades(const RecordNumbers& record) {
   GradeEvaluation e;
   const Weights w = ReadWeights(record);
-  e.layout = ClassifyLayout(w, record.value[field::kPeriod1Text]);
+  e.layout = ClassifyLayout(w, record.custom ? "Custom" : "");
   const WeightLayout layout = e.layout;
 
   Period p[4];

@@ -6,6 +6,7 @@
 
 #include "grading/final_rule.h"
 #include "grading/grade_record.h"
+#include "grading/record_numbers.h"
 #include "grading/weight_layout.h"
 
 namespace mb {
@@ -49,6 +50,7 @@ struct GradeEvaluation {
 
 // The computation of the period averages and the final average, pure.
 GradeEvaluation EvaluateGrades(const GradeRecord& record);
+GradeEvaluation EvaluateGrades(const RecordNumbers& numbers);
 
 // A number as the form shows it: a blank or a minus sign, the digits, a blank.
 std::string FormatResultNumber(long long value);

@@ -32,6 +32,15 @@ std::optional<int16_t> AdjustedStandingToDate(const GradeEvaluation& evaluation,
   return AdjustedAverage(*to_date, record);
 }
 
+std::optional<int16_t> AdjustedStandingToDate(const GradeEvaluation& evaluation,
+                                              const RecordNumbers& numbers) {
+  const std::optional<int16_t> to_date = StandingToDate(evaluation);
+  if (!to_date) {
+    return std::nullopt;
+  }
+  return AdjustedAverage(*to_date, numbers);
+}
+
 uint8_t PeriodsCountedAsZero(const GradeEvaluation& evaluation) {
   uint8_t periods = 0;
   for (int i = 0; i < evaluation.part_count; ++i) {

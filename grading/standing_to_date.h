@@ -16,6 +16,8 @@ std::optional<int16_t> StandingToDate(const GradeEvaluation& evaluation);
 // StandingToDate with the adjustment of field 90 added, as the final average shown has it.
 std::optional<int16_t> AdjustedStandingToDate(const GradeEvaluation& evaluation,
                                               const GradeRecord& record);
+std::optional<int16_t> AdjustedStandingToDate(const GradeEvaluation& evaluation,
+                                              const RecordNumbers& numbers);
 
 // The periods (bits as in FinalPart) that the final average counts with an average of 0 because
 // they hold no score; none when the weights were rejected.

@@ -14,6 +14,15 @@ Weights ReadWeights(const GradeRecord& record) {
   return w;
 }
 
+Weights ReadWeights(const RecordNumbers& numbers) {
+  Weights w;
+  w.w1 = RoundToInt16(numbers.number[field::kFirstWeight]);
+  w.w2 = RoundToInt16(numbers.number[field::kFirstWeight + 1]);
+  w.w3 = RoundToInt16(numbers.number[field::kFirstWeight + 2]);
+  w.w4 = RoundToInt16(numbers.number[field::kFirstWeight + 3]);
+  return w;
+}
+
 WeightLayout ClassifyLayout(const Weights& weights, std::string_view field86) {
   if (field86 == "Custom") {
     return WeightLayout::kCustom;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "grading/grade_record.h"
+#include "grading/record_numbers.h"
 
 namespace mb {
 
@@ -22,6 +23,7 @@ enum class WeightLayout { kCustom, kPooled12, kPooled123, kUnweighted, kFourPeri
 
 // The weights of a record: FieldNumber of fields 2 to 5, rounded half to even, saturated.
 Weights ReadWeights(const GradeRecord& record);
+Weights ReadWeights(const RecordNumbers& numbers);
 
 // The layout of a record, in the order above: "Custom" first, then the weights.
 WeightLayout ClassifyLayout(const Weights& weights, std::string_view field86);

@@ -135,9 +135,9 @@ std::string RecordFileName(std::string_view data_path, std::string_view record_n
   return name;
 }
 
-int ParseRecordItems(std::string_view bytes, GradeRecord& record) {
-  // The whole file at hand: one tight pass, each item straight into its value. Items are short,
-  // so a plain loop beats a call per item to find its end.
+int SplitRecordItems(std::string_view bytes, RecordTexts& texts) {
+  // The whole file at hand: one tight pass, each item a view of its bytes. Items are short, so a
+  // plain loop beats a call per item to find its end.
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
   const auto ends_bare = [](char c) { return c == ',' || IsLineEnd(c); };
@@ -149,14 +149,14 @@ int ParseRecordItems(std::string_view bytes, GradeRecord& record) {
     if (at >= end) {
       break;
     }
-    std::string& item = record.value[++count];
+    std::string_view& item = texts[static_cast<size_t>(++count)];
     const char* start = at;
     if (*at == '"') {
       start = ++at;
       while (at < end && *at != '"') {
         ++at;
       }
-      item.assign(start, at);
+      item = std::string_view(start, static_cast<size_t>(at - start));
       // Stray characters after the closing quote are dropped up to the separator, so that they
       // never shift the later values by one.
       while (at < end && !ends_bare(*at)) {
@@ -166,11 +166,21 @@ int ParseRecordItems(std::string_view bytes, GradeRecord& record) {
       while (at < end && !ends_bare(*at)) {
         ++at;
       }
-      item.assign(start, at);  // nothing is trimmed: trailing blanks belong to the item
+      // Nothing is trimmed: trailing blanks belong to the item.
+      item = std::string_view(start, static_cast<size_t>(at - start));
     }
     if (at < end) {
       ++at;  // the comma or line end that ended the item
     }
+  }
+  return count;
+}
+
+int ParseRecordItems(std::string_view bytes, GradeRecord& record) {
+  RecordTexts texts;
+  const int count = SplitRecordItems(bytes, texts);
+  for (int field = 1; field <= count; ++field) {
+    record.value[static_cast<size_t>(field)].assign(texts[static_cast<size_t>(field)]);
   }
   return count;
 }
@@ -195,6 +205,63 @@ FileStatus LoadRecord(std::string_view data_path, std::string_view record_name,
   return LoadRecordIn(OpenFolder{}, name, data_path, record_name, record);
 }
 
+namespace {
+
+FileStatus LoadFailure(const FileError& error, std::string_view data_path,
+                       std::string_view record_name) {
+  return FileStatus{false,
+                    FailureMessage(error, "record file ", RecordFileName(data_path, record_name))};
+}
+
+FileStatus CountFailure(int count, std::string_view data_path, std::string_view record_name) {
+  return FileStatus{false, "record file " + QuotedFileName(RecordFileName(data_path, record_name)) +
+                               " holds " + std::to_string(count) + " of its " +
+                               std::to_string(kFieldCount) + " values"};
+}
+
+// The usual record in one read into `read.bytes`; false when the file is larger than that, or
+// grew past it since it was opened, and is read again (from its start) the long way.
+bool ReadInOnePiece(const ReadableFile& file, RecordRead& read, int& count, FileError& error) {
+  if (file.size >= RecordRead::kPieceBytes) {
+    return false;
+  }
+  size_t got = 0;
+  error = ReadSome(file, read.bytes->data(), read.bytes->size(), got);
+  if (!error.ok()) {
+    return true;
+  }
+  if (got < read.bytes->size()) {
+    count = SplitRecordItems(std::string_view(read.bytes->data(), got), read.texts);
+    return true;
+  }
+  error = RewindFile(file);
+  return !error.ok();
+}
+
+}  // namespace
+
+FileStatus ReadRecordTextsIn(const OpenFolder& folder, const std::string& file_name,
+                             std::string_view data_path, std::string_view record_name,
+                             RecordRead& read) {
+  ReadableFile file;
+  FileError error = OpenReadableFileIn(folder, file_name, kMaxReadBytes, file);
+  int count = 0;
+  if (error.ok()) {
+    if (!ReadInOnePiece(file, read, count, error)) {
+      error = ScanRecordFile(file, read.large, count);
+      read.texts = TextsOf(read.large);
+    }
+    CloseReadableFile(file);
+  }
+  if (!error.ok()) {
+    return LoadFailure(error, data_path, record_name);
+  }
+  if (count < kFieldCount) {
+    return CountFailure(count, data_path, record_name);
+  }
+  return FileStatus{};
+}
+
 FileStatus LoadRecordIn(const OpenFolder& folder, const std::string& file_name,
                         std::string_view data_path, std::string_view record_name,
                         GradeRecord& record) {
@@ -206,13 +273,10 @@ FileStatus LoadRecordIn(const OpenFolder& folder, const std::string& file_name,
     CloseReadableFile(file);
   }
   if (!error.ok()) {
-    return FileStatus{
-        false, FailureMessage(error, "record file ", RecordFileName(data_path, record_name))};
+    return LoadFailure(error, data_path, record_name);
   }
   if (count < kFieldCount) {
-    return FileStatus{
-        false, "record file " + QuotedFileName(RecordFileName(data_path, record_name)) + " holds " +
-                   std::to_string(count) + " of its " + std::to_string(kFieldCount) + " values"};
+    return CountFailure(count, data_path, record_name);
   }
   return FileStatus{};
 }

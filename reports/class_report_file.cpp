@@ -16,12 +16,36 @@ ClassReportInput ClassReportOf(const ClassListing& listing, std::string class_na
   return input;
 }
 
-FileStatus WriteReportFile(const std::string& path, std::string_view html) {
-  const FileError written = ReplaceFile(path, html);
+namespace {
+
+FileStatus WriteStatus(const std::string& path, const FileError& written) {
   if (!written.ok()) {
     return {false, "cannot write \"" + path + "\": " + SystemReason(written.error_number)};
   }
   return {};
+}
+
+}  // namespace
+
+FileStatus WriteReportFile(const std::string& path, std::string_view html) {
+  return WriteStatus(path, ReplaceFile(path, html));
+}
+
+FileStatus WriteClassReport(const std::string& path, const ClassListing& listing,
+                            const ClassReportInput& head) {
+  StatisticsTally tally;
+  for (const RosterEntry& entry : listing.entries) {
+    TallyStudent(StudentResultOf(entry), tally);
+  }
+  const ClassStatistics stats = FinishStatistics(tally);
+  StudentResult current;  // one student at a time, made from its entry
+  const StudentAt student_at = [&listing, &current](size_t place) -> const StudentResult& {
+    current = StudentResultOf(listing.entries[place]);
+    return current;
+  };
+  return WriteStatus(path, ReplaceFileWith(path, [&](const PieceSink& put) {
+                       MakeClassReport(head, stats, listing.entries.size(), student_at, put);
+                     }));
 }
 
 }  // namespace mb

@@ -17,4 +17,10 @@ ClassReportInput ClassReportOf(const ClassListing& listing, std::string class_na
 // write fails); the message names the file and the reason.
 FileStatus WriteReportFile(const std::string& path, std::string_view html);
 
+// Writes the class report of `listing` under `head` (its class, date and settings; its students
+// are not read) to `path` as WriteReportFile does, made and written in pieces, so that a large
+// class's report is never held whole nor its students copied.
+FileStatus WriteClassReport(const std::string& path, const ClassListing& listing,
+                            const ClassReportInput& head);
+
 }  // namespace mb

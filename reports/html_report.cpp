@@ -141,7 +141,21 @@ void AppendStudentRow(size_t number, const StudentResult& student, std::string& 
   out += "</tr>\n";
 }
 
-void AppendClassTable(const std::vector<StudentResult>& students, std::string& out) {
+// A report's bytes go out in pieces of about this size.
+constexpr size_t kPieceBytes = 65536;
+
+// Sends what `out` holds once it reaches a piece's size (or `last`); false when `put` refused.
+bool PutPiece(std::string& out, const PieceSink& put, bool last = false) {
+  if (out.size() < kPieceBytes && !last) {
+    return true;
+  }
+  const bool taken = put(out);
+  out.clear();
+  return taken;
+}
+
+bool AppendClassTable(size_t count, const StudentAt& student_at, std::string& out,
+                      const PieceSink& put) {
   out +=
       "<section><h2>Students</h2><table class=\"students\"><colgroup><col style=\"width:4%\">"
       "<col style=\"width:18%\"><col style=\"width:16%\"><col span=\"4\" style=\"width:6.5%\">"
@@ -150,8 +164,11 @@ void AppendClassTable(const std::vector<StudentResult>& students, std::string& o
       "<th>Student</th><th>Record</th><th class=\"num\">P1</th><th class=\"num\">P2</th>"
       "<th class=\"num\">P3</th><th class=\"num\">P4</th><th class=\"num\">Final</th>"
       "<th class=\"num\">To date</th><th>Letter</th><th>Status</th></tr></thead>\n<tbody>\n";
-  for (size_t i = 0; i < students.size(); ++i) {
-    AppendStudentRow(i + 1, students[i], out);
+  for (size_t i = 0; i < count; ++i) {
+    AppendStudentRow(i + 1, student_at(i), out);
+    if (!PutPiece(out, put)) {
+      return false;
+    }
   }
   out +=
       "</tbody></table><p class=\"note\">P1 to P4: each period's average as the student's "
@@ -159,6 +176,7 @@ void AppendClassTable(const std::vector<StudentResult>& students, std::string& o
       "marks\u201d where a period holds none. Final and To date include the adjustment.</p>";
   AppendReckoning(out);
   out += "</section>\n";
+  return true;
 }
 
 }  // namespace
@@ -257,16 +275,31 @@ std::string RecordNameHtml(std::string_view record_name) {
 }
 
 std::string FormatClassReport(const ClassReportInput& input) {
-  const ClassStatistics stats = ComputeClassStatistics(input.students);
+  std::string whole;
+  whole.reserve(8192 + input.students.size() * 420);
+  MakeClassReport(
+      input, ComputeClassStatistics(input.students), input.students.size(),
+      [&input](size_t place) -> const StudentResult& { return input.students[place]; },
+      [&whole](std::string_view piece) {
+        whole += piece;
+        return true;
+      });
+  return whole;
+}
+
+void MakeClassReport(const ClassReportInput& head, const ClassStatistics& stats, size_t count,
+                     const StudentAt& student_at, const PieceSink& put) {
   std::string out;
-  out.reserve(8192 + input.students.size() * 420);
-  OpenReportDocument("Class report: " + input.class_name, out);
-  AppendHeader(input, stats, out);
+  out.reserve(kPieceBytes + 4096);
+  OpenReportDocument("Class report: " + head.class_name, out);
+  AppendHeader(head, stats, out);
   AppendStatistics(stats, out);
   AppendCharts(stats, out);
-  AppendClassTable(input.students, out);
+  if (!AppendClassTable(count, student_at, out, put)) {
+    return;
+  }
   CloseReportDocument(out);
-  return out;
+  PutPiece(out, put, true);
 }
 
 }  // namespace mb

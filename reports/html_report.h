@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "class/class_settings.h"
+#include "class/class_statistics.h"
 #include "class/student_result.h"
+#include "platform/system/files.h"
 
 namespace mb {
 
@@ -31,6 +35,14 @@ std::string RecordNameHtml(std::string_view record_name);
 // The class report as one self-contained HTML file: header, statistics, the letter chart and
 // the histogram, and the class table in the given order. No script, no link, nothing fetched.
 std::string FormatClassReport(const ClassReportInput& input);
+
+// The student of a given place in list order, for a report made from a class held otherwise.
+using StudentAt = std::function<const StudentResult&(size_t place)>;
+
+// FormatClassReport in pieces of some 64 KiB into `put`, for `count` students given by
+// `student_at` (`head.students` is not read) whose numbers are `stats`.
+void MakeClassReport(const ClassReportInput& head, const ClassStatistics& stats, size_t count,
+                     const StudentAt& student_at, const PieceSink& put);
 
 // The cells of the four period columns for one student: a pooled average spans its periods.
 void AppendPeriodCells(const StudentResult& student, std::string& out);

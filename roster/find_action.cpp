@@ -49,8 +49,9 @@ FindStep StepOf(const KeyString& key) {
 }
 
 // Moves the selection to the match found from `start`; false (selection unchanged) when none.
-bool SelectMatch(Roster& roster, const std::string& text, int start, FindDirection direction) {
-  const int found = FindEntry(roster.listing.entries, text, start, direction);
+bool SelectMatch(Roster& roster, const FindIndex& index, const std::string& text, int start,
+                 FindDirection direction) {
+  const int found = FindEntry(index, text, start, direction);
   if (found < 0) {
     return false;
   }
@@ -71,6 +72,8 @@ void DrawFind(const Roster& roster, const std::string& text, bool matched) {
 
 ActionResult FindStudent(Roster& roster) {
   const ListView start = roster.view;
+  // The list stays as it is while the find runs: its names are folded once for every key.
+  const FindIndex index = MakeFindIndex(roster.listing.entries);
   std::string text;
   bool matched = true;
   for (;;) {
@@ -86,21 +89,21 @@ ActionResult FindStudent(Roster& roster) {
         if (text.size() < kMaxFindLength) {
           text += key[0];
           // Typing narrows from where the find began, so that it never skips past a match.
-          matched = SelectMatch(roster, text, start.selected, FindDirection::kForward);
+          matched = SelectMatch(roster, index, text, start.selected, FindDirection::kForward);
         }
         break;
       case FindStep::kErase:
         if (!text.empty()) {
           text.pop_back();
           roster.view = start;
-          matched = SelectMatch(roster, text, start.selected, FindDirection::kForward);
+          matched = SelectMatch(roster, index, text, start.selected, FindDirection::kForward);
         }
         break;
       case FindStep::kNext:
-        matched = SelectMatch(roster, text, selected + 1, FindDirection::kForward);
+        matched = SelectMatch(roster, index, text, selected + 1, FindDirection::kForward);
         break;
       case FindStep::kPrevious:
-        matched = SelectMatch(roster, text, selected - 1, FindDirection::kBackward);
+        matched = SelectMatch(roster, index, text, selected - 1, FindDirection::kBackward);
         break;
       case FindStep::kKeep:
         HideCursor();

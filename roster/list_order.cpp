@@ -62,9 +62,8 @@ RosterOrder OrderFromViewState(std::string_view view_state) {
 void RelistClass(Roster& roster) {
   const std::string record_name = SelectedRecordName(roster);
   const RosterOrder order = roster.listing.order;
-  roster.listing = ListClass(roster.data_path);
-  MarkStudentsInUse(roster.data_path, roster.listing);
-  SortListing(roster.listing, order);
+  roster.listing = ListClass(roster.data_path, order);
+  MarkListedStudentsInUse(roster.data_path, roster.listing);
   SelectRecord(roster, record_name);
   ForgetUnlistedMarks(roster);
 }

@@ -16,12 +16,12 @@ ActionResult WriteClassReportHere(Roster& roster) {
     return std::nullopt;
   }
   const std::string folder = CurrentFolderName();
-  ClassReportInput input = ClassReportOf(roster.listing, folder, LocalDateText());
-  if (const FileStatus loaded = LoadClassSettings("", input.settings); !loaded.ok) {
+  ClassReportInput head = ClassReportOf(ClassListing(), folder, LocalDateText());
+  if (const FileStatus loaded = LoadClassSettings("", head.settings); !loaded.ok) {
     roster.message = "No report: " + loaded.message;
     return std::nullopt;
   }
-  const FileStatus written = WriteReportFile(kClassReportFile, FormatClassReport(input));
+  const FileStatus written = WriteClassReport(kClassReportFile, roster.listing, head);
   // The file's name alone is its path from the class folder, where roster runs.
   roster.message = written.ok ? "Class report written to " + std::string(kClassReportFile) + " (" +
                                     std::to_string(roster.listing.entries.size()) + " students)."

@@ -14,9 +14,9 @@ int WriteReportCommand(const std::string& file) {
     return 1;
   }
   int status = 0;
-  ClassReportInput input = ClassReportOf(listing, CurrentFolderName(), LocalDateText());
-  input.settings = SettingsForCommand(status);
-  const FileStatus written = WriteReportFile(file, FormatClassReport(input));
+  ClassReportInput head = ClassReportOf(ClassListing(), CurrentFolderName(), LocalDateText());
+  head.settings = SettingsForCommand(status);
+  const FileStatus written = WriteClassReport(file, listing, head);
   if (!written.ok) {
     return CommandFailure(written.message);
   }

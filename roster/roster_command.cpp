@@ -1,9 +1,13 @@
 #include "roster/roster_command.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "class/class_listing.h"
 #include "platform/system/command_line.h"
+#include "platform/system/environment.h"
 #include "platform/system/files.h"
 #include "roster/class_operands.h"
 #include "roster/import_option.h"
@@ -17,6 +21,35 @@ constexpr const char* kProgram = "roster";
 
 int UsageError(const std::string& message) {
   return ReportUsageError(kProgram, message);
+}
+
+// A count of threads from 1 to 256, or 0 when `text` is none.
+int ThreadCount(std::string_view text) {
+  int count = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9' || count > 256) {
+      return 0;
+    }
+    count = count * 10 + (c - '0');
+  }
+  return count <= 256 ? count : 0;
+}
+
+// The threads a large class is read with: --threads, else ROSTER_THREADS, else the listing's
+// own choice. Returns the usage error, if any.
+std::string SetThreads(const ParsedOption* option) {
+  const std::optional<std::string> variable = ReadEnvironmentVariable("ROSTER_THREADS");
+  if (option == nullptr && (!variable || variable->empty())) {
+    return {};
+  }
+  const std::string text = option != nullptr ? option->argument : *variable;
+  const int count = ThreadCount(text);
+  if (count == 0) {
+    return (option != nullptr ? "--threads" : "ROSTER_THREADS") +
+           std::string(" takes a number of threads from 1 to 256, not '") + text + "'";
+  }
+  SetClassWorkers(count);
+  return {};
 }
 
 // The commands that print or write the class and exit; `select` must be empty for them.
@@ -58,6 +91,9 @@ int RunRosterCommand(const RosterCommand& command) {
   if (command.report != nullptr && command.report->id == kReportCardsOption) {
     return FinishStandardOutput(
         kProgram, WriteReportCardsCommand(command.report->argument, command.operands));
+  }
+  if (const std::string error = SetThreads(command.threads); !error.empty()) {
+    return UsageError(error);
   }
   ClassOperands operands;
   if (const std::string error = SplitClassOperands(command.operands, operands); !error.empty()) {

@@ -44,6 +44,11 @@ constexpr std::array kRosterOptions = {
                  "    --report-cards=FILE [RECORDNAME]...",
                  "write one printable report card per student (HTML) to\n"
                  "FILE: the students named, or all of them"},
+    RosterOption{{"threads", '\0', true, kThreadsOption},
+                 "    --threads=N",
+                 "read a large class with N threads (default: one per\n"
+                 "1,024 records, at most 8 and the cores allowed; or\n"
+                 "ROSTER_THREADS)"},
     RosterOption{{"help", 'h', false, kHelpOption}, "-h, --help", "show this help and exit"},
     RosterOption{
         {"version", 'V', false, kVersionOption}, "-V, --version", "show the version and exit"},
@@ -106,6 +111,9 @@ RosterCommand ReadRosterCommand(const CommandLine& line) {
       case kReportOption:
       case kReportCardsOption:
         command.report = &option;
+        break;
+      case kThreadsOption:
+        command.threads = &option;
         break;
       default:
         break;

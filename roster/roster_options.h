@@ -15,7 +15,8 @@ enum RosterOptionId {
   kImportOption,
   kReportOption,
   kReportCardsOption,
-  kIdColumnOption
+  kIdColumnOption,
+  kThreadsOption
 };
 
 // What one command line asked roster to do.
@@ -26,6 +27,7 @@ struct RosterCommand {
   const ParsedOption* import = nullptr;
   const ParsedOption* id_column = nullptr;  // with --import
   const ParsedOption* report = nullptr;     // --report or --report-cards
+  const ParsedOption* threads = nullptr;
   std::vector<std::string> operands;
 };
 

@@ -99,10 +99,9 @@ RosterEnd RunRoster(const RosterOptions& options) {
     return {RosterEndKind::kFatal, {}, read.message, {}};
   }
   roster.view_state = options.view_state;
-  roster.listing = ListClass(roster.data_path);
-  MarkStudentsInUse(roster.data_path, roster.listing);
-  // The order the list had before markbook ran, if it was handed back.
-  SortListing(roster.listing, OrderFromViewState(roster.view_state));
+  // Sorted once, in the order the list had before markbook ran, if it was handed back.
+  roster.listing = ListClass(roster.data_path, OrderFromViewState(roster.view_state));
+  MarkListedStudentsInUse(roster.data_path, roster.listing);
   FitListToConsole(roster);
   SelectRecord(roster, options.select);
   roster.view.marked = options.marked;

@@ -70,7 +70,7 @@ std::optional<uint8_t> AbsentByte(std::span<const uint8_t> plane) {
     seen[b] = true;
   }
   for (int b = 0; b < 256; ++b) {
-    if (!seen[b]) {
+    if (!seen[static_cast<size_t>(b)]) {
       return static_cast<uint8_t>(b);
     }
   }
@@ -87,7 +87,7 @@ std::optional<std::array<uint8_t, 2>> AbsentPair(std::span<const uint8_t> plane)
   }
   for (int high = 1; high < 256; ++high) {
     for (int low = 0; low < 256; ++low) {
-      if (low != high && !seen[low * 256 + high]) {
+      if (low != high && !seen[static_cast<size_t>(low * 256 + high)]) {
         return std::array<uint8_t, 2>{static_cast<uint8_t>(low), static_cast<uint8_t>(high)};
       }
     }
@@ -133,7 +133,8 @@ void EncodeEscapeRuns(std::span<const uint8_t> plane, std::vector<uint8_t>& body
   uint8_t best_escape = 0;
   size_t best_size = SIZE_MAX;
   for (int escape = 0; escape < 256; ++escape) {
-    const size_t size = 2 + all_as_bytes - as_bytes[escape] + as_runs[escape];
+    const size_t size = 2 + all_as_bytes - as_bytes[static_cast<size_t>(escape)] +
+                        as_runs[static_cast<size_t>(escape)];
     if (size < best_size) {
       best_size = size;
       best_escape = static_cast<uint8_t>(escape);

@@ -16,7 +16,7 @@ size_t U16At(std::span<const uint8_t> bytes, size_t offset) {
 size_t U32At(std::span<const uint8_t> bytes, size_t offset) {
   size_t value = 0;
   for (int k = 3; k >= 0; --k) {
-    value = (value << 8) | bytes[offset + k];
+    value = (value << 8) | bytes[offset + static_cast<size_t>(k)];
   }
   return value;
 }
@@ -90,7 +90,7 @@ bool ReadLibraryScreen(std::span<const uint8_t> data, LibraryScreen& screen, std
             std::to_string(image.height) + ")";
     return false;
   }
-  const size_t cells = static_cast<size_t>(image.width) * image.height;
+  const size_t cells = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
   std::vector<uint8_t> buffer(2 * cells);
   if (!ReadPlane(data, offset, buffer, cells, "character", screen.char_plane, image.chars, error) ||
       !ReadPlane(data, offset, std::span<uint8_t>(buffer).subspan(1), cells, "attribute",

@@ -72,7 +72,8 @@ bool FormatScreenSource(const ScreenImage& screen, std::string& text, std::strin
   for (uint8_t a : screen.attrs) {
     if (key_of[a] < 0) {
       key_of[a] = next_key++;
-      text += "legend " + EncodeUtf8(kKeys[key_of[a]]) + " " + HexText(a) + "\n";
+      text +=
+          "legend " + EncodeUtf8(kKeys[static_cast<size_t>(key_of[a])]) + " " + HexText(a) + "\n";
     }
   }
   const auto width = static_cast<size_t>(screen.width);
@@ -89,7 +90,7 @@ bool FormatScreenSource(const ScreenImage& screen, std::string& text, std::strin
   for (size_t r = 0; r < static_cast<size_t>(screen.height); ++r) {
     text += "|";
     for (size_t c = 0; c < width; ++c) {
-      text += EncodeUtf8(kKeys[key_of[screen.attrs[r * width + c]]]);
+      text += EncodeUtf8(kKeys[static_cast<size_t>(key_of[screen.attrs[r * width + c]])]);
     }
     text += "|\n";
   }

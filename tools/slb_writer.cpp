@@ -62,7 +62,7 @@ bool CheckScreenImage(const ScreenImage& screen, std::string& error) {
             std::to_string(screen.height) + " lies off the 80 x 25 screen";
     return false;
   }
-  const size_t cells = static_cast<size_t>(screen.width) * screen.height;
+  const size_t cells = static_cast<size_t>(screen.width) * static_cast<size_t>(screen.height);
   if (screen.chars.size() != cells || screen.attrs.size() != cells) {
     error = "the planes do not hold width x height cells";
     return false;
@@ -116,7 +116,7 @@ bool BuildLibrary(const std::vector<ScreenImage>& screens, std::vector<uint8_t>&
     PutU32(library, offsets[i]);
   }
   for (int k = 0; k < 4; ++k) {
-    library[slb::kDirectoryPositionOffset + k] =
+    library[slb::kDirectoryPositionOffset + static_cast<size_t>(k)] =
         static_cast<uint8_t>((directory >> (8 * k)) & 0xFF);
   }
   return true;

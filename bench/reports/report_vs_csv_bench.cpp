@@ -1,6 +1,6 @@
 // roster --report against roster --csv on one generated class of 10,000 record files: each
 // iteration lists the class from its files and writes the output as the command does (the CSV
-// through stdio, the report whole through a synced temporary file and a rename).
+// through stdio, the report in pieces through a synced temporary file and a rename).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -95,13 +95,12 @@ void BM_RosterReport(benchmark::State& state) {
   const std::string out = (generated.folder / "report.html").string();
   for (auto _ : state) {
     const mb::ClassListing listing = mb::ListClass(generated.data_path);
-    const std::string html =
-        mb::FormatClassReport(mb::ClassReportOf(listing, "year", "24 December 2026"));
-    if (!mb::WriteReportFile(out, html).ok) {
+    const mb::ClassReportInput head = mb::ClassReportOf({}, "year", "24 December 2026");
+    if (!mb::WriteClassReport(out, listing, head).ok) {
       state.SkipWithError("the report could not be written");
       break;
     }
-    state.counters["bytes"] = static_cast<double>(html.size());
+    state.counters["bytes"] = static_cast<double>(fs::file_size(out));
   }
 }
 BENCHMARK(BM_RosterReport)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/pc/speaker.h"
 
@@ -41,15 +43,26 @@ constexpr uint8_t kBlank = ' ';
 void BlankGrid(ConsoleState& state, int rows, int cols) {
   state.rows = rows;
   state.cols = cols;
-  state.video.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols) * 2);
-  for (size_t i = 0; i < state.video.size(); i += 2) {
-    state.video[i] = kBlank;
-    state.video[i + 1] = kDefaultAttribute;
+  const size_t bytes = static_cast<size_t>(rows) * static_cast<size_t>(cols) * 2;
+  state.video.resize(bytes);
+  if (bytes == 0) {
+    return;
+  }
+  // One blank cell, then the blanked part copied onto the rest, doubling: a dozen copies blank
+  // a screen.
+  uint8_t* const cells = state.video.data();
+  cells[0] = kBlank;
+  cells[1] = kDefaultAttribute;
+  for (size_t done = 2; done < bytes; done *= 2) {
+    std::memcpy(cells + done, cells, std::min(done, bytes - done));
   }
 }
 
 void ResetState(ConsoleState& state) {
-  state = ConsoleState{};
+  // The grid keeps its room and is blanked once.
+  std::vector<uint8_t> video = std::move(state.video);
+  state = ConsoleState{.video = {}};
+  state.video = std::move(video);
   BlankGrid(state, kScreenRows, kScreenCols);
 }
 
@@ -73,8 +86,13 @@ void FitGridToWindow(ConsoleGlobals& globals) {
   int cols = 0;
   globals.backend.window_size(globals.backend.context, rows, cols);
   ConsoleState& state = globals.state;
+  rows = std::max(rows, globals.least_rows);
+  cols = std::max(cols, kScreenCols);
+  if (rows == state.rows && cols == state.cols) {
+    return;  // every cell still fits where it is
+  }
   const ConsoleState old = state;
-  BlankGrid(state, std::max(rows, globals.least_rows), std::max(cols, kScreenCols));
+  BlankGrid(state, rows, cols);
   const int kept_rows = std::min(old.rows, state.rows);
   const size_t kept_bytes = static_cast<size_t>(std::min(old.cols, state.cols)) * 2;
   for (int row = 1; row <= kept_rows; ++row) {

@@ -36,12 +36,46 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// One glyph's UTF-8 bytes, worked out when the program is compiled: the terminal backend looks
+// one up for every cell it sends.
+struct Utf8Glyph {
+  std::array<char, 4> bytes{};
+  uint8_t size = 0;
+};
+
+constexpr Utf8Glyph EncodeGlyph(char32_t glyph) {
+  Utf8Glyph out;
+  const auto byte = [](char32_t value) { return static_cast<char>(static_cast<uint8_t>(value)); };
+  if (glyph < 0x80) {
+    out.bytes = {byte(glyph), 0, 0, 0};
+    out.size = 1;
+  } else if (glyph < 0x800) {
+    out.bytes = {byte(0xC0 | (glyph >> 6)), byte(0x80 | (glyph & 0x3F)), 0, 0};
+    out.size = 2;
+  } else {
+    // Every glyph of the code page lies in the Basic Multilingual Plane.
+    out.bytes = {byte(0xE0 | (glyph >> 12)), byte(0x80 | ((glyph >> 6) & 0x3F)),
+                 byte(0x80 | (glyph & 0x3F)), 0};
+    out.size = 3;
+  }
+  return out;
+}
+
+constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = [] {
+  std::array<Utf8Glyph, 256> table{};
+  for (size_t code = 0; code < table.size(); ++code) {
+    table[code] = EncodeGlyph(kGlyphs[code]);
+  }
+  return table;
+}();
+
 // (glyph, code) sorted by glyph, for the reverse look-up; built once.
 struct ReverseTable {
   std::array<std::pair<char32_t, uint8_t>, 256> entries;
   ReverseTable() {
     for (int code = 0; code < 256; ++code) {
-      entries[code] = {kGlyphs[code], static_cast<uint8_t>(code)};
+      entries[static_cast<size_t>(code)] = {kGlyphs[static_cast<size_t>(code)],
+                                            static_cast<uint8_t>(code)};
     }
     // Code 0 shows as a blank too; typing a blank must give 0x20.
     entries[0] = {kGlyphs[0x20], 0x20};
@@ -52,14 +86,8 @@ struct ReverseTable {
 }  // namespace
 
 std::string_view Cp437GlyphUtf8(uint8_t code) {
-  static const std::array<std::string, 256> kTable = [] {
-    std::array<std::string, 256> bytes;
-    for (int c = 0; c < 256; ++c) {
-      bytes[c] = EncodeUtf8(kGlyphs[c]);
-    }
-    return bytes;
-  }();
-  return kTable[code];
+  const Utf8Glyph& glyph = kUtf8Glyphs[code];
+  return {glyph.bytes.data(), glyph.size};
 }
 
 std::string Cp437ToUtf8(std::string_view cp437) {

@@ -81,10 +81,22 @@ bool CopyAttributes(int from, int to, bool& refused, int& error_number) {
   return true;
 }
 
-// Writes `bytes` through a synced temporary file renamed over `target`, giving it the old file's
-// mode, owner, group and attributes first. Clears `keeps_identity` (and leaves the old file) when
-// the new file cannot be given them.
-FileError ReplaceByRename(const std::string& target, std::string_view bytes,
+// Writes what `make` makes to the open file; false with the errno of the failed write.
+bool WriteContent(int fd, const ContentMaker& make, int& error_number, size_t& written) {
+  bool ok = true;
+  written = 0;
+  make([&](std::string_view piece) {
+    ok = ok && WriteAll(fd, piece, error_number);
+    written += ok ? piece.size() : 0;
+    return ok;
+  });
+  return ok;
+}
+
+// Writes the content through a synced temporary file renamed over `target`, giving it the old
+// file's mode, owner, group and attributes first. Clears `keeps_identity` (and leaves the old file)
+// when the new file cannot be given them.
+FileError ReplaceByRename(const std::string& target, const ContentMaker& make,
                           const struct stat* old_st, bool& keeps_identity) {
   keeps_identity = true;
   std::string temp = TemporaryStem(target) + std::string(kTempSuffix);
@@ -125,7 +137,8 @@ FileError ReplaceByRename(const std::string& target, std::string_view bytes,
     return fail(FileStep::kWrite, errno);
   }
   int error_number = 0;
-  if (!WriteAll(fd, bytes, error_number)) {
+  size_t written = 0;
+  if (!WriteContent(fd, make, error_number, written)) {
     return fail(FileStep::kWrite, error_number);
   }
   if (Sys().fsync(fd) != 0) {
@@ -147,7 +160,7 @@ FileError ReplaceByRename(const std::string& target, std::string_view bytes,
 
 // Writes `bytes` over the file itself, synced, keeping its inode and so everything that hangs on
 // it; when that fails the old bytes are written back.
-FileError RewriteInPlace(const std::string& target, std::string_view bytes) {
+FileError RewriteInPlace(const std::string& target, const ContentMaker& make) {
   std::string old_bytes;
   if (const FileError read = ReadWholeFile(target, old_bytes); !read.ok()) {
     return read;
@@ -156,26 +169,27 @@ FileError RewriteInPlace(const std::string& target, std::string_view bytes) {
   if (fd < 0) {
     return FileError{FileStep::kOpen, errno};
   }
-  const auto write_over = [&](std::string_view content, int& error_number) {
+  const auto write_over = [&](const ContentMaker& content, int& error_number) {
     if (Sys().lseek(fd, 0, SEEK_SET) != 0) {
       error_number = errno;
       return false;
     }
     // Written over the old bytes before the length is set, so that a full disk finds the
     // blocks it needs already there.
-    if (!WriteAll(fd, content, error_number)) {
+    size_t written = 0;
+    if (!WriteContent(fd, content, error_number, written)) {
       return false;
     }
-    if (Sys().ftruncate(fd, static_cast<off_t>(content.size())) != 0 || Sys().fsync(fd) != 0) {
+    if (Sys().ftruncate(fd, static_cast<off_t>(written)) != 0 || Sys().fsync(fd) != 0) {
       error_number = errno;
       return false;
     }
     return true;
   };
   int error_number = 0;
-  if (!write_over(bytes, error_number)) {
+  if (!write_over(make, error_number)) {
     int ignored = 0;
-    write_over(old_bytes, ignored);
+    write_over([&old_bytes](const PieceSink& put) { put(old_bytes); }, ignored);
     Sys().close(fd);
     return FileError{FileStep::kWrite, error_number};
   }
@@ -188,6 +202,10 @@ FileError RewriteInPlace(const std::string& target, std::string_view bytes) {
 }  // namespace
 
 FileError ReplaceFile(const std::string& path, std::string_view bytes) {
+  return ReplaceFileWith(path, [bytes](const PieceSink& put) { put(bytes); });
+}
+
+FileError ReplaceFileWith(const std::string& path, const ContentMaker& bytes) {
   if (HasZeroByte(path)) {
     return FileError{FileStep::kOpen, EINVAL};
   }

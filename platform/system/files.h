@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,14 @@ FileError ReadWholeFile(const std::string& path, std::string& bytes);
 // target; a file or folder without write permission bits is refused with EACCES even for the
 // superuser; a path with a zero byte is refused with EINVAL.
 FileError ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Takes each piece of a file's content in turn; false stops the content being made.
+using PieceSink = std::function<bool(std::string_view piece)>;
+// Makes a file's content piece by piece into `put`, the same pieces each time it is called.
+using ContentMaker = std::function<void(const PieceSink& put)>;
+
+// ReplaceFile for content made piece by piece, so that a large file is never held whole.
+FileError ReplaceFileWith(const std::string& path, const ContentMaker& make);
 
 // Removes the temporary files that saves of `path` killed half-way left beside it; false when
 // some could not be removed. `removed` counts those that were.

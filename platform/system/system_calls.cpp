@@ -61,6 +61,7 @@ constexpr SystemCalls kRealCalls = {
     .closedir = ::closedir,
     .execvp = ::execvp,
     .clock_gettime = ::clock_gettime,
+    .sched_getaffinity = ::sched_getaffinity,
 };
 
 SystemCalls g_active = kRealCalls;

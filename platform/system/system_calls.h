@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -46,6 +47,7 @@ struct SystemCalls {
   int (*closedir)(DIR* folder);
   int (*execvp)(const char* program, char* const argv[]);
   int (*clock_gettime)(clockid_t clock, struct timespec* time);
+  int (*sched_getaffinity)(pid_t process, size_t size, cpu_set_t* cores);
 };
 
 // The table of the system's own calls.

@@ -1,6 +1,7 @@
 #include "platform/terminal/colour_map.h"
 
 #include <array>
+#include <cstddef>
 
 namespace mb {
 namespace {
@@ -88,7 +89,8 @@ CellStyle StyleForAttribute(uint8_t attribute, ColourDepth depth) {
   switch (depth) {
     case ColourDepth::kMonochrome:
       style.bold = foreground >= 8;
-      style.reverse = kLuma[background] > kLuma[foreground];
+      style.reverse =
+          kLuma[static_cast<size_t>(background)] > kLuma[static_cast<size_t>(foreground)];
       break;
     case ColourDepth::kEight:
       style.bold = foreground >= 8;

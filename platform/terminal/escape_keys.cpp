@@ -37,7 +37,7 @@ Params ReadParams(std::string_view text) {
       }
     } else if (c == ';') {
       if (index < 2 && has_digits) {
-        values[index] = value;
+        values[static_cast<size_t>(index)] = value;
       }
       ++index;
       value = 0;
@@ -47,7 +47,7 @@ Params ReadParams(std::string_view text) {
     }
   }
   if (index < 2 && has_digits) {
-    values[index] = value;
+    values[static_cast<size_t>(index)] = value;
   }
   params.count = index + 1;
   if (params.count > 2) {

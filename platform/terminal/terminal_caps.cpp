@@ -66,19 +66,4 @@ void Put(TerminalScreen& screen, const char* sequence) {
   g_capture = nullptr;
 }
 
-void PrepareColourSequences(TerminalScreen& screen) {
-  if (screen.depth == ColourDepth::kMonochrome) {
-    return;
-  }
-  for (int pc_colour = 0; pc_colour < 16; ++pc_colour) {
-    const int colour = CursesColour(pc_colour, screen.depth);
-    Put(screen, tiparm(screen.caps.setaf, colour));
-    screen.foreground_sequence[colour] = screen.out;
-    screen.out.clear();
-    Put(screen, tiparm(screen.caps.setab, colour));
-    screen.background_sequence[colour] = screen.out;
-    screen.out.clear();
-  }
-}
-
 }  // namespace mb

@@ -39,8 +39,4 @@ int NumberCap(const char* name);
 // nothing.
 void Put(TerminalScreen& screen, const char* sequence);
 
-// Works out setaf and setab for every PC colour at the screen's colour depth, once: they are
-// sent for most cells.
-void PrepareColourSequences(TerminalScreen& screen);
-
 }  // namespace mb

@@ -3,8 +3,25 @@
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_screen_state.h"
+#include "platform/terminal/terminfo.h"
 
 namespace mb {
+namespace {
+
+// Sends setaf or setab of `colour`, through terminfo the first time only.
+void PutColour(TerminalScreen& screen, int colour, bool foreground) {
+  std::string& sequence =
+      (foreground ? screen.foreground_sequence : screen.background_sequence)[colour & 0xFF];
+  if (sequence.empty()) {
+    const size_t before = screen.out.size();
+    Put(screen, tiparm(foreground ? screen.caps.setaf : screen.caps.setab, colour));
+    sequence = screen.out.substr(before);
+    return;
+  }
+  screen.out += sequence;
+}
+
+}  // namespace
 
 Pen PenForAttribute(const TerminalScreen& screen, uint8_t attribute) {
   const CellStyle style = StyleForAttribute(attribute, screen.depth);
@@ -21,18 +38,21 @@ Pen PenForAttribute(const TerminalScreen& screen, uint8_t attribute) {
   return pen;
 }
 
-void PreparePens(TerminalScreen& screen) {
-  for (int attribute = 0; attribute < 256; ++attribute) {
-    const auto byte = static_cast<uint8_t>(attribute);
-    screen.attribute_pen[attribute] = PenForAttribute(screen, byte);
-    screen.attribute_hidden[attribute] = StyleForAttribute(byte, screen.depth).hidden;
+const Pen& AttributePen(TerminalScreen& screen, uint8_t attribute, bool& hidden) {
+  if (!screen.attribute_known[attribute]) {
+    screen.attribute_pen[attribute] = PenForAttribute(screen, attribute);
+    screen.attribute_hidden[attribute] = StyleForAttribute(attribute, screen.depth).hidden;
+    screen.attribute_known[attribute] = true;
   }
+  hidden = screen.attribute_hidden[attribute];
+  return screen.attribute_pen[attribute];
 }
 
 void ResetPen(TerminalScreen& screen) {
   Put(screen, screen.caps.sgr0);
   screen.pen = Pen{};
   screen.pen_known = true;
+  screen.pen_attribute = -1;
 }
 
 void UsePen(TerminalScreen& screen, const Pen& want) {
@@ -60,13 +80,14 @@ void UsePen(TerminalScreen& screen, const Pen& want) {
     Put(screen, screen.caps.blink_on);
   }
   if (want.foreground != screen.pen.foreground && want.foreground >= 0) {
-    screen.out += screen.foreground_sequence[want.foreground & 0xFF];
+    PutColour(screen, want.foreground, true);
   }
   if (want.background != screen.pen.background && want.background >= 0) {
-    screen.out += screen.background_sequence[want.background & 0xFF];
+    PutColour(screen, want.background, false);
   }
   screen.pen = want;
   screen.pen_known = true;
+  screen.pen_attribute = -1;
 }
 
 }  // namespace mb

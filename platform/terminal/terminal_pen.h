@@ -21,8 +21,9 @@ struct Pen {
 // terminal has.
 Pen PenForAttribute(const TerminalScreen& screen, uint8_t attribute);
 
-// Works out the pen and visibility of every attribute byte once, for the screen's colour depth.
-void PreparePens(TerminalScreen& screen);
+// The pen of an attribute byte, worked out the first time it is asked for, with whether the PC
+// shows its glyph (`hidden`: it draws a blank).
+const Pen& AttributePen(TerminalScreen& screen, uint8_t attribute, bool& hidden);
 
 // Sends the full attribute reset; the terminal's pen is then known to be the default.
 void ResetPen(TerminalScreen& screen);

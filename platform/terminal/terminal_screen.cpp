@@ -79,10 +79,16 @@ void DrawCell(TerminalScreen& screen, int row, int col, uint8_t code, uint8_t at
   if (screen.caps.last_cell_scrolls && row == screen.rows - 1 && col == screen.cols - 1) {
     return;  // writing there would scroll the whole screen up
   }
-  MoveTo(screen, row, col);
-  UsePen(screen, screen.attribute_pen[attribute]);
-  const std::string_view glyph = Cp437GlyphUtf8(screen.attribute_hidden[attribute] ? ' ' : code);
-  screen.out.append(glyph);
+  // Most cells follow the one drawn before in its pen: no move and no pen to work out.
+  if (screen.cursor_row != row || screen.cursor_col != col) {
+    MoveTo(screen, row, col);
+  }
+  bool hidden = screen.attribute_hidden[attribute];
+  if (!screen.pen_known || screen.pen_attribute != attribute) {
+    UsePen(screen, AttributePen(screen, attribute, hidden));
+    screen.pen_attribute = attribute;
+  }
+  screen.out.append(Cp437GlyphUtf8(hidden ? ' ' : code));
   ++screen.cursor_col;
   if (screen.cursor_col >= screen.cols) {
     screen.cursor_row = -1;  // at the margin terminals differ: place the cursor anew
@@ -223,8 +229,6 @@ TerminalScreen* OpenTerminalScreen(FILE* out, FILE* in, const char* term_type,
   screen->rows = std::max(NumberCap("lines"), 0);
   screen->cols = std::max(NumberCap("cols"), 0);
   screen->too_small = TooSmallFor(*screen);
-  PrepareColourSequences(*screen);
-  PreparePens(*screen);
   screen->ansi_cup = std::strcmp(screen->caps.cup, "\x1b[%i%p1%d;%p2%dH") == 0;
   screen->have_modes = tcgetattr(screen->in_fd, &screen->shell_modes) == 0;
   EnterProgramMode(*screen);

@@ -41,13 +41,16 @@ struct TerminalScreen {
   bool notice_offers_quit = false;        // the notice names the keys that quit (at the start)
   std::string program_name = "MARKBOOK";  // as the too-small notice names it
   std::string out;                        // what goes to the terminal in one write
-  // setaf and setab for every colour number, worked out once: they are sent for most cells.
+  // setaf and setab of each colour number, worked out when a colour is first used (empty until
+  // then): terminfo's parameter engine costs more than a whole frame.
   std::array<std::string, 256> foreground_sequence;
   std::array<std::string, 256> background_sequence;
-  // The pen and visibility of every attribute byte, worked out once for the colour depth.
+  // The pen and visibility of each attribute byte, worked out when it is first drawn.
   std::array<Pen, 256> attribute_pen;
   std::array<bool, 256> attribute_hidden{};
-  bool ansi_cup = false;  // cup is the common "CSI row ; col H", formatted without terminfo
+  std::array<bool, 256> attribute_known{};
+  int pen_attribute = -1;  // the attribute whose pen the terminal has, -1 unknown
+  bool ansi_cup = false;   // cup is the common "CSI row ; col H", formatted without terminfo
   // What the terminal shows now, to send only what changed.
   std::vector<uint8_t> shown;
   int shown_cols = 0;

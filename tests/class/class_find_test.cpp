@@ -46,11 +46,16 @@ TEST(FindEntryTest, FindsPartOfANameOrRecordNameFromTheStartRoundTheEnd) {
       {"no match", "zimmer", 0, FindDirection::kForward, -1},
       {"empty text matches where it starts", "", 2, FindDirection::kForward, 2},
       {"longer than any name", "Lee, Ann and more than that", 0, FindDirection::kForward, -1},
+      {"never across a name and its record name", "annann", 0, FindDirection::kForward, -1},
+      {"never across two students", "ann\x82mile", 0, FindDirection::kForward, -1},
+      {"backward to a record name", "p1-", 1, FindDirection::kBackward, 2},
+      {"backward from the last entry", "durand", 4, FindDirection::kBackward, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FindEntry(entries, c.text, c.start, c.direction), c.want) << c.what;
   }
-  EXPECT_EQ(FindEntry({}, "a", 0, FindDirection::kForward), -1) << "an empty class";
+  EXPECT_EQ(FindEntry(std::vector<RosterEntry>(), "a", 0, FindDirection::kForward), -1)
+      << "an empty class";
 }
 
 }  // namespace

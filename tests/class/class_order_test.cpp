@@ -216,6 +216,51 @@ TEST(RosterOrdersTest, EachOrderEachWay) {
   }
 }
 
+// Sorting again sorts on numbers made from the names once: after every toggle, and after a
+// rename, the list must still be in the order ComesBefore gives, ties in average, letter and
+// name included.
+TEST(RosterOrdersTest, EveryResortAgreesWithComesBefore) {
+  const char* names[] = {"Lee, Ann", "ann lee", "M\x81ller, Eve", "Zed", "\x90mile Roux", "Bo"};
+  const char* letters[] = {"A ", "B+", "C ", "F ", ""};
+  const StudentStanding standings[] = {
+      StudentStanding::kGraded,          StudentStanding::kGraded,
+      StudentStanding::kNoCutoffs,       StudentStanding::kCutoffsOutOfOrder,
+      StudentStanding::kWeightsRejected, StudentStanding::kNoScores,
+      StudentStanding::kUnreadable};
+  std::vector<RosterEntry> entries;
+  for (int i = 0; i < 300; ++i) {
+    RosterEntry entry = Entry(names[(i * 7) % 6], "r" + std::to_string((i * 37) % 300));
+    entry.standing = standings[(i * 5) % 7];
+    entry.final_average = static_cast<int16_t>((i * 13) % 9 - 2);  // many ties, some negative
+    if (entry.standing == StudentStanding::kGraded) {
+      entry.letter = letters[(i * 3) % 5];
+    }
+    if (i % 4 != 0) {
+      entry.to_date = static_cast<int16_t>((i * 11) % 7 - 1);
+    }
+    entries.push_back(entry);
+  }
+  const auto check = [&entries](RosterOrder order, const char* when) {
+    SortRoster(entries, order);
+    for (size_t i = 1; i < entries.size(); ++i) {
+      ASSERT_FALSE(ComesBefore(entries[i], entries[i - 1], order))
+          << when << ": key " << static_cast<int>(order.key) << (order.reversed ? " reversed" : "")
+          << ", " << entries[i - 1].record_name << " before " << entries[i].record_name;
+    }
+  };
+  for (const OrderKey key :
+       {OrderKey::kName, OrderKey::kAverage, OrderKey::kToDate, OrderKey::kLetter}) {
+    check({key, false}, "toggled");
+    check({key, true}, "toggled");
+  }
+  entries[10].student_name = "Aaron, Abe";
+  entries[10].name_key.clear();
+  entries.push_back(Entry("Zz", "new"));
+  check({OrderKey::kAverage, true}, "renamed");
+  check({OrderKey::kName, false}, "renamed");
+  EXPECT_EQ(entries.front().student_name, "Aaron, Abe");
+}
+
 TEST(RosterOrdersTest, CyclesNameAverageToDateLetter) {
   EXPECT_EQ(NextOrderKey(OrderKey::kName), OrderKey::kAverage);
   EXPECT_EQ(NextOrderKey(OrderKey::kAverage), OrderKey::kToDate);

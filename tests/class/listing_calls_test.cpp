@@ -145,6 +145,14 @@ TEST_F(ListingCallsTest, ARecordLargerThanOneReadLoadsWhole) {
   EXPECT_EQ(loaded.value[field::kPeriod3Text],
             std::string(300000, 'n') + "'" + std::string(5, 'm'));
   EXPECT_EQ(loaded.value[3], "");
+  // The listing reads it the long way too, and grades what was loaded.
+  RosterEntry want;
+  GradeStudent(loaded, want);
+  const ClassListing listing = ListClass("records/");
+  ASSERT_EQ(listing.entries.size(), 1u);
+  EXPECT_EQ(listing.entries[0].student_name, "Lee, Ann");
+  EXPECT_EQ(listing.entries[0].standing, want.standing);
+  EXPECT_EQ(listing.entries[0].final_average, want.final_average);
 }
 
 // Workers load stretches of the folder side by side; the list must be the one a single thread
@@ -165,6 +173,32 @@ TEST_F(ListingCallsTest, SeveralWorkersListWhatOneLists) {
       EXPECT_EQ(many.entries[i].error, one.entries[i].error);
     }
   }
+}
+
+// The threads follow the cores this process may use (taskset), not the machine's, unless they
+// are set.
+TEST(ClassWorkerCountTest, FollowsTheAffinityMaskOrTheSetCount) {
+  SystemCalls calls = Real();
+  calls.sched_getaffinity = [](pid_t, size_t, cpu_set_t* cores) {
+    CPU_ZERO(cores);
+    CPU_SET(12, cores);
+    CPU_SET(13, cores);
+    return 0;
+  };
+  const ScopedSystemCalls two_cores(calls);
+  struct Case {
+    int set;
+    size_t records;
+    size_t want;
+  };
+  const Case cases[] = {
+      {0, 100000, 2}, {0, 1500, 1}, {0, 10, 1}, {5, 100000, 5}, {5, 3, 3}, {1, 100000, 1},
+  };
+  for (const Case& c : cases) {
+    SetClassWorkers(c.set);
+    EXPECT_EQ(ClassWorkerCount(c.records), c.want) << "set " << c.set << ", " << c.records;
+  }
+  SetClassWorkers(0);
 }
 
 }  // namespace

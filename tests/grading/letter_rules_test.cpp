@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "grading/record_numbers.h"
 #include "support/record_builder.h"
 
 namespace mb {
@@ -99,6 +100,25 @@ TEST(AdjustedAverage, AddsField90RoundedHalfToEven) {
                               WithCutoffs(kDescending, c.adjustment)),
               c.adjusted)
         << c.name;
+  }
+}
+
+// The class list takes the letter from the numbers read once; it must be the letter the form's
+// twelve tests leave showing, cut-offs in order or not.
+TEST(LetterGradeIndexTest, GivesTheLetterTheTwelveTestsLeave) {
+  const Cutoffs out_of_order = {"90", "80", "95", "70", "", "", "", "", "", "", "", ""};
+  const Cutoffs decimals = {"92.5", "89.5", "", "", "", "", "", "", "", "", "", " 10"};
+  for (const Cutoffs* cutoffs : {&kDescending, &out_of_order, &decimals, &kEmpty}) {
+    const GradeRecord record = WithCutoffs(*cutoffs, "");
+    const RecordNumbers numbers = NumbersOf(record);
+    for (int average = -5; average <= 105; ++average) {
+      const auto adjusted = static_cast<int16_t>(average);
+      const int index = LetterGradeIndex(adjusted, numbers);
+      const std::string want = LetterGrade(adjusted, record);
+      EXPECT_EQ(index < 0 ? std::string() : std::string(kLetterGrades[static_cast<size_t>(index)]),
+                want)
+          << "average " << average << ", first cut-off " << (*cutoffs)[0];
+    }
   }
 }
 
