@@ -76,7 +76,16 @@ expected=$(printf '%s\n' "avery_chen,Avery Chen,83,B+" "bianca_ortiz,Bianca Orti
   "daniel_okafor,Daniel Okafor,90,A" "emma_lindqvist,Emma Lindqvist,72,C" \
   "farid_haddad,Farid Haddad,81,B" "grace_nakamura,Grace Nakamura,," \
   "henry_walsh,Henry Walsh,69,C-")
-got=$(echo "$csv" | tail -n +2 | cut -d, -f1-4 | LC_ALL=C sort)
+# The columns by their heads (the demo's names hold no commas), whatever else the CSV carries.
+got=$(echo "$csv" | awk -F, '
+  NR == 1 {
+    for (i = 1; i <= NF; i++) col[$i] = i
+    if (!col["Record name"] || !col["Student name"] || !col["Final average"] || !col["Letter grade"])
+      exit 2
+    next
+  }
+  { print $col["Record name"] "," $col["Student name"] "," $col["Final average"] "," $col["Letter grade"] }
+' | LC_ALL=C sort) || fail "the demo copy's CSV lacks a column: $(echo "$csv" | head -n 1)"
 [ "$got" = "$expected" ] || fail "the demo copy's grades are not the demo's: $got"
 echo "   $(echo "$csv" | tail -n +2 | wc -l) students graded as the demo's table says"
 as_teacher sh -c 'cd /home/teacher/demo && roster --report demo-report.html' ||
