@@ -162,7 +162,12 @@ std::vector<ChartBar> HistogramBars(const Histogram& histogram) {
   if (histogram.above_hundred > 0) {
     counts.emplace_back(">100", histogram.above_hundred);
   }
-  return LayOut(counts, 0);
+  std::vector<ChartBar> bars = LayOut(counts, 0);
+  const size_t first_bin = histogram.below_zero > 0 ? 1 : 0;
+  for (int bin = 0; bin < kHistogramBins; ++bin) {
+    bars[first_bin + static_cast<size_t>(bin)].bin_low = BinLow(bin);
+  }
+  return bars;
 }
 
 std::string LetterChartSvg(const ClassStatistics& stats) {
@@ -201,11 +206,11 @@ std::string HistogramSvg(const Histogram& histogram) {
   }
   // Bin edges every 10 points; an out-of-range bar is named under itself.
   for (const ChartBar& bar : bars) {
-    if (bar.label == "<0" || bar.label == ">100") {
+    if (bar.bin_low < 0) {
       Text(out, bar.x + bar.width / 2, kPlotBottom + 16, bar.label, "middle", " font-size=\"11\"");
       continue;
     }
-    const int low = std::stoi(bar.label);
+    const int low = bar.bin_low;
     if (low % 10 == 0) {
       Line(out, bar.x, kPlotBottom, bar.x, kPlotBottom + 4, "#000", 1);
       Text(out, bar.x, kPlotBottom + 16, std::to_string(low), "middle", " font-size=\"11\"");

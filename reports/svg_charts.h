@@ -17,6 +17,7 @@ struct ChartBar {
   double height = 0;
   std::string label;  // under the bar (a letter, a bin)
   int count = 0;      // written above the bar
+  int bin_low = -1;   // a histogram bin's first point; -1 for any other bar
 };
 
 // The bars of the letter chart: one per letter in cut-off order, then "no letter" when some
