@@ -87,7 +87,7 @@ std::optional<std::array<uint8_t, 2>> AbsentPair(std::span<const uint8_t> plane)
   }
   for (int high = 1; high < 256; ++high) {
     for (int low = 0; low < 256; ++low) {
-      if (low != high && !seen[static_cast<size_t>(low * 256 + high)]) {
+      if (low != high && !seen[static_cast<size_t>(low) * 256 + static_cast<size_t>(high)]) {
         return std::array<uint8_t, 2>{static_cast<uint8_t>(low), static_cast<uint8_t>(high)};
       }
     }
