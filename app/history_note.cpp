@@ -4,6 +4,7 @@
 
 #include "app/form_colours.h"
 #include "platform/pc/console.h"
+#include "platform/pc/message_fit.h"
 
 namespace mb {
 namespace {
@@ -17,7 +18,8 @@ constexpr int kNoteBackground = 4;
 }  // namespace
 
 void ShowHistoryNotKept(std::string_view reason) {
-  std::string note = " History not kept: " + std::string(reason) + " ";
+  std::string note =
+      " " + FitMessageLine("History not kept: " + std::string(reason), kNoteWidth - 2) + " ";
   note.resize(static_cast<size_t>(kNoteWidth), ' ');
   SetTextColours(kNoteForeground, kNoteBackground);
   WriteTextAt(kNoteRow, kNoteCol, note);

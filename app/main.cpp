@@ -50,7 +50,7 @@ int Finish(const mb::RunEnd& end) {
       return mb::ExecFailureStatus(error);
     }
     case mb::RunEndKind::kFatal:
-      std::fprintf(stderr, "markbook: %s\n", end.message.c_str());
+      std::fprintf(stderr, "markbook: %s\n", mb::TerminalText(end.message).c_str());
       return 1;
     case mb::RunEndKind::kStopped:
       break;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/ctrl_c_refusal.h"
 #include "app/form_colours.h"
 #include "app/form_cycle.h"
 #include "app/form_screens.h"
@@ -94,6 +95,7 @@ RunEnd RunWithRecord(RunState& state) {
 RunEnd RunMarkbook(std::string_view record_name) {
   RunState state;
   state.record_name = record_name;
+  RefuseCtrlC();
   const RunEnd end = RunWithRecord(state);
   // Given up before roster starts, so that roster sees the student free again.
   ReleaseRecordLock(state.lock);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/pc/message_fit.h"
+
 namespace mb {
 namespace {
 
@@ -22,7 +24,7 @@ void ShowMessageLine(MessageLine& line, std::string_view text) {
     }
   }
   std::string shown(" ");
-  shown += text.substr(0, kScreenCols - 1);
+  shown += FitMessageLine(text, kScreenCols - 1);
   shown.resize(kScreenCols, ' ');
   const ConsoleState& state = Console();
   const int foreground = state.foreground;

@@ -19,7 +19,8 @@ struct MessageLine {
 // The form row the message covers.
 inline constexpr int kMessageRow = 24;
 
-// Shows `text` (cut to the row) on the message row, keeping what it covers.
+// Shows `text` (fitted to the row without cutting a word) on the message row, keeping what it
+// covers.
 void ShowMessageLine(MessageLine& line, std::string_view text);
 
 // Puts back what the message covered; nothing when no message shows.

@@ -14,7 +14,7 @@ MenuSaveResult SaveStudentRecord(RunState& state) {
     case SaveOutcome::kChangedOnDisk:
       state.overwrite_confirmed = true;
       return {SaveOutcome::kChangedOnDisk,
-              "The record file changed on disk since it was loaded: S saves over it, Q keeps it"};
+              "The record changed on disk since it was loaded: S saves over it, Q keeps it"};
     case SaveOutcome::kFailed:
       return {SaveOutcome::kFailed, "Not saved: " + saved.reason};
     case SaveOutcome::kSaved:

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "class/cp437_letters.h"
+#include "platform/pc/cp437.h"
+#include "platform/pc/unicode_text.h"
+#include "platform/pc/utf8.h"
 
 namespace mb {
 namespace {
@@ -132,6 +135,23 @@ int FindEntry(const FindIndex& index, std::string_view text, int start, FindDire
 int FindEntry(const std::vector<RosterEntry>& entries, std::string_view text, int start,
               FindDirection direction) {
   return FindEntry(MakeFindIndex(entries), text, start, direction);
+}
+
+std::string FindLettersOf(std::string_view utf8_character) {
+  std::vector<char32_t> points;
+  size_t bad_at = 0;
+  if (!DecodeUtf8(utf8_character, points, bad_at) || points.size() != 1) {
+    return {};
+  }
+  const char32_t small = SmallLetterOf(points[0]);
+  if (const std::optional<uint8_t> code = Cp437FromUnicode(small); code && *code >= 0x20) {
+    return {static_cast<char>(*code)};
+  }
+  std::string letters = NearestCp437Text(small);
+  for (char& c : letters) {
+    c = static_cast<char>(FoldCp437Case(static_cast<uint8_t>(c)));
+  }
+  return letters;
 }
 
 }  // namespace mb

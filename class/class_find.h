@@ -31,4 +31,9 @@ int FindEntry(const FindIndex& index, std::string_view text, int start, FindDire
 int FindEntry(const std::vector<RosterEntry>& entries, std::string_view text, int start,
               FindDirection direction);
 
+// What a typed character that CP437 lacks (UTF-8) adds to a find's text: its small letter where
+// CP437 has that (Í gives í, as í itself would be folded), else the letters a record holds for it
+// (Ł gives l); empty when there are none.
+std::string FindLettersOf(std::string_view utf8_character);
+
 }  // namespace mb

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/pc/utf8.h"
+#include "platform/system/class_files.h"
 #include "platform/system/files.h"
 
 namespace mb {
@@ -35,13 +36,15 @@ FileStatus ReadClassTextFile(const std::string& path, std::string_view what, std
 
 FileStatus WriteClassTextFile(const std::string& path, std::string_view what,
                               std::string_view text) {
+  // A class's file is shared by its teachers: saved as a record is, never through a link or a
+  // second name that leads out of the class folder.
   FileError error = CreateWholeFile(path, text);
   if (error.step == FileStep::kCreate && error.error_number == EEXIST) {
-    error = ReplaceFile(path, text);
+    error = SaveEditedFile(path, text);
   }
   if (!error.ok()) {
     return {false, "cannot write " + std::string(what) + " " + QuotedFileName(path) + ": " +
-                       SystemReason(error.error_number)};
+                       FileErrorReason(error)};
   }
   return {};
 }

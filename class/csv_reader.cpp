@@ -5,6 +5,7 @@ namespace {
 
 struct CsvCursor {
   std::string_view text;
+  char delimiter = ',';
   size_t at = 0;
   int line = 1;
 
@@ -16,7 +17,7 @@ struct CsvCursor {
            (text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'));
   }
   void SkipLineEnd() {
-    at += text[at] == '\r' ? 2 : 1;
+    at += text[at] == '\r' ? 2U : 1U;
     ++line;
   }
 };
@@ -42,9 +43,9 @@ bool ReadQuoted(CsvCursor& cursor, std::string& field) {
   return false;
 }
 
-// Reads an unquoted field up to a comma or the end of the record; false at a stray quote.
+// Reads an unquoted field up to the delimiter or the end of the record; false at a stray quote.
 bool ReadPlain(CsvCursor& cursor, std::string& field) {
-  while (!cursor.AtEnd() && cursor.Peek() != ',' && !cursor.AtLineEnd()) {
+  while (!cursor.AtEnd() && cursor.Peek() != cursor.delimiter && !cursor.AtLineEnd()) {
     if (cursor.Peek() == '"') {
       return false;
     }
@@ -75,7 +76,7 @@ CsvRecord ReadRecord(CsvCursor& cursor) {
         record.problem = "a quoted field is not closed";
         return record;
       }
-      if (!cursor.AtEnd() && cursor.Peek() != ',' && !cursor.AtLineEnd()) {
+      if (!cursor.AtEnd() && cursor.Peek() != cursor.delimiter && !cursor.AtLineEnd()) {
         record.problem = "text after the closing quote of a field";
         SkipRestOfLine(cursor);
         return record;
@@ -93,19 +94,44 @@ CsvRecord ReadRecord(CsvCursor& cursor) {
       cursor.SkipLineEnd();
       return record;
     }
-    ++cursor.at;  // the comma
+    ++cursor.at;  // the delimiter
   }
 }
 
 }  // namespace
 
-std::vector<CsvRecord> ReadCsv(std::string_view text) {
+std::vector<CsvRecord> ReadCsv(std::string_view text, char delimiter) {
   std::vector<CsvRecord> records;
-  CsvCursor cursor{text};
+  CsvCursor cursor{text, delimiter};
   while (!cursor.AtEnd()) {
     records.push_back(ReadRecord(cursor));
   }
   return records;
+}
+
+char GuessCsvDelimiter(std::string_view text) {
+  size_t at = text.find_first_not_of("\r\n");
+  if (at == std::string_view::npos) {
+    return ',';
+  }
+  size_t commas = 0;
+  size_t semicolons = 0;
+  size_t tabs = 0;
+  bool quoted = false;
+  for (; at < text.size() && (quoted || (text[at] != '\n' && text[at] != '\r')); ++at) {
+    const char c = text[at];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted) {
+      commas += c == ',' ? 1 : 0;
+      semicolons += c == ';' ? 1 : 0;
+      tabs += c == '\t' ? 1 : 0;
+    }
+  }
+  if (semicolons > commas && semicolons >= tabs) {
+    return ';';
+  }
+  return tabs > commas ? '\t' : ',';
 }
 
 }  // namespace mb

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "class/record_name.h"
+#include "platform/system/class_files.h"
 #include "platform/system/file_moves.h"
 #include "platform/system/files.h"
 #include "records/record_claim.h"
@@ -13,11 +14,11 @@ namespace mb {
 namespace {
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return QuotedFileName(text);
 }
 
-FileStatus Failure(std::string_view what, std::string_view path, int error_number) {
-  return {false, std::string(what) + " " + Quoted(path) + ": " + SystemReason(error_number)};
+FileStatus Failure(std::string_view what, std::string_view path, const FileError& error) {
+  return {false, std::string(what) + " " + Quoted(path) + ": " + FileErrorReason(error)};
 }
 
 FileStatus LockForMove(std::string_view data_path, std::string_view record_name, HeldClaim& held) {
@@ -33,20 +34,23 @@ FileStatus RestoreVersion(std::string_view data_path, std::string_view record_na
     return locked;
   }
   // Read first: keeping the current file may drop the oldest version, which may be this one.
-  const std::string from = VersionFileName(version);
+  // Only a version that is a plain file of the history holding a whole record is put back.
   std::string bytes;
-  const FileError read = ReadWholeFile(from, bytes);
-  if (!read.ok()) {
-    return Failure("cannot read", from, read.error_number);
+  GradeRecord loaded;
+  if (const FileStatus read = LoadVersionFile(version, loaded, bytes); !read.ok) {
+    return {false, "nothing restored: " + read.message};
   }
   const FileStatus kept = KeepRecordHistory(data_path, record_name);
   if (!kept.ok) {
     return {false, "nothing restored, the current record could not be kept: " + kept.message};
   }
   const std::string to = RecordFileName(data_path, record_name);
-  const FileError written = ReplaceFile(to, bytes);
+  FileError written = CheckHeldRecordLock(to);
+  if (written.ok()) {
+    written = SaveEditedFile(to, bytes);
+  }
   if (!written.ok()) {
-    return Failure("cannot write", to, written.error_number);
+    return {false, "cannot write " + QuotedFileName(to) + ": " + FileErrorReason(written)};
   }
   return {};
 }
@@ -84,7 +88,7 @@ FileStatus RenameStudent(std::string_view data_path, std::string_view old_name,
     return {false, Quoted(to) + " already exists"};
   }
   if (!moved.ok()) {
-    return Failure("cannot rename", from, moved.error_number);
+    return Failure("cannot rename", from, moved);
   }
   int stayed = 0;
   for (const RecordVersion& version : versions) {
@@ -122,6 +126,11 @@ FileStatus RecoverStudent(std::string_view data_path, std::string_view record_na
   if (versions.empty()) {
     return {false, "no kept version of " + Quoted(record_name)};
   }
+  std::string bytes;
+  GradeRecord loaded;
+  if (const FileStatus read = LoadVersionFile(versions.front(), loaded, bytes); !read.ok) {
+    return {false, "nothing recovered: " + read.message};
+  }
   const std::string from = VersionFileName(versions.front());
   const std::string to = RecordFileName(data_path, record_name);
   const FileError moved = MoveFile(from, to);
@@ -129,7 +138,7 @@ FileStatus RecoverStudent(std::string_view data_path, std::string_view record_na
     return {false, Quoted(to) + " already exists"};
   }
   if (!moved.ok()) {
-    return Failure("cannot move", from, moved.error_number);
+    return Failure("cannot move", from, moved);
   }
   return {};
 }

@@ -11,7 +11,8 @@ namespace {
 StudentVersion Graded(std::string_view record_name, const RecordVersion& version) {
   StudentVersion graded{version, {}, {}};
   graded.entry.record_name = std::string(record_name);
-  const FileStatus loaded = LoadRecord(version.folder, version.name, graded.record);
+  std::string bytes;
+  const FileStatus loaded = LoadVersionFile(version, graded.record, bytes);
   if (loaded.ok) {
     GradeStudent(graded.record, graded.entry);
   } else {

@@ -4,7 +4,7 @@
 #   packaging/test-fresh-root.sh [ROOT_DIR]
 # ROOT_DIR (default build/fresh-root, which git ignores) is made afresh with debootstrap from the
 # Debian mirror apt uses here (MARKBOOK_DEBIAN_MIRROR overrides it). Needs root and debootstrap;
-# takes about a quarter of an hour on 15 cores, so it is not part of .ci/run. Only committed
+# takes about ten minutes on 15 cores, so it is not part of .ci/run. Only committed
 # work is tested: the clone is of HEAD. It lands in /root/markbook, under the root's home folder
 # (mode 700), where a clone lands by default. After the run, the clone must be as git left it and
 # /tmp, /var/tmp and /root must hold nothing new. Every mount made is undone on exit, whatever

@@ -3,29 +3,54 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/system/class_files.h"
+#include "records/record_history.h"
+
 namespace mb {
+namespace {
+
+// Removes what history copies of the record file `name`, killed half-way, left in the history
+// folder (temporaries named after the record); a history folder that is a link is left alone.
+void RemoveLeftoverHistoryCopies(std::string_view data_path, const std::string& name) {
+  std::string folder;
+  std::string file_name;
+  SplitFilePath(name, folder, file_name);
+  const std::string history = HistoryFolder(data_path);
+  HeldFolder held;
+  if (HoldFolder(history.substr(0, history.size() - 1), held).ok()) {
+    int removed = 0;
+    RemoveLeftoverTemporaries(history + file_name, removed);
+  }
+  ReleaseFolder(held);
+}
+
+}  // namespace
 
 FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
                        std::string_view program, RecordLock& lock) {
   const std::string name = RecordFileName(data_path, record_name);
   std::string holder;
-  int error_number = 0;
-  switch (TakeRecordLock(name, program, lock, holder, error_number)) {
+  FileError error;
+  switch (TakeRecordLock(name, program, lock, holder, error)) {
     case LockOutcome::kHeld:
       return {false, "record file " + QuotedFileName(name) + " is in use by " + holder};
     case LockOutcome::kFailed:
-      // Without its folder there is no record to guard; loading it says what is missing.
-      if (error_number == ENOENT || error_number == ENOTDIR) {
+      // Without its folder, or with a name no file can have, there is no record to guard;
+      // loading it says what is wrong.
+      if (error.refusal == nullptr &&
+          (error.error_number == ENOENT || error.error_number == ENOTDIR ||
+           error.error_number == EINVAL)) {
         return {};
       }
-      return {false, "cannot lock record file " + QuotedFileName(name) + ": " +
-                         SystemReason(error_number)};
+      return {false,
+              "cannot lock record file " + QuotedFileName(name) + ": " + FileErrorReason(error)};
     case LockOutcome::kTaken:
       break;
   }
   // Only the lock's holder may save this record, so no save of it is under way.
   int removed = 0;
   RemoveLeftoverTemporaries(name, removed);
+  RemoveLeftoverHistoryCopies(data_path, name);
   return {};
 }
 

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/system/class_files.h"
 #include "platform/system/files.h"
 #include "platform/system/readable_file.h"
+#include "platform/system/record_lock.h"
 #include "records/record_items.h"
 
 namespace mb {
@@ -98,7 +100,7 @@ FileError ScanRecordFile(const ReadableFile& file, GradeRecord& record, int& cou
     if (!error.ok()) {
       return error;
     }
-    for (int field = 1; field <= kFieldCount; ++field) {
+    for (size_t field = 1; field <= FieldIndex(kFieldCount); ++field) {
       record.value[field].clear();
       record.value[field].shrink_to_fit();
       record.value[field].reserve(lengths[field]);
@@ -283,12 +285,12 @@ FileStatus LoadRecordIn(const OpenFolder& folder, const std::string& file_name,
 
 std::string FormatRecordFile(const GradeRecord& record) {
   size_t length = 0;
-  for (int field = 1; field <= kFieldCount; ++field) {
+  for (size_t field = 1; field <= FieldIndex(kFieldCount); ++field) {
     length += record.value[field].size() + 4;  // two quotes and at most two separator bytes
   }
   std::string bytes;
   bytes.reserve(length);
-  for (int field = 1; field <= kFieldCount; ++field) {
+  for (size_t field = 1; field <= FieldIndex(kFieldCount); ++field) {
     bytes += '"';
     const std::string_view value = record.value[field];
     size_t start = 0;
@@ -301,7 +303,7 @@ std::string FormatRecordFile(const GradeRecord& record) {
     }
     bytes.append(value.substr(start));
     bytes += '"';
-    const bool line_ends = field % kValuesPerLine == 0 || field == kFieldCount;
+    const bool line_ends = field % kValuesPerLine == 0 || field == FieldIndex(kFieldCount);
     bytes += line_ends ? "\r\n" : ",";
   }
   return bytes;
@@ -310,10 +312,17 @@ std::string FormatRecordFile(const GradeRecord& record) {
 FileStatus SaveRecord(std::string_view data_path, std::string_view record_name,
                       const GradeRecord& record) {
   const std::string name = RecordFileName(data_path, record_name);
-  const FileError error = ReplaceFile(name, FormatRecordFile(record));
+  // A lock file removed or replaced under this run may have let a second editor in.
+  FileError error = CheckHeldRecordLock(name);
+  if (error.ok()) {
+    error = SaveEditedFile(name, FormatRecordFile(record));
+  }
+  if (error.ok()) {
+    RenewRecordLock(name);
+  }
   if (!error.ok()) {
-    return FileStatus{false, "cannot save record file " + QuotedFileName(name) + ": " +
-                                 SystemReason(error.error_number)};
+    return FileStatus{
+        false, "cannot save record file " + QuotedFileName(name) + ": " + FileErrorReason(error)};
   }
   return FileStatus{};
 }

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <limits>
 
+#include "platform/system/class_files.h"
 #include "platform/system/clock.h"
-#include "platform/system/file_moves.h"
 #include "platform/system/files.h"
 #include "platform/system/path_parts.h"
 
@@ -50,9 +50,54 @@ void SplitDataPath(std::string_view data_path, std::string& folder, std::string&
   prefix = std::string(parts.name);
 }
 
+FileStatus Failure(std::string_view what, std::string_view path, const FileError& error) {
+  return {false, std::string(what) + " " + QuotedFileName(path) + ": " + FileErrorReason(error)};
+}
+
 FileStatus Failure(std::string_view what, std::string_view path, int error_number) {
-  return {false,
-          std::string(what) + " " + QuotedFileName(path) + ": " + SystemReason(error_number)};
+  return Failure(what, path, FileError{FileStep::kOpen, error_number});
+}
+
+// The history folder without its final "/", as the system takes a folder.
+std::string HistoryPath(std::string_view data_path) {
+  const std::string history = HistoryFolder(data_path);
+  return history.substr(0, history.size() - 1);
+}
+
+// The folder the record files are in, "." for the current one.
+std::string RecordsFolder(std::string_view data_path) {
+  const size_t slash = data_path.rfind('/');
+  return slash == std::string_view::npos ? "." : std::string(data_path.substr(0, slash + 1));
+}
+
+// Holds the history folder, which is never reached through a symbolic link; makes it first when
+// there is none and `make` says so, with the mode and group of the folder it is in, so that every
+// teacher of the class may add to it. `missing` says there was none (and none was made).
+FileStatus HoldHistory(std::string_view data_path, bool make, HeldFolder& history, bool& missing) {
+  missing = false;
+  const std::string path = HistoryPath(data_path);
+  FileError held = HoldFolder(path, history);
+  if (held.ok()) {
+    return {};
+  }
+  if (held.error_number != ENOENT || held.refusal != nullptr) {
+    return Failure("cannot use", path, held);
+  }
+  if (!make) {
+    missing = true;
+    return {};
+  }
+  HeldFolder records;
+  if (const FileError found = HoldFolder(RecordsFolder(data_path), records); !found.ok()) {
+    return Failure("cannot use the record folder", RecordsFolder(data_path), found);
+  }
+  const FileError made = MakeFolderLike(records, std::string(kHistoryFolderName));
+  ReleaseFolder(records);
+  if (!made.ok() && made.error_number != EEXIST) {
+    return Failure("cannot create", path, made);
+  }
+  held = HoldFolder(path, history);
+  return held.ok() ? FileStatus{} : Failure("cannot use", path, held);
 }
 
 // True when `stamp` is laid out as a VersionStamp (digits, with "T", "." and "Z" in their
@@ -99,15 +144,6 @@ void DateVersion(std::string_view stamp, int64_t now_ns, RecordVersion& version)
       time.has_value() && (now_ns == 0 || *time <= now_ns + kVersionTimeAheadLimitNs);
 }
 
-FileStatus MakeHistoryFolder(const std::string& history) {
-  const std::string folder = history.substr(0, history.size() - 1);  // mkdir takes no final "/"
-  const FileError made = MakeFolder(folder);
-  if (made.ok() || made.error_number == EEXIST) {
-    return {};
-  }
-  return Failure("cannot create", folder, made.error_number);
-}
-
 // Later than every kept version, so "oldest first" follows the order of keeping even when the
 // clock was set back. `dated` are the versions in range, newest first.
 int64_t NextVersionTime(const std::vector<RecordVersion>& dated) {
@@ -117,9 +153,9 @@ int64_t NextVersionTime(const std::vector<RecordVersion>& dated) {
 
 // Removes the oldest versions beyond the bound. One that cannot be removed only stays longer.
 // `dated` are the versions in range there were before one more was added, newest first.
-void DropOldVersions(const std::vector<RecordVersion>& dated) {
+void DropOldVersions(const HeldFolder& history, const std::vector<RecordVersion>& dated) {
   for (size_t i = kMaxVersionsPerRecord - 1; i < dated.size(); ++i) {
-    RemoveFile(VersionFileName(dated[i]));
+    RemoveFileIn(history, dated[i].name + std::string(kRecordSuffix));
   }
 }
 
@@ -149,13 +185,16 @@ FileStatus ReadHistory(std::string_view data_path, std::optional<std::string_vie
   std::string prefix;
   SplitDataPath(data_path, folder, prefix);
   const std::string history = HistoryFolder(data_path);
+  HeldFolder held;
+  bool missing = false;
+  if (const FileStatus found = HoldHistory(data_path, false, held, missing); !found.ok || missing) {
+    return found;
+  }
   std::vector<std::string> entries;
-  const FileError listed = ListFolder(history.substr(0, history.size() - 1), entries);
+  const FileError listed = ListHeldFolder(held, entries);
+  ReleaseFolder(held);
   if (!listed.ok()) {
-    if (listed.step == FileStep::kOpen && listed.error_number == ENOENT) {
-      return {};
-    }
-    return Failure("cannot list the history folder", history, listed.error_number);
+    return Failure("cannot list the history folder", history, listed);
   }
   const std::string wanted = record_name ? prefix + std::string(*record_name) + "." : std::string();
   const int64_t now = WallClockNanoseconds();
@@ -176,34 +215,40 @@ FileStatus ReadHistory(std::string_view data_path, std::optional<std::string_vie
   return {};
 }
 
-// Puts the record into a new version file by `put` (a copy or a move), trying the next
-// nanosecond while a version of that name exists. `versions` are the record's kept versions.
+// Puts the record into a new version file of the held history folder by `put` (a copy or a
+// move, given the version's file name), trying the next nanosecond while a version of that name
+// exists. `versions` are the record's kept versions.
 template <typename Put>
 FileStatus AddVersion(std::string_view data_path, std::string_view record_name,
                       const std::vector<RecordVersion>& versions, Put put, RecordVersion& added) {
   const std::string current = RecordFileName(data_path, record_name);
-  const FileStatus folder = MakeHistoryFolder(HistoryFolder(data_path));
-  if (!folder.ok) {
-    return folder;
+  HeldFolder history;
+  bool missing = false;
+  if (const FileStatus held = HoldHistory(data_path, true, history, missing); !held.ok) {
+    return held;
   }
   const std::vector<RecordVersion> dated = InRange(versions);
+  FileStatus result = Failure("cannot write", VersionFileName(added), EEXIST);
   int64_t time_ns = NextVersionTime(dated);
   for (int attempt = 0; attempt < kUniqueNameTries; ++attempt, ++time_ns) {
     added = VersionAt(data_path, record_name, time_ns);
-    const std::string path = VersionFileName(added);
-    const FileError error = put(current, path);
+    const FileError error = put(history, added.name + std::string(kRecordSuffix));
     if (error.ok()) {
-      DropOldVersions(dated);
-      return {};
+      DropOldVersions(history, dated);
+      result = {};
+      break;
     }
     if (error.step == FileStep::kOpen || error.step == FileStep::kRead) {
-      return Failure("cannot read", current, error.error_number);
+      result = Failure("cannot read", current, error);
+      break;
     }
+    result = Failure("cannot write", VersionFileName(added), error);
     if (error.error_number != EEXIST) {
-      return Failure("cannot write", path, error.error_number);
+      break;
     }
   }
-  return Failure("cannot write", VersionFileName(added), EEXIST);
+  ReleaseFolder(history);
+  return result;
 }
 
 }  // namespace
@@ -317,25 +362,32 @@ FileStatus ListRecordVersions(std::string_view data_path, std::string_view recor
 }
 
 FileStatus KeepRecordHistory(std::string_view data_path, std::string_view record_name) {
-  // A missing file, or a link to none, has nothing to keep; any other failure is the copy's.
   const std::string current = RecordFileName(data_path, record_name);
-  PathKind kind = PathKind::kOther;
-  const FileError found = FindPathKind(current, kind);
-  if (!found.ok() && found.error_number == ENOENT) {
-    return {};
+  EditedFile record;
+  // A record that may not be saved is not copied either: its bytes may be another class's.
+  if (const FileError found = FindEditedFile(current, record); !found.ok()) {
+    ReleaseEditedFile(record);
+    // A link to no file has nothing to keep either.
+    return found.error_number == ENOENT ? FileStatus{} : Failure("cannot keep", current, found);
+  }
+  if (!record.exists) {
+    return {};  // a missing file has nothing to keep
   }
   std::vector<RecordVersion> versions;
-  if (const FileStatus listed = ListRecordVersions(data_path, record_name, versions); !listed.ok) {
-    return listed;
+  FileStatus result = ListRecordVersions(data_path, record_name, versions);
+  const bool kept_already = result.ok && !versions.empty() && versions.front().in_range &&
+                            SameBytes(current, VersionFileName(versions.front()));
+  if (result.ok && !kept_already) {
+    RecordVersion kept;
+    result = AddVersion(
+        data_path, record_name, versions,
+        [&](const HeldFolder& history, const std::string& name) {
+          return CopyFileWhole(record, history, name);
+        },
+        kept);
   }
-  if (!versions.empty() && versions.front().in_range &&
-      SameBytes(current, VersionFileName(versions.front()))) {
-    return {};
-  }
-  RecordVersion kept;
-  return AddVersion(
-      data_path, record_name, versions,
-      [](const std::string& from, const std::string& to) { return CopyFile(from, to); }, kept);
+  ReleaseEditedFile(record);
+  return result;
 }
 
 FileStatus MoveRecordIntoHistory(std::string_view data_path, std::string_view record_name,
@@ -348,15 +400,37 @@ FileStatus MoveRecordIntoHistory(std::string_view data_path, std::string_view re
   if (const FileStatus listed = ListRecordVersions(data_path, record_name, versions); !listed.ok) {
     return listed;
   }
-  return AddVersion(
+  std::string folder_path;
+  std::string name;
+  SplitFilePath(current, folder_path, name);
+  HeldFolder records;
+  if (const FileError held = HoldFolder(folder_path, records); !held.ok()) {
+    return Failure("cannot move", current, held);
+  }
+  const FileStatus added = AddVersion(
       data_path, record_name, versions,
-      [](const std::string& from, const std::string& to) {
-        const FileError error = MoveFile(from, to);
-        // MoveFile's kOpen is a bad name, not a missing source; report it as the write it is.
+      [&](const HeldFolder& history, const std::string& version_name) {
+        const FileError error = MoveFileBetween(records, name, history, version_name);
+        // A refused move is a write that failed, not a record that cannot be read.
         return error.step == FileStep::kOpen ? FileError{FileStep::kWrite, error.error_number}
                                              : error;
       },
       moved);
+  ReleaseFolder(records);
+  return added;
+}
+
+FileStatus LoadVersionFile(const RecordVersion& version, GradeRecord& record, std::string& bytes) {
+  const std::string path = VersionFileName(version);
+  if (const FileError read = ReadPlainFile(path, bytes); !read.ok()) {
+    return Failure("cannot read kept version", path, read);
+  }
+  const int count = ParseRecordItems(bytes, record);
+  if (count < kFieldCount) {
+    return {false, "kept version " + QuotedFileName(path) + " holds " + std::to_string(count) +
+                       " of its " + std::to_string(kFieldCount) + " values"};
+  }
+  return {};
 }
 
 }  // namespace mb

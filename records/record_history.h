@@ -90,4 +90,8 @@ FileStatus KeepRecordHistory(std::string_view data_path, std::string_view record
 FileStatus MoveRecordIntoHistory(std::string_view data_path, std::string_view record_name,
                                  RecordVersion& moved);
 
+// Loads the kept version's file, which must be a plain file with one name (never a link), and
+// holds all 102 values; `bytes` receives the file as it is.
+FileStatus LoadVersionFile(const RecordVersion& version, GradeRecord& record, std::string& bytes);
+
 }  // namespace mb

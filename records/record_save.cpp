@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/system/class_files.h"
 #include "platform/system/files.h"
+#include "platform/system/record_lock.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "records/record_history.h"
@@ -18,6 +20,15 @@ SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_
   }
   if (now != loaded_identity && !overwrite_changed) {
     return {SaveOutcome::kChangedOnDisk, {}, {}};
+  }
+  // A lock file removed or replaced under the caller may have let a second editor in: nothing
+  // is written then, not even the history.
+  if (const FileError lock = CheckHeldRecordLock(RecordFileName(data_path, record_name));
+      !lock.ok()) {
+    return {SaveOutcome::kFailed,
+            "cannot save record file " + QuotedFileName(RecordFileName(data_path, record_name)) +
+                ": " + FileErrorReason(lock),
+            {}};
   }
   SaveResult result;
   // A save that writes what the file already holds replaces nothing worth a version.

@@ -2,6 +2,7 @@
 
 #include "class/student_results.h"
 #include "platform/pc/cp437.h"
+#include "reports/file_name_text.h"
 
 namespace mb {
 namespace {
@@ -49,17 +50,18 @@ std::string FormatRosterCsv(const std::vector<RosterEntry>& entries, const Schoo
       "Period 3 average,Period 4 average,Status\r\n";
   for (const RosterEntry& entry : entries) {
     const StudentResult student = StudentResultOf(entry);
-    // A RecordName is part of a file name, already in the system's own encoding.
-    out += CsvField(student.record_name);
+    // A RecordName is part of a file name, bytes in no promised encoding; names and record
+    // names alike may be made to look like formulas.
+    out += CsvField(CsvText(FileNameText(student.record_name)));
     out += ',';
     if (with_ids) {
       if (const auto id = school_ids.by_record.find(student.record_name);
           id != school_ids.by_record.end()) {
-        out += CsvField(id->second);
+        out += CsvField(CsvText(id->second));
       }
       out += ',';
     }
-    out += CsvField(Cp437ToUtf8(student.student_name));
+    out += CsvField(CsvText(Cp437ToUtf8(student.student_name)));
     out += ',';
     if (HasFinalAverage(student)) {
       out += std::to_string(student.final_average);

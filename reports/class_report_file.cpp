@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "class/student_results.h"
+#include "platform/system/class_files.h"
 #include "platform/system/files.h"
 
 namespace mb {
@@ -20,15 +21,16 @@ namespace {
 
 FileStatus WriteStatus(const std::string& path, const FileError& written) {
   if (!written.ok()) {
-    return {false, "cannot write \"" + path + "\": " + SystemReason(written.error_number)};
+    return {false, "cannot write " + QuotedFileName(path) + ": " + FileErrorReason(written)};
   }
   return {};
 }
 
 }  // namespace
 
+// Reports are never written in place: a full disk must leave the old report, not a cut one.
 FileStatus WriteReportFile(const std::string& path, std::string_view html) {
-  return WriteStatus(path, ReplaceFile(path, html));
+  return WriteStatus(path, WriteOwnFile(path, html));
 }
 
 FileStatus WriteClassReport(const std::string& path, const ClassListing& listing,
@@ -43,7 +45,7 @@ FileStatus WriteClassReport(const std::string& path, const ClassListing& listing
     current = StudentResultOf(listing.entries[place]);
     return current;
   };
-  return WriteStatus(path, ReplaceFileWith(path, [&](const PieceSink& put) {
+  return WriteStatus(path, WriteOwnFileWith(path, [&](const PieceSink& put) {
                        MakeClassReport(head, stats, listing.entries.size(), student_at, put);
                      }));
 }

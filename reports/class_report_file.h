@@ -13,8 +13,9 @@ namespace mb {
 ClassReportInput ClassReportOf(const ClassListing& listing, std::string class_name,
                                std::string date);
 
-// Writes a finished report to `path` whole or not at all (an old file stays as it was when the
-// write fails); the message names the file and the reason.
+// Writes a finished report to `path` whole or not at all, through a temporary file and a rename
+// (an old file stays as it was when the write fails); refused where `path` names anything but a
+// plain file of this user with one name. The message names the file and the reason.
 FileStatus WriteReportFile(const std::string& path, std::string_view html);
 
 // Writes the class report of `listing` under `head` (its class, date and settings; its students

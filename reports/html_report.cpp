@@ -2,6 +2,7 @@
 
 #include "class/class_statistics.h"
 #include "grading/grade_rules.h"
+#include "reports/file_name_text.h"
 #include "reports/html_escape.h"
 #include "reports/report_page.h"
 #include "reports/svg_charts.h"
@@ -259,9 +260,12 @@ std::string ClassSettingsHtml(const ClassSettings& settings) {
   return html;
 }
 
-std::string RecordNameHtml(std::string_view record_name) {
+std::string RecordNameHtml(std::string_view file_name_part) {
   // Each stretch between underscores keeps together; <wbr> after an underscore is the only
-  // place a line may break (a hyphen or a letter boundary would otherwise do).
+  // place a line may break (a hyphen or a letter boundary would otherwise do). A record name is
+  // part of a file name: shown as text that steers nothing.
+  const std::string shown = FileNameText(file_name_part);
+  std::string_view record_name = shown;
   std::string html;
   while (true) {
     const size_t underscore = record_name.find('_');

@@ -1,6 +1,7 @@
 #include "reports/report_cards.h"
 
 #include "grading/grade_rules.h"
+#include "reports/file_name_text.h"
 #include "reports/html_escape.h"
 #include "reports/html_report.h"
 #include "reports/report_page.h"
@@ -182,7 +183,8 @@ void AppendComparison(const ReportCardsInput& input, const ReportCardStudent& ca
 void AppendUnreadableCard(const ReportCardsInput& input, const ReportCardStudent& card,
                           std::string& out) {
   // Without a readable record there is no name to head the page, so the record name does.
-  out += "<header class=\"masthead\"><h1>Record " + EscapeHtml(card.result.record_name) + "</h1>";
+  out += "<header class=\"masthead\"><h1>Record " +
+         EscapeHtml(FileNameText(card.result.record_name)) + "</h1>";
   AppendClassLine(input, out);
   out += "</header>\n";
   out +=

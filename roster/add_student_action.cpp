@@ -6,6 +6,7 @@
 #include "class/class_order.h"
 #include "class/new_student.h"
 #include "class/record_name.h"
+#include "class/record_text.h"
 #include "class/students_in_use.h"
 #include "platform/pc/console.h"
 #include "records/record_file.h"
@@ -102,8 +103,9 @@ ActionResult AddStudent(Roster& roster) {
     return std::nullopt;
   }
   std::string student;
-  if (!PromptLine("Student's name (Enter for none): ", kStudentNameLength, IsNameCharacter,
-                  student)) {
+  std::vector<LetterChange> changes;
+  if (!PromptLine("Student's name (Enter for none): ", kStudentNameLength, IsNameCharacter, student,
+                  &changes)) {
     return Cancelled(roster);
   }
   const FileStatus created = CreateStudentRecord(roster.data_path, name, student);
@@ -114,6 +116,10 @@ ActionResult AddStudent(Roster& roster) {
   RelistClass(roster);
   SelectRecord(roster, name);
   roster.message = "Added " + RecordFileName(roster.data_path, name) + ".";
+  if (!changes.empty()) {
+    // The note goes to the CP437 status line: the letters the record lacks are named, not shown.
+    roster.message = "Added " + student + " (" + ChangesInWords(changes) + ").";
+  }
   return std::nullopt;
 }
 

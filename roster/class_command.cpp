@@ -2,12 +2,13 @@
 #include <string>
 
 #include "class/class_folder.h"
+#include "platform/system/command_line.h"
 #include "roster/report_commands.h"
 
 namespace mb {
 
 int CommandFailure(const std::string& message) {
-  std::fprintf(stderr, "roster: %s\n", message.c_str());
+  std::fprintf(stderr, "roster: %s\n", TerminalText(message).c_str());
   return 1;
 }
 

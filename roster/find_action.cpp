@@ -4,6 +4,7 @@
 #include "class/class_find.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 #include "roster/list_view.h"
 
@@ -20,9 +21,15 @@ constexpr int kCursorStartLine = 6;
 constexpr int kCursorStopLine = 7;
 
 // What a key does inside the find.
-enum class FindStep { kType, kErase, kNext, kPrevious, kKeep, kBack, kIgnore };
+enum class FindStep { kType, kTypeForeign, kErase, kNext, kPrevious, kKeep, kBack, kQuit, kIgnore };
 
 FindStep StepOf(const KeyString& key) {
+  if (!ForeignCharacterUtf8(key).empty()) {
+    return FindStep::kTypeForeign;
+  }
+  if (IsCtrlC(key)) {
+    return FindStep::kQuit;
+  }
   if (IsExtendedKey(key)) {
     const auto scan_code = static_cast<uint8_t>(key[1]);
     return scan_code == scan::kDown ? FindStep::kNext
@@ -46,6 +53,13 @@ FindStep StepOf(const KeyString& key) {
     default:
       return code >= 0x20 ? FindStep::kType : FindStep::kIgnore;
   }
+}
+
+// What a typed key adds to the find's text: its character, or for a character CP437 lacks the
+// letters a record holds for it, folded as the find folds (Í gives í, Ł gives l).
+std::string FindTextOf(const KeyString& key) {
+  const std::string_view foreign = ForeignCharacterUtf8(key);
+  return foreign.empty() ? std::string(key) : FindLettersOf(foreign);
 }
 
 // Moves the selection to the match found from `start`; false (selection unchanged) when none.
@@ -86,12 +100,19 @@ ActionResult FindStudent(Roster& roster) {
     const int selected = roster.view.selected;
     switch (StepOf(key)) {
       case FindStep::kType:
-        if (text.size() < kMaxFindLength) {
-          text += key[0];
+      case FindStep::kTypeForeign: {
+        const std::string typed = FindTextOf(key);
+        if (!typed.empty() && text.size() + typed.size() <= kMaxFindLength) {
+          text += typed;
           // Typing narrows from where the find began, so that it never skips past a match.
           matched = SelectMatch(roster, index, text, start.selected, FindDirection::kForward);
         }
         break;
+      }
+      case FindStep::kQuit:
+        HideCursor();
+        QuitFromAnywhere();
+        return StoppedEnd();
       case FindStep::kErase:
         if (!text.empty()) {
           text.pop_back();

@@ -5,6 +5,7 @@
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
 #include "roster/key_help.h"
+#include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 #include "roster/list_geometry.h"
 #include "roster/list_style.h"
@@ -74,6 +75,9 @@ ActionResult ShowHelp(Roster& /*roster*/) {
     }
     if (key == kResizeKey) {
       continue;  // the same page again, laid out for the new size
+    }
+    if (IsCtrlC(key)) {
+      return QuitEnd();
     }
     if (key == CharKey(kEscCode) || page + 1 >= page_count) {
       return std::nullopt;

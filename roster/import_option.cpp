@@ -12,6 +12,7 @@
 #include "class/new_student.h"
 #include "class/school_ids.h"
 #include "platform/pc/cp437.h"
+#include "platform/system/command_line.h"
 #include "platform/system/files.h"
 #include "records/record_file.h"
 #include "reports/class_csv.h"
@@ -20,14 +21,23 @@ namespace mb {
 namespace {
 
 int Unusable(const std::string& message) {
-  std::fprintf(stderr, "roster: %s\n", message.c_str());
+  std::fprintf(stderr, "roster: %s\n", TerminalText(message).c_str());
   return 1;
 }
 
-// The reason may quote a student's name, which is CP437 by now and goes out as UTF-8 again.
+// Every line about the file, a row's or the header's, in the one form FILE:LINE: text.
+void SayAboutLine(const std::string& csv_path, int line, const std::string& text) {
+  if (line > 0) {
+    std::fprintf(stderr, "roster: %s:%d: %s\n", TerminalText(csv_path).c_str(), line,
+                 TerminalText(text).c_str());
+  } else {
+    std::fprintf(stderr, "roster: %s: %s\n", TerminalText(csv_path).c_str(),
+                 TerminalText(text).c_str());
+  }
+}
+
 void SayRefused(const std::string& csv_path, const RefusedRow& row) {
-  std::fprintf(stderr, "roster: %s:%d: %s\n", csv_path.c_str(), row.line,
-               Cp437ToUtf8(row.reason).c_str());
+  SayAboutLine(csv_path, row.line, row.reason);
 }
 
 std::string Counted(size_t count, const char* one, const char* many) {
@@ -97,8 +107,12 @@ int ImportClassList(const std::string& csv_path, const std::string& id_column) {
     existing.push_back({entry.record_name, entry.student_name});
   }
   const ImportPlan plan = PlanImport(csv, existing, id_column);
+  if (!plan.encoding_note.empty()) {
+    SayAboutLine(csv_path, 0, plan.encoding_note);
+  }
   if (!plan.problem.empty()) {
-    return Unusable(csv_path + ": " + plan.problem);
+    SayAboutLine(csv_path, plan.problem_line, plan.problem);
+    return 1;
   }
   NoteMissingDefaults(data_path, plan);
   // The refusals come out in file order, those of the plan and of the writing alike.
@@ -117,6 +131,9 @@ int ImportClassList(const std::string& csv_path, const std::string& id_column) {
         CreateStudentRecord(data_path, student.record_name, student.student_name);
     if (created.ok) {
       added.push_back(&student);
+      if (!student.note.empty()) {
+        SayAboutLine(csv_path, student.line, "note: " + student.note);
+      }
     } else {
       SayRefused(csv_path, {student.line, created.message});
       ++refused;
@@ -125,6 +142,9 @@ int ImportClassList(const std::string& csv_path, const std::string& id_column) {
   refuse_up_to(1 << 30);
   const bool ids_kept = KeepSchoolIds(plan, added);
   std::string summary = "added " + Counted(added.size(), "student", "students");
+  if (!plan.already_in_class.empty()) {
+    summary += ", " + std::to_string(plan.already_in_class.size()) + " already in the class";
+  }
   if (refused > 0) {
     summary += ", " + Counted(refused, "row", "rows") + " refused";
   }

@@ -6,16 +6,27 @@
 
 namespace mb {
 
+std::string InUseLine(Roster& roster) {
+  const RosterEntry* entry = SelectedEntry(roster);
+  if (entry == nullptr) {
+    return {};
+  }
+  // Looked at again now: the list may be older than another teacher's start.
+  const std::string editor = RecordEditor(roster.data_path, entry->record_name);
+  if (editor.empty()) {
+    return {};
+  }
+  roster.listing.entries[static_cast<size_t>(roster.view.selected)].in_use_by = editor;
+  return "In use: " + editor + " is editing this student.";
+}
+
 ActionResult EditSelected(Roster& roster) {
   const RosterEntry* entry = SelectedEntry(roster);
   if (entry == nullptr) {
     return std::nullopt;
   }
-  // Looked at again now: the list may be older than another teacher's start.
-  const std::string editor = RecordEditor(roster.data_path, entry->record_name);
-  if (!editor.empty()) {
-    roster.listing.entries[static_cast<size_t>(roster.view.selected)].in_use_by = editor;
-    roster.message = "In use: " + editor + " is editing this student.";
+  if (std::string in_use = InUseLine(roster); !in_use.empty()) {
+    roster.message = std::move(in_use);
     return std::nullopt;
   }
   if (entry->standing == StudentStanding::kUnreadable) {

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include "roster/roster_state.h"
 
 namespace mb {
+
+// The in-use line of the selected student when another run edits it now (looked at afresh, the
+// entry marked), else empty: what Enter, Del, "r" and a restore say instead of going on.
+std::string InUseLine(Roster& roster);
 
 // Enter: hands the selected student over to markbook, or says why it cannot be edited.
 ActionResult EditSelected(Roster& roster);

@@ -49,7 +49,8 @@ int EndStatus(const RosterEnd& end) {
       return CommandFailure(end.message);
     case RosterEndKind::kEdit: {
       HandOverListPlace({end.record_name, end.view_state, end.marked});
-      const int error_number = ExecProgram(ProgramBeside("markbook"), {end.record_name});
+      // After "--": a record named like an option must reach markbook as its record name.
+      const int error_number = ExecProgram(ProgramBeside("markbook"), {"--", end.record_name});
       ReleaseHandOverScreen();
       CommandFailure(std::string("cannot start markbook: ") + std::strerror(error_number));
       return ExecFailureStatus(error_number);

@@ -25,6 +25,19 @@ inline constexpr char kTeeLeft = '\xC7';
 inline constexpr char kTeeRight = '\xB6';
 inline constexpr char kSingleHorizontal = '\xC4';
 
+// A name from the file system may hold bytes of another encoding; the screens show only plain
+// ASCII of it, anything else as "?".
+inline std::string AsciiOnly(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code >= 0x7F) {
+      c = '?';
+    }
+  }
+  return out;
+}
+
 // `text` cut or padded with blanks to exactly `width` characters.
 inline std::string Fit(std::string_view text, size_t width) {
   std::string out(text.substr(0, width));

@@ -6,9 +6,11 @@
 
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "platform/pc/message_fit.h"
 #include "roster/key_help.h"
 #include "roster/list_geometry.h"
 #include "roster/list_style.h"
+#include "roster/window_frame.h"
 
 namespace mb {
 namespace {
@@ -18,18 +20,6 @@ constexpr char kTriangleUp = '\x1E';
 constexpr char kTriangleDown = '\x1F';
 // Beside a marked student's record name, in the column left of it.
 constexpr char kMarkGlyph = '\xFE';
-
-// A file name may hold bytes of another encoding; the console shows only plain ASCII of it.
-std::string AsciiOnly(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code >= 0x7F) {
-      c = '?';
-    }
-  }
-  return out;
-}
 
 std::string RightAligned(std::string_view text, int width) {
   if (static_cast<int>(text.size()) >= width) {
@@ -147,20 +137,14 @@ int StatusRow() {
 
 void DrawStatusLine(std::string_view text) {
   SetTextColours(kBarText, kBarBack);
-  WriteTextAt(StatusRow(), 1, Fit(text, ConsoleCols()));
+  WriteTextAt(StatusRow(), 1,
+              Fit(FitMessageLine(text, static_cast<size_t>(ConsoleCols())), ConsoleCols()));
 }
 
 void DrawRoster(const ClassListing& listing, const ListView& view, std::string_view status) {
   const ListGeometry at = CurrentListGeometry();
   const int count = static_cast<int>(listing.entries.size());
-  SetTextColours(kTextColour, kBackColour);
-  WriteTextAt(1, 1, FrameLine(at.cols, kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
-  for (int row = 2; row < at.bottom_frame_row; ++row) {
-    WriteTextAt(row, 1, FrameLine(at.cols, kDoubleVertical, ' ', kDoubleVertical));
-  }
-  WriteTextAt(3, 1, FrameLine(at.cols, kTeeLeft, kSingleHorizontal, kTeeRight));
-  WriteTextAt(at.bottom_frame_row, 1,
-              FrameLine(at.cols, kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
+  DrawWindowFrame(at.cols, at.bottom_frame_row, 3);
 
   Label(1, 3, " Class roster ");
   const std::string students =

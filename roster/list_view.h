@@ -49,7 +49,7 @@ void DrawRoster(const ClassListing& listing, const ListView& view, std::string_v
 // The bottom row of the grid, where messages and prompts go.
 int StatusRow();
 
-// Paints `text` on the status line, padded to the full width.
+// Paints `text` on the status line, fitted without cutting a word and padded to the full width.
 void DrawStatusLine(std::string_view text);
 
 }  // namespace mb

@@ -4,8 +4,10 @@
 
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "roster/line_prompt.h"
 #include "roster/list_geometry.h"
 #include "roster/list_style.h"
+#include "roster/window_frame.h"
 
 namespace mb {
 namespace {
@@ -18,14 +20,7 @@ int TextWidth(const ListGeometry& at) {
 }
 
 void DrawFrame(const PickList& list, const ListGeometry& at) {
-  SetTextColours(kTextColour, kBackColour);
-  WriteTextAt(1, 1, FrameLine(at.cols, kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
-  for (int row = 2; row < at.bottom_frame_row; ++row) {
-    WriteTextAt(row, 1, FrameLine(at.cols, kDoubleVertical, ' ', kDoubleVertical));
-  }
-  WriteTextAt(3, 1, FrameLine(at.cols, kTeeLeft, kSingleHorizontal, kTeeRight));
-  WriteTextAt(at.bottom_frame_row, 1,
-              FrameLine(at.cols, kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
+  DrawWindowFrame(at.cols, at.bottom_frame_row, 3);
   WriteTextAt(at.key_row, 1, std::string(static_cast<size_t>(at.cols), ' '));
   WriteTextAt(at.key_row, 2, Fit(" " + list.keys, at.cols - 2));
   SetTextColours(kHeadColour, kBackColour);
@@ -67,6 +62,10 @@ PickOutcome PickFromList(PickList& list, std::string_view status) {
     DrawStatusLine(status);
     const KeyString key = WaitKey();
     if (key.empty() || StopRequested()) {
+      return PickOutcome::kStopped;
+    }
+    if (IsCtrlC(key)) {
+      QuitFromAnywhere();
       return PickOutcome::kStopped;
     }
     if (MoveSelection(key, count, list.view)) {

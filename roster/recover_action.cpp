@@ -9,6 +9,7 @@
 #include "roster/list_actions.h"
 #include "roster/list_order.h"
 #include "roster/list_style.h"
+#include "roster/pick_confirmed.h"
 #include "roster/pick_list.h"
 #include "roster/student_words.h"
 
@@ -43,30 +44,25 @@ ActionResult RecoverRemoved(Roster& roster) {
   }
   PickList list = RemovedList(removed);
   std::string status;
-  for (;;) {
-    const PickOutcome outcome = PickFromList(list, status);
-    if (outcome == PickOutcome::kStopped) {
-      return StoppedEnd();
-    }
-    if (outcome == PickOutcome::kLeft) {
-      return std::nullopt;
-    }
-    const RosterEntry& chosen = removed[static_cast<size_t>(list.view.selected)].entry;
-    const Answer answer = AskYesNo("Recover " + StudentWords(chosen) + "? (y/n)");
-    if (answer == Answer::kCancelled && StopRequested()) {
-      return StoppedEnd();
-    }
-    if (answer != Answer::kYes) {
-      status = "Nothing recovered.";
-      continue;
-    }
-    const std::string record_name = chosen.record_name;
-    const FileStatus recovered = RecoverStudent(roster.data_path, record_name);
-    RelistClass(roster);
-    SelectRecord(roster, record_name);
-    roster.message = recovered.ok ? "Recovered " + StudentWords(chosen) + "." : recovered.message;
+  bool stopped = false;
+  const std::optional<size_t> taken =
+      PickConfirmed(list, status, stopped, [&removed](size_t chosen, std::string& shown) {
+        return ConfirmYesNo("Recover " + StudentWords(removed[chosen].entry) + "? (y/n)",
+                            "Nothing recovered.", shown);
+      });
+  if (stopped) {
+    return StoppedEnd();
+  }
+  if (!taken) {
     return std::nullopt;
   }
+  const RosterEntry& chosen = removed[*taken].entry;
+  const std::string record_name = chosen.record_name;
+  const FileStatus recovered = RecoverStudent(roster.data_path, record_name);
+  RelistClass(roster);
+  SelectRecord(roster, record_name);
+  roster.message = recovered.ok ? "Recovered " + StudentWords(chosen) + "." : recovered.message;
+  return std::nullopt;
 }
 
 }  // namespace mb

@@ -22,6 +22,11 @@ ActionResult NothingRemoved(Roster& roster) {
 }
 
 ActionResult RemoveOne(Roster& roster, const RosterEntry& entry) {
+  // Refused before the question: a student being edited cannot move.
+  if (std::string in_use = InUseLine(roster); !in_use.empty()) {
+    roster.message = std::move(in_use);
+    return std::nullopt;
+  }
   const std::string who = StudentWords(entry);
   const std::string record_name = entry.record_name;
   if (AskYesNo("Remove " + who + "? U can recover it. (y/n)") != Answer::kYes) {

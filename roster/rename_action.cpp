@@ -16,6 +16,10 @@ ActionResult RenameSelected(Roster& roster) {
   if (entry == nullptr) {
     return std::nullopt;
   }
+  if (std::string in_use = InUseLine(roster); !in_use.empty()) {
+    roster.message = std::move(in_use);
+    return std::nullopt;
+  }
   const std::string old_name = entry->record_name;
   std::string new_name;
   // The label and the longest names fit the status line together.

@@ -12,6 +12,7 @@ constexpr char kEnterKey[] = {static_cast<char>(kEnterCode), '\0'};
 constexpr char kF1Key[] = {'\0', static_cast<char>(scan::kF1)};
 constexpr char kF3Key[] = {'\0', static_cast<char>(scan::kF3)};
 constexpr char kDelKey[] = {'\0', static_cast<char>(scan::kDel)};
+constexpr char kCtrlCKey[] = {static_cast<char>(3), '\0'};
 
 // A table, so that a new key is one row and one small action in a file of its own.
 constexpr std::array kKeyActions = {
@@ -54,7 +55,7 @@ constexpr std::array kKeyActions = {
     KeyAction{
         {"i", "I"}, EditClassInfo, "I", "class settings: subject, set, teacher, term", nullptr},
     KeyAction{{"t", "T"}, EditComment, "T", "the student's report card comment", nullptr},
-    KeyAction{{"q", "Q"}, Quit, "Q", "quit", "quit"},
+    KeyAction{{"q", "Q", std::string_view(kCtrlCKey, 1)}, Quit, "Q Ctrl-C", "quit", "quit"},
     KeyAction{{std::string_view(kF1Key, 2), "?"}, ShowHelp, "F1 ?", "show every key", "help"},
 };
 

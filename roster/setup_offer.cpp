@@ -4,6 +4,7 @@
 
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "roster/line_prompt.h"
 #include "roster/list_style.h"
 #include "roster/list_view.h"
 
@@ -58,7 +59,7 @@ SetupOutcome OfferClassFolder(const LibrarySearch& search, std::string& message)
     if (key == "y" || key == "Y") {
       break;
     }
-    if (key == "q" || key == "Q" || key == "n" || key == "N" || key == "\x1B") {
+    if (key == "q" || key == "Q" || key == "n" || key == "N" || key == "\x1B" || IsCtrlC(key)) {
       return SetupOutcome::kDeclined;
     }
   }

@@ -8,6 +8,7 @@
 #include "reports/report_page.h"
 #include "roster/list_style.h"
 #include "roster/list_view.h"
+#include "roster/window_frame.h"
 
 namespace mb {
 namespace {
@@ -25,18 +26,6 @@ int BottomFrameRow() {
   return ConsoleRows() - 2;
 }
 
-// A name from the file system shows as plain ASCII, as in the list.
-std::string AsciiOnly(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code >= 0x7F) {
-      c = '?';
-    }
-  }
-  return out;
-}
-
 std::string WholeOrDash(const std::optional<int16_t>& value) {
   return value ? std::to_string(*value) : "-";
 }
@@ -52,14 +41,7 @@ void Text(int row, int col, std::string_view text, int colour = kTextColour) {
 void DrawFrame(std::string_view class_name) {
   const int cols = ConsoleCols();
   const int bottom_row = BottomFrameRow();
-  SetTextColours(kTextColour, kBackColour);
-  WriteTextAt(1, 1, FrameLine(cols, kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
-  for (int row = 2; row < bottom_row; ++row) {
-    WriteTextAt(row, 1, FrameLine(cols, kDoubleVertical, ' ', kDoubleVertical));
-  }
-  WriteTextAt(kSeparatorRow, 1, FrameLine(cols, kTeeLeft, kSingleHorizontal, kTeeRight));
-  WriteTextAt(bottom_row, 1,
-              FrameLine(cols, kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
+  DrawWindowFrame(cols, bottom_row, kSeparatorRow);
   WriteTextAt(bottom_row + 1, 1, std::string(static_cast<size_t>(cols), ' '));
   Text(1, 3, " Class statistics ", kHeadColour);
   const std::string name = " " + AsciiOnly(class_name).substr(0, 40) + " ";

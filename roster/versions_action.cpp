@@ -12,6 +12,7 @@
 #include "roster/list_geometry.h"
 #include "roster/list_order.h"
 #include "roster/list_style.h"
+#include "roster/pick_confirmed.h"
 #include "roster/pick_list.h"
 #include "roster/student_words.h"
 
@@ -124,39 +125,37 @@ ActionResult ShowVersions(Roster& roster) {
   const std::vector<std::string> times = VersionTimeTexts(kept);
   PickList list = VersionList(entry, versions, times, readable ? &current : nullptr);
   std::string status = VersionStatus(versions);
-  for (;;) {
-    const PickOutcome outcome = PickFromList(list, status);
-    if (outcome == PickOutcome::kStopped) {
-      return StoppedEnd();
+  // Enter shows the version beside the current record; Enter there asks to restore it.
+  const auto confirm = [&](size_t chosen, std::string& shown) {
+    PickList compare =
+        CompareList(entry, versions[chosen], times[chosen], readable ? &current : nullptr);
+    const PickOutcome compared = PickFromList(compare, versions[chosen].entry.error);
+    if (compared != PickOutcome::kChosen) {
+      return compared == PickOutcome::kStopped ? Confirmation::kStopped : Confirmation::kShowAgain;
     }
-    if (outcome == PickOutcome::kLeft) {
-      return std::nullopt;
+    // Refused before the question, and the list stays: the edit may end while it shows.
+    if (std::string in_use = InUseLine(roster); !in_use.empty()) {
+      shown = std::move(in_use);
+      return Confirmation::kShowAgain;
     }
-    const auto index = static_cast<size_t>(list.view.selected);
-    const StudentVersion& chosen = versions[index];
-    const std::string& when = times[index];
-    PickList compare = CompareList(entry, chosen, when, readable ? &current : nullptr);
-    const PickOutcome compared = PickFromList(compare, chosen.entry.error);
-    if (compared == PickOutcome::kStopped) {
-      return StoppedEnd();
-    }
-    if (compared == PickOutcome::kLeft) {
-      continue;
-    }
-    const Answer answer = AskYesNo("Restore " + when + "? The current one becomes history. (y/n)");
-    if (answer == Answer::kCancelled && StopRequested()) {
-      return StoppedEnd();
-    }
-    if (answer != Answer::kYes) {
-      status = "Nothing restored.";
-      continue;
-    }
-    const FileStatus restored = RestoreVersion(roster.data_path, entry.record_name, chosen.version);
-    RelistClass(roster);
-    SelectRecord(roster, entry.record_name);
-    roster.message = restored.ok ? RestoredMessage(entry.record_name, when) : restored.message;
+    return ConfirmYesNo("Restore " + times[chosen] + "? The current one becomes history. (y/n)",
+                        "Nothing restored.", shown);
+  };
+  bool stopped = false;
+  const std::optional<size_t> taken = PickConfirmed(list, status, stopped, confirm);
+  if (stopped) {
+    return StoppedEnd();
+  }
+  if (!taken) {
     return std::nullopt;
   }
+  const std::string& when = times[*taken];
+  const FileStatus restored =
+      RestoreVersion(roster.data_path, entry.record_name, versions[*taken].version);
+  RelistClass(roster);
+  SelectRecord(roster, entry.record_name);
+  roster.message = restored.ok ? RestoredMessage(entry.record_name, when) : restored.message;
+  return std::nullopt;
 }
 
 }  // namespace mb

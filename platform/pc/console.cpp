@@ -17,6 +17,10 @@ struct ConsoleGlobals {
   ConsoleBackend backend;
   SpeakerState speaker;
   bool follow_window = false;
+  KeyString refused_key;
+  void (*on_refused)() = nullptr;
+  void (*before_next_key)() = nullptr;
+  bool refusal_shown = false;
   int least_rows = kScreenRows;  // the grid never has fewer rows while it follows the window
 };
 
@@ -106,6 +110,18 @@ void FitGridToWindow(ConsoleGlobals& globals) {
 // A resize reaches only a program that follows the window; for it the grid is resized first.
 // False when the key is to be dropped.
 bool AcceptKey(ConsoleGlobals& globals, const KeyString& key) {
+  if (globals.on_refused != nullptr && key == globals.refused_key) {
+    globals.on_refused();
+    globals.refusal_shown = true;
+    PresentConsole();
+    return false;
+  }
+  if (globals.refusal_shown) {
+    globals.refusal_shown = false;
+    if (globals.before_next_key != nullptr) {
+      globals.before_next_key();
+    }
+  }
   if (key != kResizeKey) {
     return true;
   }
@@ -125,7 +141,16 @@ void InstallConsole(const ConsoleBackend& backend) {
   globals.backend = backend;
   globals.follow_window = false;
   globals.least_rows = kScreenRows;
+  RefuseKeyEverywhere({}, nullptr, nullptr);
   g_stop_exit_status.store(kNoStop);
+}
+
+void RefuseKeyEverywhere(const KeyString& key, void (*on_refused)(), void (*before_next_key)()) {
+  ConsoleGlobals& globals = Globals();
+  globals.refused_key = key;
+  globals.on_refused = on_refused;
+  globals.before_next_key = before_next_key;
+  globals.refusal_shown = false;
 }
 
 void FollowWindowSize(int least_rows) {
@@ -191,7 +216,7 @@ void WriteText(std::string_view text) {
   const int written = static_cast<int>(std::min(text.size(), static_cast<size_t>(room)));
   size_t offset = CellOffset(state, state.cursor_row, state.cursor_col);
   for (int i = 0; i < written; ++i) {
-    state.video[offset] = static_cast<uint8_t>(text[i]);
+    state.video[offset] = static_cast<uint8_t>(text[static_cast<size_t>(i)]);
     state.video[offset + 1] = attribute;
     offset += 2;
   }
@@ -294,6 +319,16 @@ uint8_t ReadPort(uint16_t port) {
 
 void CountingDelay(int passes) {
   SpeakerDelay(Globals().speaker, passes);
+}
+
+void SoundRefusal() {
+  ConsoleGlobals& globals = Globals();
+  // The tones of the form's buzz: the timer clock over divisors 1331 and 1587.
+  static constexpr int kTonesHz[] = {kTimerClockHz / 1331, kTimerClockHz / 1587};
+  static constexpr int kToneMs = 60;
+  if (globals.backend.sound != nullptr) {
+    globals.backend.sound(globals.backend.context, kTonesHz, 2, kToneMs);
+  }
 }
 
 }  // namespace mb

@@ -117,6 +117,12 @@ inline int VideoColumns() {
 // before control passes to another program.
 void PresentConsole();
 
+// From now on `key` is refused wherever the program reads keys: WaitKey and PollKey never give
+// it; `on_refused` runs instead (a buzz and a line saying why), and `before_next_key` runs
+// before the next key is given (to take the line away). Null functions end the refusal;
+// InstallConsole ends it too.
+void RefuseKeyEverywhere(const KeyString& key, void (*on_refused)(), void (*before_next_key)());
+
 // Non-blocking: the next whole KeyString, or empty.
 KeyString PollKey();
 // Blocking: sleeps in the kernel until a whole key arrives. Returns empty only when a stop was
@@ -133,5 +139,8 @@ void WritePort(uint16_t port, uint8_t value);
 uint8_t ReadPort(uint16_t port);
 // A counting loop of `passes` empty passes: the length of one buzz tone.
 void CountingDelay(int passes);
+
+// The refused-key sound (the form's buzz, two tones of 60 ms) for screens that drive no ports.
+void SoundRefusal();
 
 }  // namespace mb

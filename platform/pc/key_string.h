@@ -52,6 +52,20 @@ inline constexpr uint8_t kUnmapped = 0xFF;
 inline constexpr uint8_t kResize = 0xFE;
 }  // namespace scan
 
+// A typed character that CP437 lacks: the unmapped scan code followed by the character's UTF-8
+// bytes. A line that takes names can offer the nearest letters; everything else treats it as a
+// key without meaning (the form buzzes, the menus ignore it).
+inline KeyString ForeignCharacterKey(std::string_view utf8) {
+  return ExtendedKey(scan::kUnmapped) + std::string(utf8);
+}
+
+// The UTF-8 bytes of a key made by ForeignCharacterKey; empty for any other key.
+inline std::string_view ForeignCharacterUtf8(std::string_view key) {
+  const bool foreign =
+      key.size() > 2 && key[0] == '\0' && static_cast<uint8_t>(key[1]) == scan::kUnmapped;
+  return foreign ? key.substr(2) : std::string_view();
+}
+
 inline constexpr uint8_t kEnterCode = 13;
 inline constexpr uint8_t kEscCode = 27;
 inline constexpr uint8_t kBackspaceCode = 8;

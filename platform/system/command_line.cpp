@@ -134,4 +134,21 @@ int ExecFailureStatus(int error_number) {
   return error_number == ENOENT || error_number == ENOTDIR ? 127 : 126;
 }
 
+std::string TerminalText(std::string_view message) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(message.size());
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xf];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 }  // namespace mb

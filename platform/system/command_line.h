@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mb {
@@ -36,6 +37,10 @@ CommandLine ParseCommandLine(std::span<const OptionDef> defs, int argc, char* co
 
 // Prints "PROGRAM: MESSAGE" and the pointer to --help on standard error; returns exit status 2.
 int ReportUsageError(const char* program, const std::string& message);
+
+// A message as it may go to a terminal: every control byte, which could steer the terminal
+// (an escape sequence from a file name or a lock file), shown as \xNN instead.
+std::string TerminalText(std::string_view message);
 
 // Flushes and closes standard output; a failed write anywhere before shows here as a message on
 // standard error. Returns `status`, or 1 when the output did not all reach its file.

@@ -35,4 +35,9 @@ void SyncFolder(const std::string& folder);
 // to a failure of the disk.
 bool IsRefusal(int error_number);
 
+// Copies every extended attribute of the open file `from` to `to` (an ACL is one of them).
+// `refused` tells a refusal by the system (what the file is cannot be kept by a new file) from
+// another failure; a file system without attributes has none to copy and succeeds.
+bool CopyAttributes(int from, int to, bool& refused, int& error_number);
+
 }  // namespace mb

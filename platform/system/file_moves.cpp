@@ -3,9 +3,8 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstdio>  // renameat2
 
-#include "platform/system/system_calls.h"
+#include "platform/system/class_files.h"
 
 namespace mb {
 namespace {
@@ -14,46 +13,50 @@ bool HasZeroByte(const std::string& path) {
   return path.find('\0') != std::string::npos;
 }
 
-// The file system or the kernel does not know RENAME_NOREPLACE (older NFS servers, FUSE).
-bool CannotRefuseToReplace(int error_number) {
-  return error_number == EINVAL || error_number == ENOSYS || error_number == ENOTSUP;
-}
-
 }  // namespace
 
 FileError MoveFile(const std::string& from, const std::string& to) {
   if (HasZeroByte(from) || HasZeroByte(to)) {
     return FileError{FileStep::kOpen, EINVAL};
   }
-  SystemCalls& sys = ActiveSystemCalls();
-  if (sys.renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    return FileError{};
+  std::string from_folder_path;
+  std::string from_name;
+  std::string to_folder_path;
+  std::string to_name;
+  SplitFilePath(from, from_folder_path, from_name);
+  SplitFilePath(to, to_folder_path, to_name);
+  HeldFolder from_folder;
+  HeldFolder to_folder;
+  FileError error = HoldFolder(from_folder_path, from_folder);
+  if (error.ok()) {
+    error = HoldFolder(to_folder_path, to_folder);
   }
-  const int rename_error = errno;
-  if (!CannotRefuseToReplace(rename_error)) {
-    return FileError{rename_error == EEXIST ? FileStep::kCreate : FileStep::kWrite, rename_error};
+  if (error.ok()) {
+    error = MoveFileBetween(from_folder, from_name, to_folder, to_name);
+  } else {
+    error.step = FileStep::kWrite;
   }
-  // link() never replaces either; the old name goes only once the new one holds the file.
-  if (sys.link(from.c_str(), to.c_str()) != 0) {
-    const int link_error = errno;
-    return FileError{link_error == EEXIST ? FileStep::kCreate : FileStep::kWrite, link_error};
-  }
-  if (sys.unlink(from.c_str()) != 0) {
-    const int unlink_error = errno;
-    sys.unlink(to.c_str());
-    return FileError{FileStep::kWrite, unlink_error};
-  }
-  return FileError{};
+  ReleaseFolder(from_folder);
+  ReleaseFolder(to_folder);
+  return error;
 }
 
 FileError RemoveFile(const std::string& path) {
   if (HasZeroByte(path)) {
     return FileError{FileStep::kOpen, EINVAL};
   }
-  if (ActiveSystemCalls().unlink(path.c_str()) != 0) {
-    return FileError{FileStep::kWrite, errno};
+  std::string folder_path;
+  std::string name;
+  SplitFilePath(path, folder_path, name);
+  HeldFolder folder;
+  FileError error = HoldFolder(folder_path, folder);
+  if (error.ok()) {
+    error = RemoveFileIn(folder, name);
+  } else {
+    error.step = FileStep::kWrite;
   }
-  return FileError{};
+  ReleaseFolder(folder);
+  return error;
 }
 
 }  // namespace mb

@@ -50,37 +50,6 @@ bool ResolveLinks(const std::string& path, std::string& target, int& error_numbe
   return false;
 }
 
-// Copies every extended attribute of `from` to `to` (an ACL is one of them). `refused` tells a
-// refusal by the system (the file is then best written in place) from another failure.
-bool CopyAttributes(int from, int to, bool& refused, int& error_number) {
-  refused = false;
-  const ssize_t list_size = Sys().flistxattr(from, nullptr, 0);
-  if (list_size < 0) {
-    error_number = errno;
-    return error_number == ENOTSUP;  // a file system without attributes has none to keep
-  }
-  std::vector<char> names(static_cast<size_t>(list_size));
-  const ssize_t got = list_size == 0 ? 0 : Sys().flistxattr(from, names.data(), names.size());
-  if (got < 0) {
-    error_number = errno;
-    return false;
-  }
-  for (size_t at = 0; at < static_cast<size_t>(got);) {
-    const char* name = names.data() + at;
-    at += std::strlen(name) + 1;
-    const ssize_t value_size = Sys().fgetxattr(from, name, nullptr, 0);
-    std::vector<char> value(value_size > 0 ? static_cast<size_t>(value_size) : 0);
-    const ssize_t read =
-        value_size <= 0 ? value_size : Sys().fgetxattr(from, name, value.data(), value.size());
-    if (read < 0 || Sys().fsetxattr(to, name, value.data(), static_cast<size_t>(read), 0) != 0) {
-      error_number = errno;
-      refused = IsRefusal(error_number);
-      return false;
-    }
-  }
-  return true;
-}
-
 // Writes what `make` makes to the open file; false with the errno of the failed write.
 bool WriteContent(int fd, const ContentMaker& make, int& error_number, size_t& written) {
   bool ok = true;

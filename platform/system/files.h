@@ -15,6 +15,9 @@ enum class FileStep { kNone, kOpen, kRead, kCreate, kWrite };
 struct FileError {
   FileStep step = FileStep::kNone;
   int error_number = 0;
+  // Set when the programs refused the file themselves: the reason in words, as "it is a symbolic
+  // link to a file outside the class folder" (error_number then holds the nearest errno).
+  const char* refusal = nullptr;
 
   [[nodiscard]] bool ok() const { return step == FileStep::kNone; }
 };

@@ -39,9 +39,15 @@ struct SystemCalls {
   int (*rename)(const char* from, const char* to);
   int (*renameat2)(int from_folder, const char* from, int to_folder, const char* to,
                    unsigned int flags);
+  int (*linkat)(int from_folder, const char* from, int to_folder, const char* to, int flags);
   int (*unlink)(const char* path);
+  int (*unlinkat)(int folder_fd, const char* name, int flags);
   int (*mkdir)(const char* path, mode_t mode);
+  int (*mkdirat)(int folder_fd, const char* name, mode_t mode);
+  ssize_t (*readlinkat)(int folder_fd, const char* name, char* buffer, size_t size);
+  DIR* (*fdopendir)(int folder_fd);
   int (*chdir)(const char* path);
+  char* (*realpath)(const char* path, char* resolved);
   DIR* (*opendir)(const char* path);
   struct dirent* (*readdir)(DIR* folder);
   int (*closedir)(DIR* folder);

@@ -33,11 +33,14 @@ uint8_t Byte(std::string_view bytes, size_t index) {
   return static_cast<uint8_t>(bytes[index]);
 }
 
-KeyString TypedCharacter(char32_t code_point) {
+KeyString TypedCharacter(std::string_view utf8, char32_t code_point) {
   const std::optional<uint8_t> code = Cp437FromUnicode(code_point);
+  if (!code) {
+    return ForeignCharacterKey(utf8);
+  }
   // The glyphs of codes 01h-1Fh and 7Fh stand for control keys on the PC (Enter is 13, Esc 27):
   // a typed or pasted picture character must never act as one.
-  if (!code || *code < 0x20 || *code == 0x7F) {
+  if (*code < 0x20 || *code == 0x7F) {
     return UnmappedKey();
   }
   return CharKey(*code);
@@ -150,7 +153,8 @@ Parsed ParseOne(std::string_view bytes) {
   if (character.consumed == 0) {
     return Key(1, UnmappedKey());
   }
-  return Key(character.consumed, TypedCharacter(character.code_point));
+  return Key(character.consumed,
+             TypedCharacter(bytes.substr(0, character.consumed), character.code_point));
 }
 
 }  // namespace

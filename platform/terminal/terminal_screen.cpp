@@ -140,8 +140,10 @@ void ShowNotice(TerminalScreen& screen) {
 void EnterProgramMode(TerminalScreen& screen) {
   if (screen.have_modes) {
     termios modes = screen.shell_modes;
-    // Keys one at a time, unechoed, Enter as 13, all 8 bits; Ctrl-C and Ctrl-Z stay signals.
+    // Keys one at a time, unechoed, Enter as 13, all 8 bits. Ctrl-C comes as a key (code 3),
+    // so that no key ends a run with work unsaved; Ctrl-Z and Ctrl-\ stay signals.
     modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    modes.c_cc[VINTR] = _POSIX_VDISABLE;
     modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
     modes.c_cflag |= CS8;
     modes.c_cc[VMIN] = 1;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ctrl_c_refusal.h"
 #include "platform/pc/console.h"
 #include "platform/pc/headless.h"
 #include "records/record_file.h"
@@ -257,6 +258,44 @@ TEST_F(MarkbookRun, RejectedWeightsResumeWhereTheUserLeft) {
   EXPECT_EQ(Console().cursor_col, 16) << "editing resumes in field 8, not field 6";
   EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
   EXPECT_EQ(ReadBytes("records/ann.scr"), FormatRecordFile(record));
+}
+
+// Ctrl-C is no key of MARKBOOK: in the main menu, in the form with marks typed and on the
+// rejected-weights screen it buzzes and names the way out on row 24, the run going on; the next
+// key takes the line away and acts as usual.
+TEST_F(MarkbookRun, CtrlCIsARefusedKeyThatNamesTheWayOut) {
+  GradeRecord record = AnnRecord();
+  record.value[5] = "0";  // rejected weights once the form is left
+  WriteBytes("records/ann.scr", FormatRecordFile(record));
+  const KeyString ctrl_c = CharKey(3);
+  struct Step {
+    const char* where;
+    std::vector<KeyString> keys_before;
+  };
+  const Step steps[] = {
+      {"main menu", {CharKey(' ')}},
+      {"form, a mark typed", {CharKey('s'), CharKey('8'), CharKey('5')}},
+      {"rejected weights", {ExtendedKey(scan::kF10)}},
+  };
+  Start();
+  for (const Step& step : steps) {
+    for (const KeyString& key : step.keys_before) {
+      ASSERT_TRUE(Keys({key})) << step.where;
+    }
+    const std::string row24 = ScreenText(24, 1, 80);
+    const int buzzes = Headless().buzz_count;
+    ASSERT_TRUE(Keys({ctrl_c})) << step.where << ": the run goes on";
+    EXPECT_EQ(Headless().buzz_count, buzzes + 1) << step.where;
+    EXPECT_EQ(ScreenText(24, 2, 79), kCtrlCLine) << step.where;
+    if (std::string(step.where) == "form, a mark typed") {
+      ASSERT_TRUE(Keys({ExtendedKey(scan::kHome)}));
+      EXPECT_EQ(ScreenText(24, 1, 80), row24) << step.where << ": the next key puts row 24 back";
+      EXPECT_EQ(ScreenText(8, 6, 2), "85") << "the typed mark is kept";
+    }
+  }
+  ASSERT_TRUE(Keys({CharKey(' ')}));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(4)) << "editing resumes after the rejection";
+  EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
 }
 
 // The rejection screen may cover the form; editing resumes over it without writing the values

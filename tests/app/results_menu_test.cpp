@@ -231,7 +231,7 @@ TEST_F(ResultsMenu, EachSaveKeepsThePreviousFileInTheHistory) {
 }
 
 TEST_F(ResultsMenu, AHistoryThatCannotBeKeptNeitherStopsNorHidesTheSave) {
-  const test::ScopedCallFault fault("mkdir", EACCES, "history");
+  const test::ScopedCallFault fault("mkdirat", EACCES, "history");
   const std::optional<RunEnd> end = RunMenu({CharKey('s')});
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->kind, RunEndKind::kStopped);  // still in the menu when the keys ran out
@@ -389,6 +389,8 @@ TEST_F(ResultsMenu, EachFailedCallOfTheSaveKeepsTheSessionAndTheOldFile) {
       const std::string name =
           (in_place ? "in place, call " : "by rename, call ") + std::to_string(at);
       WriteBytes(RecordPath(), OriginalFile());
+      // A fresh history each time, so that the calls of one try are those of the last.
+      std::filesystem::remove_all(folder_.path / "history");
       Loaded();
       Start({CharKey('s')});
       std::optional<RunEnd> end;
@@ -418,10 +420,10 @@ TEST_F(ResultsMenu, EachFailedCallOfTheSaveKeepsTheSessionAndTheOldFile) {
           << name << " (" << failed << "): " << shown;
       EXPECT_NE(ScreenText(1, 1, 9), Marker(19)) << name;
     }
-    for (const char* call : {"open", "mkstemp", "write", "fsync", "close", "rename"}) {
+    for (const char* call : {"openat", "fstatat", "write", "fsync", "close", "renameat2"}) {
       EXPECT_TRUE(in_place || failed_calls.contains(call)) << "never failed: " << call;
     }
-    for (const char* call : {"open", "write", "fsync", "ftruncate", "lseek"}) {
+    for (const char* call : {"openat", "write", "fsync", "ftruncate", "lseek"}) {
       EXPECT_TRUE(!in_place || failed_calls.contains(call))
           << "never failed: " << call << " of " << ::testing::PrintToString(failed_calls);
     }

@@ -58,5 +58,35 @@ TEST(FindEntryTest, FindsPartOfANameOrRecordNameFromTheStartRoundTheEnd) {
       << "an empty class";
 }
 
+// Capitals that CP437 lacks fold as the small letters they stand for: GARC\xC3\x8D\x41 finds
+// "Garc\xA1" "a" as garc\xA1" "a" does.
+TEST(FindLettersOfTest, FoldsCapitalsCP437LacksAsTheirSmallLetters) {
+  struct Case {
+    const char* what;
+    const char* utf8;
+    std::string want;  // CP437
+  };
+  const Case cases[] = {
+      {"I acute, whose small letter CP437 has", "\xC3\x8D", "\xA1"},
+      {"A acute", "\xC3\x81", "\xA0"},
+      {"O acute", "\xC3\x93", "\xA2"},
+      {"L with stroke: no form in CP437, so its letter", "\xC5\x81", "l"},
+      {"small l with stroke", "\xC5\x82", "l"},
+      {"e with circumflex and tilde", "\xE1\xBB\x84", "e"},
+      {"Cyrillic: nothing near", "\xD0\x96", ""},
+      {"two characters are no key", "ab", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindLettersOf(c.utf8), c.want) << c.what;
+  }
+  const std::vector<RosterEntry> entries = {Entry("Lee, Ann", "ann"), Entry("Garc\xA1"
+                                                                            "a, Siobh\xA0n",
+                                                                            "garcia")};
+  const std::string garcia = "GARC" + FindLettersOf("\xC3\x8D") + "A";
+  EXPECT_EQ(FindEntry(entries, garcia, 0, FindDirection::kForward), 1);
+  const std::string siobhan = "SIOBH" + FindLettersOf("\xC3\x81") + "N";
+  EXPECT_EQ(FindEntry(entries, siobhan, 0, FindDirection::kForward), 1);
+}
+
 }  // namespace
 }  // namespace mb

@@ -30,8 +30,29 @@ class RecordMovesTest : public test::InClassFolder {
     fs::create_directories("records");
   }
 
+  // Records hold a whole record whose first value is the text a test names them by: only a
+  // whole record is ever restored.
+  static std::string Whole(std::string_view text) {
+    GradeRecord record;
+    record.value[1] = std::string(text);
+    return FormatRecordFile(record);
+  }
+  static std::string TextOf(const std::string& bytes) {
+    GradeRecord record;
+    return ParseRecordItems(bytes, record) == kFieldCount ? record.value[1] : bytes;
+  }
+  static void WriteFile(const std::string& name, std::string_view text) {
+    InClassFolder::WriteFile(name, Whole(text));
+  }
+  static std::string ReadFile(const std::string& name) {
+    return TextOf(InClassFolder::ReadFile(name));
+  }
   static std::vector<std::string> Kept(std::string_view record_name) {
-    return test::KeptVersionBytes("records/", record_name);
+    std::vector<std::string> texts;
+    for (const std::string& bytes : test::KeptVersionBytes("records/", record_name)) {
+      texts.push_back(TextOf(bytes));
+    }
+    return texts;
   }
 
   static ino_t Inode(const std::string& path) {
@@ -80,7 +101,7 @@ TEST_F(RecordMovesTest, ARestoreThatCannotKeepTheCurrentFileChangesNothing) {
   std::vector<RecordVersion> versions;
   ASSERT_TRUE(ListRecordVersions("records/", "ann", versions).ok);
   // The copy of "new" would be the next nanosecond's version; creating it fails.
-  const test::ScopedCallFault fault("open", ENOSPC, "120000.000000001Z");
+  const test::ScopedCallFault fault("linkat", ENOSPC, "120000.000000001Z");
   const test::ScopedFixedClock clock(kNoon);
   const FileStatus restored = RestoreVersion("records/", "ann", versions[0]);
   EXPECT_FALSE(restored.ok);
@@ -170,8 +191,8 @@ TEST_F(RecordMovesTest, NoMoveTouchesAStudentBeingEdited) {
   // An editor holds ann, as markbook does for its whole run.
   RecordLock editor;
   std::string holder;
-  int error_number = 0;
-  ASSERT_EQ(TakeRecordLock("records/ann.scr", "markbook", editor, holder, error_number),
+  FileError error;
+  ASSERT_EQ(TakeRecordLock("records/ann.scr", "markbook", editor, holder, error),
             LockOutcome::kTaken);
 
   struct Case {

@@ -280,13 +280,19 @@ def test_frame_and_keys(tmux, root, folder, bin_dir, markbook, slbtool, slb):
     check(wait_for(digit_shown, "the typed 8 shows in the score and the cursor moves on"),
           "a typed digit shows in its field")
 
+    # Ctrl-C is a key (the terminal's interrupt character is off): refused, the run goes on.
     tmux.keys("C-c")
-    rc = wait_for(lambda: read_file(os.path.join(root, "rc")), "the run ends on Ctrl-C")
-    check(rc is not None and rc.strip() == "130", "Ctrl-C ends with status 130 (got %r)" % rc)
+    check(wait_for(lambda: "Ctrl-C does not quit" in row_text(tmux.grid(), 24),
+                   "the Ctrl-C line on row 24"),
+          "Ctrl-C is refused with a line naming the way out")
+    check(row_text(tmux.grid(), 8)[5] == "8", "the typed digit is kept after Ctrl-C")
+    interrupt_from_outside(root)
+    rc = wait_for(lambda: read_file(os.path.join(root, "rc")), "the run ends on SIGINT")
+    check(rc is not None and rc.strip() == "130", "SIGINT ends with status 130 (got %r)" % rc)
     check(terminal_restored(wait_for(lambda: read_file(os.path.join(root, "stty_after")),
                                      "stty after the run")),
-          "the terminal is back in cooked mode after Ctrl-C")
-    check(read_file(os.path.join(root, "err")) == "", "nothing is printed on stderr for Ctrl-C")
+          "the terminal is back in cooked mode after SIGINT")
+    check(read_file(os.path.join(root, "err")) == "", "nothing is printed on stderr for SIGINT")
 
 
 def test_hand_over(tmux, root, folder, bin_dir, markbook):
@@ -358,9 +364,9 @@ def test_suspend(tmux, root, folder, bin_dir, markbook):
     tmux.keys("Enter")
     check(wait_for(lambda: tmux.capture() == opening, "the screen after fg"),
           "resumed with fg, the screen comes back whole")
-    tmux.keys("C-c")
-    check(wait_for(lambda: "$ " in tmux.capture(), "the shell prompt after Ctrl-C"),
-          "Ctrl-C ends the resumed program")
+    interrupt_from_outside(root)
+    check(wait_for(lambda: "$ " in tmux.capture(), "the shell prompt after SIGINT"),
+          "SIGINT ends the resumed program")
     stty = subprocess.run(["stty", "-F", tty, "-a"], stdout=subprocess.PIPE, text=True).stdout
     check(terminal_restored(stty), "after the resumed run the terminal is in cooked mode")
 
@@ -388,9 +394,16 @@ def settled_cursor(tmux):
     return last
 
 
+def interrupt_from_outside(root):
+    """Sends SIGINT to markbook, as kill -INT would: Ctrl-C typed is only a key."""
+    pid_text = wait_for(lambda: read_file(os.path.join(root, "markbook.pid")), "the pid")
+    if pid_text:
+        os.kill(int(pid_text), signal.SIGINT)
+
+
 def end_run(tmux, root):
-    tmux.keys("C-c")
-    wait_for(lambda: read_file(os.path.join(root, "rc")), "the run ends on Ctrl-C")
+    interrupt_from_outside(root)
+    wait_for(lambda: read_file(os.path.join(root, "rc")), "the run ends on SIGINT")
 
 
 def send_split_down_arrow(tmux, gap_s=0.06):

@@ -209,7 +209,7 @@ TEST_F(RecordHistoryTest, KeepsEachRecordsVersionsApart) {
 TEST_F(RecordHistoryTest, AFailureNamesTheCauseAndLeavesTheRecord) {
   WriteFile("records/ann.scr", "marks");
   {
-    const test::ScopedCallFault fault("mkdir", EACCES, "history");
+    const test::ScopedCallFault fault("mkdirat", EACCES, "history");
     const FileStatus kept = KeepRecordHistory("records/", "ann");
     EXPECT_FALSE(kept.ok);
     EXPECT_NE(kept.message.find("records/history"), std::string::npos) << kept.message;

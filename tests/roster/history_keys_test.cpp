@@ -9,6 +9,7 @@
 #include "platform/pc/console.h"
 #include "platform/pc/headless.h"
 #include "platform/pc/key_string.h"
+#include "records/record_claim.h"
 #include "records/record_history.h"
 #include "roster/list_view.h"
 #include "roster/roster_keys_fixture.h"
@@ -231,6 +232,34 @@ TEST_F(HistoryKeysTest, VersionsShowWhatDiffersAndTheirValuesBesideTheCurrentOne
   GradeRecord ann;
   ASSERT_TRUE(LoadRecord("records/", "ann", ann).ok);
   EXPECT_EQ(ann.value[6], "60") << RowText(StatusRow());
+}
+
+// A student another run is editing is refused at once, in the words of the in-use line, before
+// any question: the keys after Del, r and the restore's Enter find no question to answer.
+TEST_F(HistoryKeysTest, RemoveRenameAndRestoreOfAStudentInUseAreRefusedBeforeAsking) {
+  WriteRecord("records/", "ann", Graded("Lee, Ann", "60"));
+  ASSERT_TRUE(KeepRecordHistory("records/", "ann").ok);
+  WriteRecord("records/", "ann", Graded("Lee, Ann", "95"));
+  const std::string before = ReadFile("records/ann.scr");
+  RecordLock lock;
+  ASSERT_TRUE(ClaimRecord("records/", "ann", "markbook", lock).ok);
+  struct Case {
+    const char* what;
+    std::vector<KeyString> keys;
+  };
+  const Case cases[] = {
+      {"Del", {kDel}},
+      {"x", {CharKey('x')}},
+      {"r", {CharKey('r')}},
+      {"restore", {CharKey('v'), kEnter, kEnter}},
+  };
+  for (const Case& c : cases) {
+    Run(c.keys);  // the keys run out where a question would be
+    EXPECT_EQ(Status().rfind("In use: markbook (process", 0), 0u) << c.what << ": " << Status();
+    EXPECT_NE(Status().find("is editing this student."), std::string::npos) << c.what;
+    EXPECT_EQ(ReadFile("records/ann.scr"), before) << c.what;
+  }
+  ReleaseRecordLock(lock);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "class/class_defaults.h"
 #include "records/record_file.h"
@@ -44,17 +46,15 @@ class ImportOptionTest : public test::InClassFolder {
   }
 };
 
-TEST_F(ImportOptionTest, AddsEveryGoodRowAndSaysWhichWereRefused) {
+TEST_F(ImportOptionTest, AddsEveryGoodRowCountsTheClassesOwnAndSaysWhichWereRefused) {
   const std::string before = ReadFile("records/lee_ann.scr");
   std::string out;
   std::string err;
   EXPECT_EQ(
       Import("Name,Record\n\"Lee, Ann\",\n\"Bell, Bob\",\n\xC3\x89mile Zola,ez\n,x\n", out, err),
       1);
-  EXPECT_EQ(out, "added 2 students, 2 rows refused\n");
-  EXPECT_EQ(err,
-            "roster: class.csv:2: \"Lee, Ann\" is already in the class (record lee_ann)\n"
-            "roster: class.csv:5: no student's name\n");
+  EXPECT_EQ(out, "added 2 students, 1 already in the class, 1 row refused\n");
+  EXPECT_EQ(err, "roster: class.csv:5: no student's name\n");
   EXPECT_EQ(StudentName("bell_bob"), "Bell, Bob");
   EXPECT_EQ(StudentName("ez"), "\x90mile Zola");
   EXPECT_EQ(ReadFile("records/lee_ann.scr"), before);
@@ -70,14 +70,90 @@ TEST_F(ImportOptionTest, EndsWithZeroWhenEveryRowWasAddedAndOneForAnUnusableFile
 
   EXPECT_EQ(Import("grade\nA\n", out, err), 1);
   EXPECT_EQ(out, "");
-  EXPECT_NE(err.find("roster: class.csv: line 1: the header names no student column"),
-            std::string::npos)
+  EXPECT_NE(err.find("roster: class.csv:1: the header names no student column"), std::string::npos)
       << err;
 
   testing::internal::CaptureStderr();
   EXPECT_EQ(ImportClassList("missing.csv"), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "roster: cannot read \"missing.csv\": No such file or directory\n");
+}
+
+// Class lists as offices and spreadsheets write them, imported, then imported again with one
+// student more: the second run adds that one, counts the rest and ends with 0.
+TEST_F(ImportOptionTest, TakesOfficeExportsAndAReImport) {
+  struct Case {
+    const char* what;
+    std::string csv;
+    const char* out;
+    const char* err;  // notes of changed letters, and of the encoding
+    std::vector<std::pair<const char*, const char*>> records;  // record name, field 1 (CP437)
+  };
+  const Case cases[] = {
+      {"UTF-8 with a byte-order mark, CRLF, quoted commas and letters CP437 lacks",
+       "\xEF\xBB\xBFSurname,Given name,Form\r\n"
+       "Kowalski,\xC5\x81ukasz,7B\r\n"
+       "\"Garc\xC3\xAD"
+       "a, Jr\",Mar\xC3\xAD"
+       "a,7B\r\n"
+       "Nguy\xE1\xBB\x85n,V\xC4\x83n An,7B\r\n",
+       "added 3 students\n",
+       "roster: class.csv:2: note: \"Kowalski, \xC5\x81ukasz\" is kept as \"Kowalski, Lukasz\" "
+       "(\xC5\x81 as L)\n"
+       "roster: class.csv:4: note: \"Nguy\xE1\xBB\x85n, V\xC4\x83n An\" is kept as \"Nguyen, Van "
+       "An\" (\xE1\xBB\x85 as e, \xC4\x83 as a)\n",
+       {{"kowalski_lukasz", "Kowalski, Lukasz"},
+        {"garcia_jr_maria",
+         "Garc\xA1"
+         "a, Jr, Mar\xA1"
+         "a"},
+        {"nguyen_van_an", "Nguyen, Van An"}}},
+      {"Windows-1252, as a spreadsheet's plain CSV writes it",
+       "Name\r\n\"M\xFCller, J\xF6rg\"\r\n\"O\x92"
+       "Brien, Se\xE1"
+       "n\"\r\n",
+       "added 2 students\n",
+       "roster: class.csv: not UTF-8, so read as Windows-1252 (a spreadsheet's plain CSV); saving "
+       "as \"CSV UTF-8\" leaves no guess\n"
+       "roster: class.csv:3: note: \"O\xE2\x80\x99"
+       "Brien, Se\xC3\xA1n\" is kept as \"O'Brien, "
+       "Se\xC3\xA1n\" (\xE2\x80\x99 as ')\n",
+       {{"muller_jorg", "M\x81ller, J\x94rg"}, {"o_brien_sean", "O'Brien, Se\xA0n"}}},
+      {"semicolons with English heads",
+       "Surname;Given name;Record\nBeck;Ute;ube\n\"Rau; Jr\";Ida;\n",
+       "added 2 students\n",
+       "",
+       {{"ube", "Beck, Ute"}, {"rau_jr_ida", "Rau; Jr, Ida"}}},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    std::string err;
+    const std::string csv = c.csv;
+    EXPECT_EQ(Import(csv, out, err), 0) << c.what;
+    EXPECT_EQ(out, c.out) << c.what;
+    EXPECT_EQ(err, c.err) << c.what;
+    for (const auto& [record_name, student] : c.records) {
+      EXPECT_EQ(StudentName(record_name), student) << c.what << ": " << record_name;
+    }
+    // The same file again, one student more: nothing is refused and the status is 0.
+    EXPECT_EQ(Import(csv + "Zed,One\r\n", out, err), 0) << c.what;
+    EXPECT_EQ(out,
+              "added 1 student, " + std::to_string(c.records.size()) + " already in the class\n")
+        << c.what;
+  }
+}
+
+TEST_F(ImportOptionTest, RefusalsNameTheStudentAndTheCharacterAndQuoteAtMostSixtyCharacters) {
+  std::string out;
+  std::string err;
+  const std::string huge(10 * 1024 * 1024, 'a');
+  EXPECT_EQ(Import("name\n\"Petrov, \xD0\x96\x65nya\"\n" + huge + "\n", out, err), 1);
+  EXPECT_EQ(out, "added 0 students, 2 rows refused\n");
+  EXPECT_EQ(err,
+            "roster: class.csv:2: \"Petrov, \xD0\x96\x65nya\": the character \xD0\x96 (Cyrillic "
+            "capital letter zhe) has no place in a record, nor any near letter\n"
+            "roster: class.csv:3: the name \"" +
+                std::string(60, 'a') + "...\" is longer than 25 characters\n");
 }
 
 TEST_F(ImportOptionTest, ARecordThatCannotBeCreatedIsARefusedRow) {
@@ -130,8 +206,8 @@ TEST_F(ImportOptionTest, KeepsTheSchoolsIdentifiersOfTheStudentsAdded) {
   WriteFile("school-ids.csv", "Record name,Pupil ref\r\nlee_ann,P1\r\n");
   std::string out;
   std::string err;
-  EXPECT_EQ(Import("Name,Pupil ref\nBob Bell,P2\n\"Lee, Ann\",P9\n", out, err, "pupil ref"), 1);
-  EXPECT_EQ(out, "added 1 student, 1 row refused\n");
+  EXPECT_EQ(Import("Name,Pupil ref\nBob Bell,P2\n\"Lee, Ann\",P9\n", out, err, "pupil ref"), 0);
+  EXPECT_EQ(out, "added 1 student, 1 already in the class\n");
   EXPECT_EQ(ReadFile("school-ids.csv"), "Record name,Pupil ref\r\nbob_bell,P2\r\nlee_ann,P1\r\n");
 
   // A file of identifiers that cannot be read is said so; the students are added all the same.

@@ -11,6 +11,7 @@
 #include "platform/pc/console.h"
 #include "platform/pc/headless.h"
 #include "platform/pc/key_string.h"
+#include "records/record_file.h"
 #include "roster/list_geometry.h"
 #include "roster/list_view.h"
 #include "support/key_script.h"
@@ -188,6 +189,107 @@ TEST_F(RosterRunTest, NewStudentPromptRefusesWhatItMust) {
   // Characters a record name cannot hold are not taken at all.
   Run(Join({{CharKey('n')}, Typed("a b/c.d"), {kEnter, kEnter, CharKey('q')}}));
   EXPECT_TRUE(RecordFileExists("records/", "abcd"));
+}
+
+// Names typed with letters CP437 lacks: the nearest letters go in, and the message names the
+// student and the change; a letter with nothing near buzzes and is named, and the name typed so
+// far stays.
+TEST_F(RosterRunTest, NamePromptTakesTheNearestLettersOrRefusesWithTheLettersName) {
+  ASSERT_TRUE(CreateClassDefaults("records/", UsualClassDefaults()).ok);
+  const KeyString l_stroke = ForeignCharacterKey("\xC5\x81");
+  Run(Join({{CharKey('n')},
+            Typed("kl"),
+            {kEnter},
+            Typed("Kowalski, "),
+            {l_stroke},
+            Typed("ukasz"),
+            {kEnter}}));
+  GradeRecord loaded;
+  ASSERT_TRUE(LoadRecord("records/", "kl", loaded).ok);
+  EXPECT_EQ(loaded.value[1], "Kowalski, Lukasz");
+  EXPECT_EQ(RowText(StatusRow())
+                .rfind("Added Kowalski, Lukasz (Latin capital letter L with stroke as L).", 0),
+            0u)
+      << RowText(StatusRow());
+
+  // Backspace over the changed letter takes its note away too.
+  Run(Join({{CharKey('n')}, Typed("b"), {kEnter, l_stroke, kBackspace}, Typed("Bo"), {kEnter}}));
+  EXPECT_EQ(RowText(StatusRow()).rfind("Added records/b.scr.", 0), 0u) << RowText(StatusRow());
+
+  Run(Join(
+      {{CharKey('n')}, Typed("zh"), {kEnter}, Typed("Ann "), {ForeignCharacterKey("\xD0\x96")}}));
+  EXPECT_EQ(RowText(StatusRow())
+                .rfind("Not taken, no near letter in a record: Cyrillic capital letter zhe", 0),
+            0u)
+      << RowText(StatusRow());
+  EXPECT_EQ(Headless().buzz_count, 1);
+  Run(Join({{CharKey('n')},
+            Typed("zh"),
+            {kEnter},
+            Typed("Ann "),
+            {ForeignCharacterKey("\xD0\x96")},
+            Typed("Z"),
+            {kEnter}}));
+  ASSERT_TRUE(LoadRecord("records/", "zh", loaded).ok);
+  EXPECT_EQ(loaded.value[1], "Ann Z");
+}
+
+// Capitals CP437 lacks fold in the find as their small letters do.
+TEST_F(RosterRunTest, FindFoldsCapitalsThatCP437Lacks) {
+  WriteRecord("records/", "ann", Named("Lee, Ann"));
+  WriteRecord("records/", "maria",
+              Named("Garc\xA1"
+                    "a, Mar\xA1"
+                    "a"));
+  WriteRecord("records/", "siobhan", Named("Walsh, Siobh\xA0n"));
+  const RosterEnd garcia = Run(Join({{CharKey('/')},
+                                     Typed("GARC"),
+                                     {ForeignCharacterKey("\xC3\x8D")},
+                                     Typed("A"),
+                                     {kEnter, kEnter}}));
+  EXPECT_EQ(garcia.record_name, "maria");
+  const RosterEnd siobhan =
+      Run(Join({{CharKey('/')}, Typed("SIOBH"), {ForeignCharacterKey("\xC3\x81")}, Typed("N")}));
+  EXPECT_NE(RowText(StatusRow()).find("Find: SIOBH\xA0N   (Down/Up"), std::string::npos)
+      << RowText(StatusRow());
+  EXPECT_EQ(siobhan.kind, RosterEndKind::kStopped);
+}
+
+// Ctrl-C quits as q does, from the list, the statistics, the help, a find or a question; in a
+// prompt with something typed it asks first, and "n" goes on typing.
+TEST_F(RosterRunTest, CtrlCQuitsAndAsksWhereTypedWorkWouldBeLost) {
+  WriteRecord("records/", "ann", Named("Lee, Ann"));
+  ASSERT_TRUE(CreateClassDefaults("records/", UsualClassDefaults()).ok);
+  const KeyString ctrl_c = CharKey(3);
+  const KeyString after = CharKey('x');  // left unread when the run ends at once
+  for (const std::vector<KeyString>& keys :
+       {std::vector<KeyString>{ctrl_c, after}, std::vector<KeyString>{CharKey('s'), ctrl_c, after},
+        std::vector<KeyString>{kF1, ctrl_c, after}}) {
+    EXPECT_EQ(Run(keys).kind, RosterEndKind::kQuit);
+    EXPECT_EQ(PendingKeys(), 1u) << "the run ended on Ctrl-C";
+  }
+  for (const std::vector<KeyString>& keys :
+       {std::vector<KeyString>{CharKey('/'), CharKey('l'), ctrl_c, after},
+        std::vector<KeyString>{CharKey('n'), ctrl_c, after},
+        std::vector<KeyString>{kDel, ctrl_c, after},
+        Join({{CharKey('n')}, Typed("zed"), {ctrl_c, CharKey('y'), after}})}) {
+    EXPECT_EQ(Run(keys).kind, RosterEndKind::kStopped);
+    EXPECT_EQ(StopExitStatus(), 0);
+    EXPECT_EQ(PendingKeys(), 1u) << "the run ended on Ctrl-C";
+    EXPECT_TRUE(RecordFileExists("records/", "ann"));
+    EXPECT_FALSE(RecordFileExists("records/", "zed"));
+  }
+  Run(Join({{CharKey('n')}, Typed("zed"), {ctrl_c}}));
+  EXPECT_EQ(RowText(StatusRow()).rfind("Quit roster? What is typed here is not kept (y/n)", 0), 0u)
+      << RowText(StatusRow());
+  Run(Join({{CharKey('n')},
+            Typed("zed"),
+            {ctrl_c, CharKey('n')},
+            Typed("1"),
+            {kEnter},
+            Typed("Zed"),
+            {kEnter}}));
+  EXPECT_TRUE(RecordFileExists("records/", "zed1"));
 }
 
 // A class without defaults: the first N offers to set them, once a run, and the teacher may go on.

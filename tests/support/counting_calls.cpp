@@ -54,6 +54,7 @@ SystemCalls CountingTable(int at, CountdownAction action) {
   g_countdown = Countdown{at, action, 0, nullptr};
   SystemCalls calls = Real();
   MB_COUNTED(open);
+  MB_COUNTED(openat);
   MB_COUNTED(mkstemp);
   MB_COUNTED(read);
   MB_COUNTED(write);
@@ -62,6 +63,7 @@ SystemCalls CountingTable(int at, CountdownAction action) {
   MB_COUNTED(fstat);
   MB_COUNTED(stat);
   MB_COUNTED(lstat);
+  MB_COUNTED(fstatat);
   MB_COUNTED(access);
   MB_COUNTED(readlink);
   MB_COUNTED(fcntl);
@@ -73,9 +75,15 @@ SystemCalls CountingTable(int at, CountdownAction action) {
   MB_COUNTED(fgetxattr);
   MB_COUNTED(fsetxattr);
   MB_COUNTED(link);
+  MB_COUNTED(linkat);
   MB_COUNTED(rename);
+  MB_COUNTED(renameat2);
   MB_COUNTED(unlink);
+  MB_COUNTED(unlinkat);
   MB_COUNTED(mkdir);
+  MB_COUNTED(mkdirat);
+  MB_COUNTED(readlinkat);
+  MB_COUNTED(fdopendir);
   MB_COUNTED(opendir);
   MB_COUNTED(readdir);
   // Linux releases the descriptor even when close reports an error.

@@ -118,6 +118,22 @@ int FailRenameat2(int from_folder, const char* from, int to_folder, const char* 
                   unsigned int flags) {
   return Hits(from) || Hits(to) ? -1 : Real().renameat2(from_folder, from, to_folder, to, flags);
 }
+int FailLinkat(int from_folder, const char* from, int to_folder, const char* to, int flags) {
+  return Hits(from) || Hits(to) ? -1 : Real().linkat(from_folder, from, to_folder, to, flags);
+}
+int FailUnlinkat(int folder_fd, const char* name, int flags) {
+  return Hits(name) ? -1 : Real().unlinkat(folder_fd, name, flags);
+}
+int FailMkdirat(int folder_fd, const char* name, mode_t mode) {
+  return Hits(name) ? -1 : Real().mkdirat(folder_fd, name, mode);
+}
+ssize_t FailReadlinkat(int folder_fd, const char* name, char* buffer, size_t size) {
+  return Hits(name) ? -1 : Real().readlinkat(folder_fd, name, buffer, size);
+}
+DIR* FailFdopendir(int) {
+  errno = g_fault.error_number;
+  return nullptr;
+}
 int FailUnlink(const char* path) {
   return Hits(path) ? -1 : Real().unlink(path);
 }
@@ -202,6 +218,16 @@ SystemCalls FaultyTable(std::string_view call, int error_number, std::string_vie
     calls.rename = FailRename;
   } else if (call == "renameat2") {
     calls.renameat2 = FailRenameat2;
+  } else if (call == "linkat") {
+    calls.linkat = FailLinkat;
+  } else if (call == "unlinkat") {
+    calls.unlinkat = FailUnlinkat;
+  } else if (call == "mkdirat") {
+    calls.mkdirat = FailMkdirat;
+  } else if (call == "readlinkat") {
+    calls.readlinkat = FailReadlinkat;
+  } else if (call == "fdopendir") {
+    calls.fdopendir = FailFdopendir;
   } else if (call == "unlink") {
     calls.unlink = FailUnlink;
   } else if (call == "mkdir") {

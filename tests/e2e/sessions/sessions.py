@@ -534,7 +534,7 @@ def changed_on_disk(s):
         out.write(other)
     s.keys("s")
     s.wait_text(CHANGED)
-    check(s.at(MESSAGE_ROW, 1, 80).strip().startswith("The record file changed on disk"),
+    check(s.at(MESSAGE_ROW, 1, 80).strip().startswith("The record changed on disk"),
           "the message is on row 24: %r" % s.at(MESSAGE_ROW, 1, 80))
     check(s.at(25, 4, 2) == "90", "the cut-offs on row 25 stay in sight")
     check(s.read("records/ann.scr") == other, "one S does not overwrite the other version")
@@ -1021,6 +1021,169 @@ def markbook_beside(s):
     quit_roster(s)
 
 
+DEFAULTS_OFFER = "No class defaults yet"
+CTRL_C_LINE = "Ctrl-C does not quit: Q in the menu quits to roster (F10 leaves the form first)"
+
+
+def bell_rang(s):
+    """Whether the terminal rang its bell (the refused-key buzz) since monitoring began."""
+    return s.display("#{window_bell_flag}") == "1"
+
+
+def ctrl_c_markbook(s):
+    """Ctrl-C in the form is a refused key: the buzz, a line naming the way out, the marks and
+    the session kept; a SIGINT from outside still ends the run cleanly."""
+    s.write_record("ann", student(b"Lee, Ann"))
+    s.run("set", "-g", "monitor-bell", "on")
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.keys("Enter")
+    open_form(s)
+    s.type("85")
+    s.wait_at(8, 6, "85")
+    check(not bell_rang(s), "no bell before Ctrl-C")
+    s.keys("C-c")
+    s.wait_text(CTRL_C_LINE)
+    check(s.at(MESSAGE_ROW, 2, 79) == CTRL_C_LINE, "the line is on row 24: %r"
+          % s.at(MESSAGE_ROW, 1, 80))
+    s.wait_for(lambda: bell_rang(s), "the refused-key bell")
+    check(s.at(8, 6, 2) == "85", "the typed marks are kept")
+    s.keys("Home")
+    s.wait_for(lambda: CTRL_C_LINE not in s.screen_text(), "the line gone with the next key")
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("C-c")
+    s.wait_text(CTRL_C_LINE)
+    s.keys("q")
+    s.wait_text(ROSTER)
+    s.keys("Enter")
+    s.wait_text(OPENING)
+    os.kill(s.program_pid(), signal.SIGINT)
+    check(s.exit_status() == 128 + signal.SIGINT, "a SIGINT from outside ends with status 130")
+    s.terminal_usable()
+
+
+def ctrl_c_roster(s):
+    """Ctrl-C in roster quits as q does; in a prompt with something typed it asks first."""
+    s.write_record("ann", student(b"Lee, Ann"))
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.keys("n")
+    s.wait_text(DEFAULTS_OFFER)
+    s.keys("n")  # no class defaults for this class
+    s.wait_text("New student's record name")
+    s.type("zed")
+    s.keys("C-c")
+    s.wait_text("Quit roster? What is typed here is not kept (y/n)")
+    s.keys("n")
+    s.wait_text("New student's record name (letters, digits, - and _): zed")
+    s.keys("Escape")
+    s.wait_text("No student added.")
+    s.keys("C-c")
+    check(s.exit_status() == 0, "Ctrl-C ends roster with status 0, as q does")
+    s.terminal_usable()
+    check(not os.path.exists(s.path("records/zed.scr")), "nothing was added")
+
+
+def name_letters(s):
+    """Names with letters CP437 lacks: the nearest letters with a note, or a bell and the
+    letter's name; the find folds capitals CP437 lacks."""
+    s.write_record("maria", student(b"Garc\xa1a, Mar\xa1a"))
+    s.run("set", "-g", "monitor-bell", "on")
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.keys("n")
+    s.wait_text(DEFAULTS_OFFER)
+    s.keys("n")  # no class defaults for this class
+    s.wait_text("New student's record name")
+    s.type("kl")
+    s.keys("Enter")
+    s.wait_text("Student's name")
+    s.type("Kowalski, \u0141ukasz")
+    s.wait_text("Kowalski, Lukasz")
+    s.keys("Enter")
+    s.wait_text("Added Kowalski, Lukasz (Latin capital letter L with stroke as L).")
+    check(record_values(s.read("records/kl.scr"))[1] == b"Kowalski, Lukasz",
+          "the record holds the nearest letters")
+    check(not bell_rang(s), "no bell for a letter with a near one")
+    s.keys("n")
+    s.type("zh")
+    s.keys("Enter")
+    s.wait_text("Student's name")
+    s.type("Ann \u0416")
+    s.wait_text("Not taken, no near letter in a record: Cyrillic capital letter zhe")
+    s.wait_for(lambda: bell_rang(s), "the bell for a letter with no near one")
+    s.type("Z")
+    s.wait_text("Student's name (Enter for none): Ann Z")
+    s.keys("Escape")
+    s.wait_text("No student added.")  # before the next key, lest the two read as Alt-/
+    s.keys("/")
+    s.type("GARC\u00cdA")
+    s.wait_text("Find: GARC\u00edA   (Down/Up")
+    s.keys("Enter")
+    s.wait_for(lambda: "Find:" not in s.screen_text(), "the find closed")
+    check(selected_row(s) == LIST_ROW, "Garc\u00eda is chosen")
+
+def option_like_name(s):
+    """A record whose name looks like an option reaches markbook as a record name."""
+    s.write_record("-rf", student(b"Dash, Rf"))
+    s.start("roster")
+    s.wait_text(ROSTER)
+    s.wait_at(LIST_ROW, STUDENT_COL, "Dash, Rf")
+    s.keys("Enter")
+    open_form(s)
+    s.keys("F10")
+    s.wait_text(RESULTS)
+    s.keys("q")
+    quit_roster(s)
+
+
+# Teachers A and B and their colleague C share the class's group; only A teaches the other class.
+CLASS_GROUP, OTHER_GROUP = 61000, 61100
+TEACHER_A = "setpriv --reuid=61001 --regid=61000 --groups=61000,61100 "
+COLLEAGUE_C = "setpriv --reuid=61003 --regid=61000 --groups=61000 "
+
+
+def share(s):
+    """The class folder as a school's share has it: A's and the class group's, 2775 throughout,
+    and beside it another class's folder that only A (and its group) may enter."""
+    os.chmod(s.root, 0o755)
+    for path in (s.folder, s.path("records")):
+        os.chown(path, 61001, CLASS_GROUP)
+        os.chmod(path, 0o2775)
+    for name in ("drive.bas", "markbook.slb"):
+        os.chown(s.path(name), 61001, CLASS_GROUP)
+        os.chmod(s.path(name), 0o664)
+    other = os.path.join(s.root, "other")
+    os.makedirs(other)
+    os.chown(other, 61001, OTHER_GROUP)
+    os.chmod(other, 0o2770)
+    private = os.path.join(other, "y.scr")
+    with open(private, "wb") as out:
+        out.write(record_bytes(student(b"Other, Class")))
+    os.chown(private, 61001, OTHER_GROUP)
+    os.chmod(private, 0o600)
+    return private
+
+
+def report_link(s):
+    """C makes the class report's name a link to a record only A may write; A's p writes
+    nothing through it and says why on the message line."""
+    private = share(s)
+    before = s.read(private)
+    s.write_record("ann", student(b"Lee, Ann"))
+    os.chown(s.path("records/ann.scr"), 61001, CLASS_GROUP)
+    s.start(COLLEAGUE_C + "ln -s %s class-report.html" % private)
+    check(s.exit_status() == 0, "C may make the link")
+    s.start(TEACHER_A + "roster")
+    s.wait_text(ROSTER)
+    s.keys("p")
+    s.wait_text('No report: cannot write "class-report.html": not your own plain file')
+    check(s.read(private) == before, "the other class's record is as it was")
+    check(os.path.islink(s.path("class-report.html")), "C's link is left as it was")
+    quit_roster(s)
+
+
 SESSIONS = {f.__name__: f for f in (typical_edit, rejected_weight, help_menus, save_reopen,
                                      suspend_resume, resize, sighup, control_bytes, fatal_error,
                                      keeps_place, full_window, statistics,
@@ -1028,7 +1191,8 @@ SESSIONS = {f.__name__: f for f in (typical_edit, rejected_weight, help_menus, s
                                      keeps_identity, size_limit, read_only_library,
                                      hand_over_failure, rename_remove, restore_version,
                                      class_defaults, apply_defaults, sort_keys, find_keys,
-                                     markbook_beside)}
+                                     markbook_beside, ctrl_c_markbook, ctrl_c_roster,
+                                     name_letters, option_like_name, report_link)}
 
 
 def main():

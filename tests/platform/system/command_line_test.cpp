@@ -96,5 +96,12 @@ TEST(CommandLine, ExecFailuresGiveTheShellsStatuses) {
   EXPECT_EQ(ExecFailureStatus(ENOEXEC), 126);
 }
 
+// What a file name or a lock file put in a message cannot steer the terminal it is printed on.
+TEST(CommandLine, TerminalTextShowsControlBytes) {
+  EXPECT_EQ(TerminalText("ann \x1b]0;owned\x07 \r\n\x7f"),
+            "ann \\x1b]0;owned\\x07 \\x0d\\x0a\\x7f");
+  EXPECT_EQ(TerminalText("\xc3\xa9l\xc3\xa8ve"), "\xc3\xa9l\xc3\xa8ve");
+}
+
 }  // namespace
 }  // namespace mb

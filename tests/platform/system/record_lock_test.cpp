@@ -37,7 +37,7 @@ class RecordLockTest : public ::testing::Test {
 TEST_F(RecordLockTest, SecondTakerIsRefusedAndToldWhoHoldsIt) {
   RecordLock first;
   std::string holder;
-  int error_number = 0;
+  FileError error_number;
   ASSERT_EQ(TakeRecordLock(record_, "markbook", first, holder, error_number), LockOutcome::kTaken);
   EXPECT_EQ(first.lock_path, (folder_.path / ".ann.scr.lock").string());
   const std::string named =
@@ -67,7 +67,7 @@ TEST_F(RecordLockTest, LockOfAKilledRunIsTakenOver) {
   if (child == 0) {
     RecordLock lock;
     std::string holder;
-    int error_number = 0;
+    FileError error_number;
     const bool taken =
         TakeRecordLock(record_, "markbook", lock, holder, error_number) == LockOutcome::kTaken;
     const char answer = taken ? 'y' : 'n';
@@ -89,7 +89,7 @@ TEST_F(RecordLockTest, LockOfAKilledRunIsTakenOver) {
   EXPECT_TRUE(std::filesystem::exists(folder_.path / ".ann.scr.lock"));
   EXPECT_FALSE(FindRecordLockHolder(record_, holder));
   RecordLock lock;
-  int error_number = 0;
+  FileError error_number;
   ASSERT_EQ(TakeRecordLock(record_, "markbook", lock, holder, error_number), LockOutcome::kTaken);
   EXPECT_TRUE(FindRecordLockHolder(record_, holder));
   ReleaseRecordLock(lock);
@@ -103,7 +103,7 @@ TEST_F(RecordLockTest, FolderWithoutRoomLocksTheRecordItself) {
     RecordLock first;
     RecordLock second;
     std::string holder;
-    int error_number = 0;
+    FileError error_number;
     const LockOutcome a = TakeRecordLock(record_, "markbook", first, holder, error_number);
     const LockOutcome b = TakeRecordLock(record_, "markbook", second, holder, error_number);
     std::string found;
@@ -129,13 +129,13 @@ TEST_F(RecordLockTest, AnotherUserIsRefusedAndToldWhoHoldsIt) {
   const mode_t old_mask = umask(022);
   RecordLock lock;
   std::string holder;
-  int error_number = 0;
+  FileError error_number;
   ASSERT_EQ(TakeRecordLock(record_, "markbook", lock, holder, error_number), LockOutcome::kTaken);
   umask(old_mask);
   const std::optional<std::string> seen = test::RunUnprivileged([&] {
     RecordLock mine;
     std::string named;
-    int number = 0;
+    FileError number;
     const LockOutcome outcome = TakeRecordLock(record_, "markbook", mine, named, number);
     ReleaseRecordLock(mine);
     return (outcome == LockOutcome::kHeld ? "held by " : "not held: ") + named;

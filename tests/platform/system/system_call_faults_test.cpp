@@ -120,7 +120,7 @@ TEST_F(SystemCallFaults, EachFileOperationReportsTheCallThatFailed) {
          return status + " " + test::ReadBytes(old_file);
        },
        "ok new"},
-      {"create, refused", "open", EACCES, "new.txt", [&] { return create(false); },
+      {"create, refused", "openat", EACCES, "new.txt", [&] { return create(false); },
        "create EACCES"},
       {"create, disk full", "write", ENOSPC, "", [&] { return create(false); }, "write ENOSPC"},
       {"create, close failed", "close", EIO, "", [&] { return create(false); }, "write EIO"},
@@ -128,7 +128,7 @@ TEST_F(SystemCallFaults, EachFileOperationReportsTheCallThatFailed) {
       {"create, mode refused", "fchmod", EPERM, "", [&] { return create(true); }, "write EPERM"},
       {"copy, source refused", "open", EACCES, "old.txt",
        [&] { return Show(CopyFile(old_file, At("new.txt"))) + Leftovers(); }, "open EACCES"},
-      {"copy, copy refused", "open", EROFS, "new.txt",
+      {"copy, copy refused", "openat", EROFS, "new.txt",
        [&] { return Show(CopyFile(old_file, At("new.txt"))) + Leftovers(); }, "create EROFS"},
       {"make folder", "mkdir", EACCES, "", [&] { return Show(MakeFolder(At("sub"))); },
        "create EACCES"},
