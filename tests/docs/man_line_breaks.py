@@ -48,7 +48,7 @@ def source_text(page):
 
 def is_name(word):
     """A file, option or program name, or a manual page reference."""
-    return (word.startswith("-") or any(c in word for c in "./_(")
+    return (word.startswith("-") or any(c in word for c in "./_")
             or word.split("-")[0] in PROGRAMS)
 
 
@@ -66,7 +66,9 @@ def split_words(lines, source):
         if not stem or not tail_word:
             continue
         typed_hyphen = re.search(re.escape(stem) + r"[-\u2010]" + re.escape(tail_word), source)
-        if not typed_hyphen or is_name(stem + "-" + tail.group(1)):
+        # A full stop ending the sentence is no part of a name; "(" opens a page reference.
+        reference = tail.group(1)[len(tail_word):].startswith("(")
+        if not typed_hyphen or is_name(stem + "-" + tail_word.rstrip(".")) or reference:
             found.append((number, head.group(0), tail.group(1)))
     return found
 
