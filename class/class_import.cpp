@@ -48,6 +48,12 @@ bool OneOf(const std::string& key, std::initializer_list<std::string_view> names
   return std::find(names.begin(), names.end(), key) != names.end();
 }
 
+// The heads a school's identifier column goes by when the user names none.
+bool IsSchoolIdHead(const std::string& key) {
+  return OneOf(key, {"upn", "uln", "student id", "pupil id", "school id", "student number",
+                     "pupil number", "admission number", "candidate number"});
+}
+
 std::optional<ImportColumns> FindColumns(const std::vector<std::string>& header,
                                          std::string_view id_column) {
   ImportColumns columns;
@@ -56,10 +62,7 @@ std::optional<ImportColumns> FindColumns(const std::vector<std::string>& header,
     const std::string key = HeaderKey(header[i]);
     int* column = nullptr;
     // The column the user names is the identifier, whatever else its header could mean.
-    if (!id_key.empty()
-            ? key == id_key
-            : OneOf(key, {"upn", "uln", "student id", "pupil id", "school id", "student number",
-                          "pupil number", "admission number", "candidate number"})) {
+    if (!id_key.empty() ? key == id_key : IsSchoolIdHead(key)) {
       column = &columns.id;
     } else if (OneOf(key, {"name", "student", "student name", "full name"})) {
       column = &columns.name;
@@ -353,6 +356,35 @@ bool ClaimRecordName(const ImportRow& row, TakenNames& taken, bool& already, std
 }
 
 }  // namespace
+
+ImportHeader ClassifyImportHeader(std::string_view cell) {
+  const std::string key = HeaderKey(cell);
+  if (IsSchoolIdHead(key)) {
+    return ImportHeader::kSchoolId;
+  }
+  if (OneOf(key, {"name", "student", "student name", "full name"})) {
+    return ImportHeader::kName;
+  }
+  if (OneOf(key, {"surname", "last name", "family name"})) {
+    return ImportHeader::kSurname;
+  }
+  if (OneOf(key, {"given name", "given names", "first name", "forename"})) {
+    return ImportHeader::kGiven;
+  }
+  if (OneOf(key, {"record", "record name", "id"})) {
+    return ImportHeader::kRecord;
+  }
+  return ImportHeader::kOther;
+}
+
+bool ImportedText(std::string_view utf8, std::string& cp437, std::string& reason) {
+  RecordField field;
+  if (!ReadField(utf8, field, reason)) {
+    return false;
+  }
+  cp437 = std::move(field.cp437);
+  return true;
+}
 
 ImportPlan PlanImport(std::string_view csv_text, const std::vector<ExistingStudent>& existing,
                       std::string_view id_column) {

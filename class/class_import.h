@@ -45,6 +45,14 @@ struct ImportPlan {
   std::string id_column;                 // the header of the school's identifier column, if any
 };
 
+// What a header cell of a class list names; case and spacing do not matter.
+enum class ImportHeader { kOther, kName, kSurname, kGiven, kRecord, kSchoolId };
+ImportHeader ClassifyImportHeader(std::string_view cell);
+
+// The CP437 bytes of a UTF-8 field of a class list, trimmed of spaces, letters CP437 lacks as
+// their nearest; false with `reason` when it is not UTF-8 or holds a character a record cannot.
+bool ImportedText(std::string_view utf8, std::string& cp437, std::string& reason);
+
 // A value quoted in a refusal shows this many characters at most, then "...".
 inline constexpr size_t kQuotedCharacters = 60;
 

@@ -64,6 +64,8 @@ ActionResult FindStudent(Roster& roster);
 // F3: goes to the next student that the last find's text matches.
 ActionResult FindNext(Roster& roster);
 
+// "m": the class marks sheet, a row per student and the score slots across, until it is left.
+ActionResult OpenMarksSheetAction(Roster& roster);
 // "i": asks for the class's settings (subject, set or group, teacher, term) one after the other,
 // each starting from what it holds, and saves them in the class folder.
 ActionResult EditClassInfo(Roster& roster);

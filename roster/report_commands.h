@@ -29,6 +29,9 @@ int ReportUnreadable(const ClassListing& listing);
 // roster --csv: the class as CSV on standard output. Returns the exit status.
 int PrintCsvCommand();
 
+// roster --csv --all-scores: the class as CSV with every score slot. Returns the exit status.
+int PrintScoresCsvCommand();
+
 // roster --report FILE: the class report written to FILE whole or not at all. Returns the exit
 // status.
 int WriteReportCommand(const std::string& file);

@@ -11,6 +11,7 @@
 #include "platform/system/files.h"
 #include "roster/class_operands.h"
 #include "roster/import_option.h"
+#include "roster/import_scores_option.h"
 #include "roster/list_session.h"
 #include "roster/report_commands.h"
 
@@ -55,9 +56,10 @@ std::string SetThreads(const ParsedOption* option) {
 // The commands that print or write the class and exit; `select` must be empty for them.
 int RunClassCommand(const RosterCommand& command, const ClassOperands& operands) {
   if (!operands.select.empty()) {
-    const char* option = command.import != nullptr   ? "--import"
-                         : command.report != nullptr ? "--report"
-                                                     : "--csv";
+    const char* option = command.import_scores != nullptr ? "--import-scores"
+                         : command.import != nullptr      ? "--import"
+                         : command.report != nullptr      ? "--report"
+                                                          : "--csv";
     return UsageError(std::string(option) + " takes no record name, and '" + operands.select +
                       "' is no class folder");
   }
@@ -67,8 +69,15 @@ int RunClassCommand(const RosterCommand& command, const ClassOperands& operands)
                                                                 ? command.id_column->argument
                                                                 : std::string()));
   }
+  if (command.import_scores != nullptr) {
+    return FinishStandardOutput(
+        kProgram, ImportScores(command.import_scores->argument, command.skip_refused));
+  }
   if (command.report != nullptr) {
     return FinishStandardOutput(kProgram, WriteReportCommand(command.report->argument));
+  }
+  if (command.all_scores) {
+    return FinishStandardOutput(kProgram, PrintScoresCsvCommand());
   }
   return FinishStandardOutput(kProgram, PrintCsvCommand());
 }
@@ -106,7 +115,14 @@ int RunRosterCommand(const RosterCommand& command) {
                             "\": " + SystemReason(entered.error_number));
     }
   }
-  if (command.csv || command.import != nullptr || command.report != nullptr) {
+  if (command.all_scores && !command.csv) {
+    return UsageError("--all-scores goes with --csv");
+  }
+  if (command.skip_refused && command.import_scores == nullptr) {
+    return UsageError("--skip-refused goes with --import-scores");
+  }
+  if (command.csv || command.import != nullptr || command.import_scores != nullptr ||
+      command.report != nullptr) {
     return RunClassCommand(command, operands);
   }
   return RunListSession(operands.select);

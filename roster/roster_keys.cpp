@@ -22,6 +22,7 @@ constexpr std::array kKeyActions = {
               "edit the student in markbook",
               "edit"},
     KeyAction{{"n", "N"}, AddStudent, "N", "add a student", "new"},
+    KeyAction{{"m", "M"}, OpenMarksSheetAction, "M", "the class marks sheet", "marks"},
     KeyAction{{" "}, ToggleMark, "Space", "mark or unmark the student, then go down", nullptr},
     KeyAction{{"/"}, FindStudent, "/", "find a student by part of a name", "find"},
     KeyAction{{std::string_view(kF3Key, 2)}, FindNext, "F3", "find the next match again", nullptr},

@@ -33,6 +33,20 @@ constexpr std::array kRosterOptions = {
                  "    --import=FILE",
                  "add a student for each row of the CSV class list FILE;\n"
                  "nothing already in the class is changed"},
+    RosterOption{{"all-scores", '\0', false, kAllScoresOption},
+                 "    --all-scores",
+                 "with --csv: add every score slot, headed P1.1 to P4.20\n"
+                 "or by the column's name"},
+    RosterOption{{"import-scores", '\0', true, kImportScoresOption},
+                 "    --import-scores=FILE",
+                 "put the marks of the CSV file FILE into the class: the\n"
+                 "first column names the student (record or name), the\n"
+                 "others a slot (P2.6) or a column's name; nothing is\n"
+                 "written when a row is refused"},
+    RosterOption{{"skip-refused", '\0', false, kSkipRefusedOption},
+                 "    --skip-refused",
+                 "with --import-scores: write the rows taken even when\n"
+                 "others are refused"},
     RosterOption{{"id-column", '\0', true, kIdColumnOption},
                  "    --id-column=NAME",
                  "with --import: the column headed NAME holds the school's\n"
@@ -105,6 +119,15 @@ RosterCommand ReadRosterCommand(const CommandLine& line) {
       case kImportOption:
         command.import = &option;
         break;
+      case kAllScoresOption:
+        command.all_scores = true;
+        break;
+      case kImportScoresOption:
+        command.import_scores = &option;
+        break;
+      case kSkipRefusedOption:
+        command.skip_refused = true;
+        break;
       case kIdColumnOption:
         command.id_column = &option;
         break;
@@ -135,6 +158,10 @@ std::string RosterUsageText() {
   text +=
       "\nIn a find (/): typing narrows to the first match; Down or Ctrl-N next, Up or\n"
       "Ctrl-P previous; Enter keeps the student chosen, Esc goes back.\n";
+  text +=
+      "\nIn the marks sheet (M): digits type a mark, which replaces the cell's; Enter\n"
+      "stores it and goes down, Tab or Right to the next slot, Esc leaves the cell as\n"
+      "it was, Del empties it. F1 there shows its keys.\n";
   return text;
 }
 

@@ -16,7 +16,10 @@ enum RosterOptionId {
   kReportOption,
   kReportCardsOption,
   kIdColumnOption,
-  kThreadsOption
+  kThreadsOption,
+  kAllScoresOption,
+  kImportScoresOption,
+  kSkipRefusedOption,
 };
 
 // What one command line asked roster to do.
@@ -28,6 +31,9 @@ struct RosterCommand {
   const ParsedOption* id_column = nullptr;  // with --import
   const ParsedOption* report = nullptr;     // --report or --report-cards
   const ParsedOption* threads = nullptr;
+  bool all_scores = false;  // --csv with every score slot
+  const ParsedOption* import_scores = nullptr;
+  bool skip_refused = false;  // --import-scores writes the rows taken
   std::vector<std::string> operands;
 };
 

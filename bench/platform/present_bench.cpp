@@ -108,7 +108,7 @@ void BM_PresentOneTypedDigit(benchmark::State& bench) {
     ++typed;
   }
   bench.counters["bytes_per_digit"] =
-      benchmark::Counter(typed > 0 ? static_cast<double>(bytes) / typed : 0.0);
+      benchmark::Counter(typed > 0 ? static_cast<double>(bytes) / static_cast<double>(typed) : 0.0);
 }
 BENCHMARK(BM_PresentOneTypedDigit);
 

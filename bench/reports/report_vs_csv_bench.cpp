@@ -72,8 +72,8 @@ struct GeneratedClass {
 };
 
 const GeneratedClass& Class() {
-  static const GeneratedClass generated;
-  return generated;
+  static const GeneratedClass kGenerated;
+  return kGenerated;
 }
 
 void BM_RosterCsv(benchmark::State& state) {

@@ -95,8 +95,8 @@ BENCHMARK(BM_DecodeAndPaintRealScreen)->DenseRange(1, 25)->Unit(benchmark::kMicr
 // A full 80 x 25 screen stored with method 0, 1 or 2 (argument), in a library made here.
 void BM_DisplaySyntheticScreen(benchmark::State& state) {
   mb::InstallHeadless();
-  static const std::string path = mb::bench::WriteTemporaryLibrary(mb::bench::SyntheticLibrary());
-  if (OpenLibrary(path, state)) {
+  static const std::string kPath = mb::bench::WriteTemporaryLibrary(mb::bench::SyntheticLibrary());
+  if (OpenLibrary(kPath, state)) {
     TimeDisplays(state, static_cast<int16_t>(state.range(0) + 1));
   }
 }
@@ -128,7 +128,7 @@ void BM_RealLibraryCompression(benchmark::State& state) {
         break;
       }
       const std::span<const uint8_t> data = mb::ScreenDataBuffer().first(size_bytes);
-      const double plane_bytes = static_cast<double>(data[2] * data[3]);
+      const auto plane_bytes = static_cast<double>(data[2] * data[3]);
       size_t at = data[4] != 0 ? 25 : 5;
       for (int plane = 0; plane < 2 && at + 3 <= data.size(); ++plane) {
         const size_t method = std::min<size_t>(data[at], 2);

@@ -30,7 +30,7 @@ class FormNavigation : public ::testing::Test {
     SetTextColours(15, 1);
     const FieldColumns& table = FieldTableColumns();
     Result result;
-    int16_t field = static_cast<int16_t>(start);
+    auto field = static_cast<int16_t>(start);
     int16_t cursor = 0;
     FSINPUT(kFieldCount, record_.value, table.rows, table.cols, table.masks, field, cursor,
             result.exit_key);

@@ -104,9 +104,9 @@ TEST(ClassImportTest, PlansGoodRowsAndRefusesBadAndDuplicateOnes) {
        "Name For Field1,\n"
        "\"Say \"\"hi\"\"\",\n",
        {"-2 text after the closing quote of a field", "-3 no student's name",
-        "-4 \"A \xE2\x98\x83\": the character \xE2\x98\x83 (Snowman) has no place in a record, nor "
-        "any "
-        "near letter",
+        // One line, split for the width of the source.
+        "-4 \"A \xE2\x98\x83\": the character \xE2\x98\x83 (Snowman) has no place in a "  // NOLINT
+        "record, nor any near letter",
         "-5 \"Someone\": \"-dash\" is not a record name (1 to 20 letters, digits, - and _, not "
         "beginning with -)",
         "-6 the name \"Way Too Long A Name For Field1\" is longer than 25 characters",

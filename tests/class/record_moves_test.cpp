@@ -199,12 +199,12 @@ TEST_F(RecordMovesTest, NoMoveTouchesAStudentBeingEdited) {
     const char* what;
     FileStatus status;
   };
-  const Case kCases[] = {
+  const Case cases[] = {
       {"restore", RestoreVersion("records/", "ann", versions[0])},
       {"rename", RenameStudent("records/", "ann", "ann-lee")},
       {"remove", RemoveStudent("records/", "ann")},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     EXPECT_FALSE(c.status.ok) << c.what;
     EXPECT_NE(c.status.message.find("is in use by markbook"), std::string::npos)
         << c.what << ": " << c.status.message;

@@ -34,7 +34,7 @@ EditResult Edit(const std::string& value, const std::string& mask, int cursor,
   SetTextColours(15, 1);
   SetCursorPosition(kRow, col);
   EditResult result{value, "x", 0, 0};
-  int16_t edit_cursor = static_cast<int16_t>(cursor);
+  auto edit_cursor = static_cast<int16_t>(cursor);
   STRINP(result.value, mask, edit_cursor, CursorShapes{}, result.exit_key);
   result.cursor = edit_cursor;
   result.buzzes = Headless().buzz_count;

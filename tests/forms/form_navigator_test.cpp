@@ -44,7 +44,7 @@ struct NavResult {
 NavResult Navigate(TestForm& form, int start, const std::vector<KeyString>& keys) {
   InstallHeadless(keys);
   NavResult result;
-  int16_t field = static_cast<int16_t>(start);
+  auto field = static_cast<int16_t>(start);
   int16_t cursor = 0;
   FSINPUT(form.Count(), form.values, form.rows, form.cols, form.masks, field, cursor,
           result.exit_key);

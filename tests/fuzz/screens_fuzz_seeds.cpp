@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
 
   WriteBytes(folder / "stored", BuildLibrary({FilledScreen(2, 3, 10, 2, 'A', 0x1E)}));
   WriteBytes(folder / "three",
-             BuildLibrary({FilledScreen(1, 1, 80, 25, 0xB0, 0x17),
+             BuildLibrary({FilledScreen(1, 1, 80, 25, '\xB0', 0x17),
                            FilledScreen(10, 20, 5, 3, 's', 0x4E), palette_screen}));
   WriteBytes(
       folder / "runs",

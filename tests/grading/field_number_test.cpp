@@ -16,7 +16,7 @@ struct NumberCase {
 };
 
 TEST(FieldNumber, ReadsOnlyTheNumberAtTheStart) {
-  const NumberCase kCases[] = {
+  const NumberCase cases[] = {
       {"plain", "85", 85.0},
       {"empty", "", 0.0},
       {"letters", "abc", 0.0},
@@ -45,7 +45,7 @@ TEST(FieldNumber, ReadsOnlyTheNumberAtTheStart) {
                    3),
        4.0},
   };
-  for (const NumberCase& c : kCases) {
+  for (const NumberCase& c : cases) {
     EXPECT_DOUBLE_EQ(FieldNumber(c.text), c.want) << c.name;
   }
 }
@@ -66,7 +66,7 @@ struct RoundCase {
 };
 
 TEST(RoundToInt16, RoundsHalfToEvenAndSaturates) {
-  const RoundCase kCases[] = {
+  const RoundCase cases[] = {
       {84.5, 84},
       {85.5, 86},
       {0.5, 0},
@@ -89,7 +89,7 @@ TEST(RoundToInt16, RoundsHalfToEvenAndSaturates) {
       {-std::numeric_limits<double>::infinity(), -32768},
       {std::numeric_limits<double>::quiet_NaN(), 0},
   };
-  for (const RoundCase& c : kCases) {
+  for (const RoundCase& c : cases) {
     EXPECT_EQ(RoundToInt16(c.value), c.want) << "value " << c.value;
   }
 }

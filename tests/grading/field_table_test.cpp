@@ -29,7 +29,7 @@ struct PlacedField {
 };
 
 TEST(FieldTable, OtherFieldsStandAsListed) {
-  const PlacedField kCases[] = {
+  const PlacedField cases[] = {
       {1, 3, 15, "A????????????????????????"},
       {2, 6, 17, "999"},
       {3, 6, 25, "999"},
@@ -53,7 +53,7 @@ TEST(FieldTable, OtherFieldsStandAsListed) {
       {101, 25, 60, "99"},
       {102, 25, 66, "99"},
   };
-  for (const PlacedField& c : kCases) {
+  for (const PlacedField& c : cases) {
     EXPECT_EQ(FieldTable[c.field].row, c.row) << "field " << c.field;
     EXPECT_EQ(FieldTable[c.field].column, c.col) << "field " << c.field;
     EXPECT_STREQ(FieldTable[c.field].mask, c.mask) << "field " << c.field;
