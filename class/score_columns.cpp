@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "class/class_text_file.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/utf8.h"
 #include "platform/system/files.h"
@@ -267,21 +268,9 @@ FileStatus LoadScoreColumns(std::string_view folder, ScoreColumns& columns) {
 FileStatus SaveScoreColumns(std::string_view folder, const ScoreColumns& columns) {
   const std::string path = ColumnsPath(folder);
   const std::string text = FormatColumnsFile(columns);
-  FileError error;
-  if (PathExists(path)) {
-    error = ReplaceFile(path, text);
-  } else {
-    error = CreateWholeFile(path, text, true);
-    // Made by someone else meanwhile: replaced as any other would be.
-    if (error.step == FileStep::kCreate && error.error_number == EEXIST) {
-      error = ReplaceFile(path, text);
-    }
-  }
-  if (!error.ok()) {
-    return {false,
-            "cannot write " + QuotedFileName(path) + ": " + SystemReason(error.error_number)};
-  }
-  return {};
+  // Shared by the class's teachers: written by the class folder's rule, never through a link or
+  // a second name that leads out of the class folder.
+  return WriteClassTextFile(path, "the columns file", text);
 }
 
 FileStatus ChangeScoreColumn(std::string_view folder, int index, const ScoreColumn& column,

@@ -74,8 +74,34 @@ bool QuitsOnCtrlC(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+int g_quit_holds = 0;
+bool g_quit_held = false;
+
+}  // namespace
+
 void QuitFromAnywhere() {
+  if (g_quit_holds > 0) {
+    g_quit_held = true;
+    return;
+  }
   RequestStop(0);
+}
+
+QuitHold::QuitHold() {
+  ++g_quit_holds;
+}
+
+QuitHold::~QuitHold() {
+  --g_quit_holds;
+  g_quit_held = false;
+}
+
+bool TakeHeldQuit() {
+  const bool held = g_quit_held;
+  g_quit_held = false;
+  return held;
 }
 
 bool PromptLine(std::string_view label, size_t max_length, bool (*accepts)(uint8_t code),

@@ -22,6 +22,19 @@ inline bool IsCtrlC(std::string_view key) {
 // and the status is 0.
 void QuitFromAnywhere();
 
+// While a screen holds unsaved work (the marks sheet), a quit asked for in one of its prompts or
+// questions only ends that prompt: the request is held for the screen, which asks before
+// anything is lost. Holding ends when the returned guard goes.
+struct QuitHold {
+  QuitHold();
+  ~QuitHold();
+  QuitHold(const QuitHold&) = delete;
+  QuitHold& operator=(const QuitHold&) = delete;
+};
+
+// Whether a quit was held since the last look; the request is cleared.
+bool TakeHeldQuit();
+
 // Reads one line on the status line after `label`: characters that `accepts` takes are added up to
 // `max_length`, Backspace takes the last one back, Enter ends the line, Esc cancels. A character
 // CP437 lacks is typed as its nearest letters (Ł as L), each such change added to `changes`

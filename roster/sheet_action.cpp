@@ -3,6 +3,7 @@
 #include "class/marks_sheet.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "roster/line_prompt.h"
 #include "roster/list_actions.h"
 #include "roster/list_order.h"
 #include "roster/sheet_keys.h"
@@ -210,6 +211,8 @@ void DrawSession(SheetSession& session, const std::string& status) {
 }
 
 ActionResult OpenMarksSheetAction(Roster& roster) {
+  // Ctrl-C in the sheet's prompts comes back here, to ask before unsaved marks go.
+  const QuitHold hold;
   SheetSession session;
   session.sheet = OpenMarksSheet(roster.data_path, roster.listing.order);
   session.message = session.sheet.columns_problem;
@@ -244,6 +247,9 @@ ActionResult OpenMarksSheetAction(Roster& roster) {
       continue;
     }
     step = SheetKeyStep(session, key);
+    if (step == SheetStep::kStay && TakeHeldQuit()) {
+      step = QuitFromSheet(session);
+    }
   }
   if (step == SheetStep::kStop) {
     return StoppedEnd();

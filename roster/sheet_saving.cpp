@@ -213,9 +213,10 @@ SheetStep QuitFromSheet(SheetSession& session) {
   // The same question as leaving the sheet, so that Ctrl-C never throws marks away unasked.
   const SheetStep step = LeaveSheet(session);
   if (step != SheetStep::kLeave) {
+    TakeHeldQuit();  // a Ctrl-C in the question itself answered it
     return step;
   }
-  QuitFromAnywhere();
+  RequestStop(0);  // held quits are the sheet's own: this one ends the run
   return SheetStep::kStop;
 }
 

@@ -335,7 +335,7 @@ TEST_F(MarkbookRun, FileFailuresAreFatalBeforeTheMenu) {
     const char* record_name;
     const char* message;
   };
-  const FatalCase kCases[] = {
+  const FatalCase cases[] = {
       {"no drive.bas", std::nullopt, "ann",
        R"(cannot open "drive.bas": No such file or directory)"},
       {"no record file", "\"records/\"", "bob",
@@ -352,7 +352,7 @@ TEST_F(MarkbookRun, FileFailuresAreFatalBeforeTheMenu) {
        R"(cannot open record file "records/ann.scr\x00ann.scr": Invalid argument)"},
   };
   WriteBytes("records/short.scr", "\"a\",\"b\",\"c\"\r\n");
-  for (const FatalCase& c : kCases) {
+  for (const FatalCase& c : cases) {
     fs::remove("drive.bas");
     if (c.drive_bas) {
       WriteBytes("drive.bas", *c.drive_bas);

@@ -259,7 +259,7 @@ TEST_F(ResultsMenu, EditAgainRewritesNothing) {
   EXPECT_EQ(ScreenText(1, 1, 9), Marker(4));
   // Everything but the marker of screen 4 is as the form left it.
   const std::vector<uint8_t> after = Video();
-  const size_t marker_bytes = 9 * 2;
+  const size_t marker_bytes = 9U * 2U;
   EXPECT_TRUE(
       std::equal(before.begin() + marker_bytes, before.end(), after.begin() + marker_bytes));
   EXPECT_EQ(state_.record.value, record_before.value);

@@ -27,7 +27,7 @@ std::string Show(const LayoutCase& c) {
 
 TEST(WeightLayout, CustomThenTheWeightsChooseTheLayoutAndItsBackdrop) {
   using L = WeightLayout;
-  const LayoutCase kCases[] = {
+  const LayoutCase cases[] = {
       {{"50", "50", "0", "0"}, "", L::kPooled12, 16},
       {{"25", "25", "25", "25"}, "", L::kPooled123, 18},
       {{"0", "0", "0", "0"}, "", L::kUnweighted, 20},
@@ -46,7 +46,7 @@ TEST(WeightLayout, CustomThenTheWeightsChooseTheLayoutAndItsBackdrop) {
       {{"0.4", "0", "0", "0"}, "", L::kUnweighted, 20},
       {{"abc", "0", "0", "0"}, "", L::kUnweighted, 20},
   };
-  for (const LayoutCase& c : kCases) {
+  for (const LayoutCase& c : cases) {
     GradeRecord record;
     for (int i = 0; i < 4; ++i) {
       record.value[2 + i] = c.weights[i];

@@ -76,7 +76,7 @@ TEST_F(MarksSheetTest, SaveChangesOnlyTheEditedSlots) {
     std::vector<Edit> edits;
     std::vector<const char*> changed;  // slot labels expected to differ after the save
   };
-  const Case kCases[] = {
+  const Case cases[] = {
       {"one mark", {{"P2.6", "85"}}, {"P2.6"}},
       {"a mark into an empty slot", {{"P1.2", "0"}}, {"P1.2"}},
       {"a cleared slot", {{"P4.20", ""}}, {"P4.20"}},
@@ -87,7 +87,7 @@ TEST_F(MarksSheetTest, SaveChangesOnlyTheEditedSlots) {
       {"edited and edited back", {{"P2.1", "5"}, {"P2.1", "26"}}, {}},
       {"the last of two edits counts", {{"P2.2", "5"}, {"P2.2", "6"}}, {"P2.2"}},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     WriteRecord("records/", "ann", FullRecord("Lee, Ann"));
     const std::string before_bytes = ReadFile("records/ann.scr");
     MarksSheet sheet = OpenMarksSheet("records/", {});
@@ -131,7 +131,7 @@ TEST_F(MarksSheetTest, MarksAreWhatTheScoreMaskAdmitsUpToTheColumnsMaximum) {
     const char* text;
     const char* why;  // empty when admitted
   };
-  const Case kCases[] = {
+  const Case cases[] = {
       {0, "", ""},
       {0, "0", ""},
       {0, "20", ""},
@@ -143,7 +143,7 @@ TEST_F(MarksSheetTest, MarksAreWhatTheScoreMaskAdmitsUpToTheColumnsMaximum) {
       {1, "-1", "A mark is digits only."},
       {1, "4.5", "A mark is digits only."},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     EXPECT_EQ(MarkProblem(sheet, c.slot, c.text), c.why)
         << "slot " << c.slot << " \"" << c.text << "\"";
   }

@@ -16,12 +16,12 @@ TEST(ScoreSlot, LabelsNameTheScoreFieldsByPeriodAndPlace) {
     const char* label;
     int field;  // 0: no slot
   };
-  const Case kCases[] = {
+  const Case cases[] = {
       {"P1.1", 6},   {"P1.10", 15}, {"P1.11", 16}, {"P1.20", 25}, {"P2.6", 31}, {"p2.6", 31},
       {"P4.20", 85}, {"P0.1", 0},   {"P5.1", 0},   {"P1.21", 0},  {"P1.0", 0},  {"P1.01", 0},
       {"P1", 0},     {"Q1.1", 0},   {"P1.1x", 0},  {"P12.1", 0},  {"", 0},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     const std::optional<int> index = ParseSlotLabel(c.label);
     EXPECT_EQ(index ? SlotField(*index) : 0, c.field) << c.label;
     if (index) {
@@ -61,7 +61,7 @@ TEST(ScoreColumnsFile, BadLinesAreNamedAndNothingIsTaken) {
     const char* text;
     const char* message;
   };
-  const Case kCases[] = {
+  const Case cases[] = {
       {"P9.1 | Quiz", "line 1: \"P9.1\" names no score slot (P1.1 to P4.20)"},
       {"# c\nP1.1 | a\nP1.1 | b", "line 3: P1.1 is named twice"},
       {"P1.1 | a | | 20 | more", "line 1: more than four parts (slot | name | date | out of)"},
@@ -74,7 +74,7 @@ TEST(ScoreColumnsFile, BadLinesAreNamedAndNothingIsTaken) {
       {"P1.1 | \xFF", "line 1: the name is not UTF-8 text of the PC character set"},
       {"P1.1 | P1.2", "line 1: a name cannot be a slot's label, such as P2.6"},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     ScoreColumns read = SomeColumns();
     const FileStatus parsed = ParseColumnsFile(c.text, read);
     EXPECT_FALSE(parsed.ok) << c.text;

@@ -83,7 +83,7 @@ TEST(ScoreImport, HeadsThatCannotBeUsedRefuseTheWholeFile) {
     const char* csv;
     const char* problem;
   };
-  const Case kCases[] = {
+  const Case cases[] = {
       {"", "no header: the file has no rows"},
       {"Quiz 1,record\r\n",
        "line 1: the first column must name the student (record, or name, "
@@ -97,7 +97,7 @@ TEST(ScoreImport, HeadsThatCannotBeUsedRefuseTheWholeFile) {
       {"record,P1.1,Quiz 1\r\n", "line 1: two columns give P1.1"},
       {"record,Student name\r\n", "line 1: no column names a score slot"},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     const ScoreImportPlan plan = PlanScoreImport(c.csv, sheet, RosterCsvHeads());
     EXPECT_EQ(plan.problem, c.problem) << c.csv;
     EXPECT_TRUE(plan.rows.empty()) << c.csv;

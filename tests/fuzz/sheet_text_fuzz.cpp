@@ -49,20 +49,20 @@ void CheckColumnsFile(std::string_view text) {
 }
 
 void CheckImport(std::string_view text) {
-  static const mb::MarksSheet sheet = SmallSheet();
-  const mb::ScoreImportPlan plan = mb::PlanScoreImport(text, sheet, {"Final average"});
+  static const mb::MarksSheet kSheet = SmallSheet();
+  const mb::ScoreImportPlan plan = mb::PlanScoreImport(text, kSheet, {"Final average"});
   if (!plan.problem.empty()) {
     Check(plan.rows.empty() && plan.refused.empty());
     return;
   }
   std::set<int> students;
   for (const mb::ScoreImportRow& row : plan.rows) {
-    Check(row.sheet_row >= 0 && row.sheet_row < static_cast<int>(sheet.rows.size()));
+    Check(row.sheet_row >= 0 && row.sheet_row < static_cast<int>(kSheet.rows.size()));
     Check(students.insert(row.sheet_row).second);
     Check(!row.marks.empty());
     for (const mb::ImportedMark& mark : row.marks) {
       Check(mark.index >= 0 && mark.index < mb::kSlotCount);
-      Check(!mark.text.empty() && mb::MarkProblem(sheet, mark.index, mark.text).empty());
+      Check(!mark.text.empty() && mb::MarkProblem(kSheet, mark.index, mark.text).empty());
     }
   }
   for (const mb::RefusedRow& row : plan.refused) {

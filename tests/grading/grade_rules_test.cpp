@@ -79,7 +79,7 @@ std::vector<Write> OnlyA1(int a1) {
 }
 
 const std::vector<GradeCase>& Cases() {
-  static const std::vector<GradeCase> cases = {
+  static const std::vector<GradeCase> kCases = {
       {"all weights 0", FinalRule::kNoWeights, {"0", "0", "0", "0"}, {}, 74},
       {"all weights empty", FinalRule::kNoWeights, {"", "", "", ""}, {}, 74},
       {"60, 60, 60, 0 without a total",
@@ -330,7 +330,7 @@ const std::vector<GradeCase>& Cases() {
        kFourWrites,
        40},
   };
-  return cases;
+  return kCases;
 }
 
 // Every rule of kFinalRules has a case in the table, so that a new rule cannot go untested.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "grading/grade_rules.h"
+#include "support/record_builder.h"
 
 namespace mb {
 namespace {
@@ -29,9 +30,7 @@ const Scores kP4Second = {"40"};
 GradeRecord MakeRecord(const std::array<const char*, 4>& weights, const Marks& marks,
                        const char* field86) {
   GradeRecord record;
-  for (int i = 0; i < 4; ++i) {
-    record.value[static_cast<size_t>(2 + i)] = weights[static_cast<size_t>(i)];
-  }
+  test::SetWeights(record, weights);
   for (int k = 0; k < 4; ++k) {
     const Scores& row = marks.first_rows[static_cast<size_t>(k)];
     for (size_t i = 0; i < row.size(); ++i) {
@@ -60,7 +59,7 @@ struct Case {
 };
 
 const std::vector<Case>& Cases() {
-  static const std::vector<Case> cases = {
+  static const std::vector<Case> kCases = {
       // (30 x 90 + 35 x 90) / 100 = 58.5; to date (30 x 90 + 35 x 90) / 65 = 90
       {"FourPeriods 30, 35, 35, 0 with marks in periods 1 and 2",
        {"30", "35", "35", "0"},
@@ -175,7 +174,7 @@ const std::vector<Case>& Cases() {
        kP3Bit},
       {"FourPeriods without any score", {"30", "35", "35", "0"}, {}, 0, kNone, 0b0111},
   };
-  return cases;
+  return kCases;
 }
 
 TEST(StandingToDate, WorkedExamplesForEveryLayout) {

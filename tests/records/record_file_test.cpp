@@ -1,12 +1,12 @@
 #include "records/record_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -105,7 +105,7 @@ TEST(ParseRecordItems, EveryLayoutLoadsTheSameValues) {
     const char* name;
     std::string bytes;
   };
-  const Layout kLayouts[] = {
+  const Layout layouts[] = {
       {"eleven lines", FormatRecordFile(want)},
       {"one item per line", one_per_line},
       {"all on one line, no final line break", one_line},
@@ -113,7 +113,7 @@ TEST(ParseRecordItems, EveryLayoutLoadsTheSameValues) {
       {"unquoted, LF only", lf_only},
       {"items after the 102nd", FormatRecordFile(want) + "\"extra\",\"more\"\r\njunk"},
   };
-  for (const Layout& layout : kLayouts) {
+  for (const Layout& layout : layouts) {
     GradeRecord got;
     EXPECT_EQ(ParseRecordItems(layout.bytes, got), kFieldCount) << layout.name;
     for (int f = 1; f <= kFieldCount; ++f) {
@@ -128,7 +128,7 @@ TEST(ParseRecordItems, ItemRules) {
     std::string bytes;
     std::vector<std::string> want;
   };
-  const ItemCase kCases[] = {
+  const ItemCase cases[] = {
       {"blanks and line ends before an item are skipped", "  \r\n \"a\",\r\n\r\n  b", {"a", "b"}},
       {"commas and blanks inside quotes", "\" a, b \",c", {" a, b ", "c"}},
       {"trailing blanks of an unquoted item kept", "ab  ,cd", {"ab  ", "cd"}},
@@ -156,7 +156,7 @@ TEST(ParseRecordItems, ItemRules) {
        "\xef\xbb\xbf\"a\",b",
        {"\xef\xbb\xbf\"a\"", "b"}},
   };
-  for (const ItemCase& c : kCases) {
+  for (const ItemCase& c : cases) {
     GradeRecord got;
     ASSERT_EQ(ParseRecordItems(c.bytes, got), static_cast<int>(c.want.size())) << c.name;
     for (size_t i = 0; i < c.want.size(); ++i) {
@@ -199,7 +199,7 @@ TEST_F(RecordFileTest, LoadFailuresNameTheFileAndTheReason) {
     const char* name;
     const char* message;
   };
-  const LoadCase kCases[] = {
+  const LoadCase cases[] = {
       {"ann", R"(cannot open record file "records/ann.scr": No such file or directory)"},
       {"short", R"(record file "records/short.scr" holds 57 of its 102 values)"},
       {"empty", R"(record file "records/empty.scr" holds 0 of its 102 values)"},
@@ -210,7 +210,7 @@ TEST_F(RecordFileTest, LoadFailuresNameTheFileAndTheReason) {
       {"no\r\nsuch\x1b[2J",
        R"(cannot open record file "records/no\x0d\x0asuch\x1b[2J.scr": No such file or directory)"},
   };
-  for (const LoadCase& c : kCases) {
+  for (const LoadCase& c : cases) {
     const FileStatus status = LoadRecord("records/", c.name, record);
     EXPECT_FALSE(status.ok) << c.name;
     EXPECT_EQ(status.message, c.message) << c.name;
@@ -299,13 +299,13 @@ TEST_F(RecordFileTest, DataPathIsTheFirstItemOfDriveBas) {
     std::string bytes;
     std::string want;
   };
-  const DriveCase kCases[] = {
+  const DriveCase cases[] = {
       {"quoted", "\"records/\"\r\n", "records/"},
       {"unquoted, trailing blanks kept", "records/  \r\nrest", "records/  "},
       {"empty quoted item", "\"\"\r\n", ""},
       {"no final line break", "\"c:\\class\\\"", "c:\\class\\"},
   };
-  for (const DriveCase& c : kCases) {
+  for (const DriveCase& c : cases) {
     WriteBytes("drive.bas", c.bytes);
     std::string data_path = "stale";
     const FileStatus status = ReadDataPath(data_path);

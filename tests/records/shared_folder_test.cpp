@@ -5,12 +5,12 @@
 #endif
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -106,7 +106,7 @@ std::string ClaimInChild() {
 }
 
 std::string Nothing() {
-  return std::string();
+  return {};
 }
 
 using SharedFolder = test::SharedClassFolder;

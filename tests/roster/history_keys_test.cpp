@@ -38,7 +38,7 @@ GradeRecord Graded(std::string_view name, std::string_view score) {
   record.value[90] = "2";
   const char* cutoffs[] = {"90", "80", "70", "60", "50", "40", "30", "20", "15", "10", "5", "1"};
   for (int k = 0; k < 12; ++k) {
-    record.value[static_cast<size_t>(91 + k)] = cutoffs[k];
+    record.value[91U + static_cast<size_t>(k)] = cutoffs[k];
   }
   record.value[6] = std::string(score);
   return record;

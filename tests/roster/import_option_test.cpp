@@ -146,7 +146,7 @@ TEST_F(ImportOptionTest, TakesOfficeExportsAndAReImport) {
 TEST_F(ImportOptionTest, RefusalsNameTheStudentAndTheCharacterAndQuoteAtMostSixtyCharacters) {
   std::string out;
   std::string err;
-  const std::string huge(10 * 1024 * 1024, 'a');
+  const std::string huge(10U * 1024U * 1024U, 'a');
   EXPECT_EQ(Import("name\n\"Petrov, \xD0\x96\x65nya\"\n" + huge + "\n", out, err), 1);
   EXPECT_EQ(out, "added 0 students, 2 rows refused\n");
   EXPECT_EQ(err,

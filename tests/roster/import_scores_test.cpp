@@ -62,12 +62,12 @@ TEST_F(ImportScoresTest, ARefusedRowWritesNothingUnlessAskedTo) {
     bool hold_bob;
     const char* written;  // the record the good row writes
   };
-  const Case kCases[] = {
+  const Case cases[] = {
       {"a mark above the mark out of", "record,Quiz 2\r\nann,21\r\nbob,5\r\n", false, "bob"},
       {"a student not in the class", "record,Quiz 2\r\nann,7\r\nbob,5\r\nzed,1\r\n", false, "ann"},
       {"a student in use", "name,Quiz 2\r\n\"lee, ann\",7\r\n\"ng, bob\",5\r\n", true, "ann"},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     WriteFile("marks.csv", c.csv);
     RecordLock lock;
     if (c.hold_bob) {

@@ -25,14 +25,14 @@ TEST(SheetGeometry, FillsTheGridFrom80By24) {
     int name_width;
     int cell_count;
   };
-  const Case kCases[] = {
+  const Case cases[] = {
       {24, 80, 18, 24, 16, 8},  // the smallest size
       {25, 80, 19, 25, 16, 8},
       {50, 100, 44, 50, 25, 10},  // the name grows first, up to field 1's 25
       {40, 147, 34, 40, 25, 20},  // a whole period
       {60, 450, 54, 60, 25, 80},  // every slot
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     const SheetGeometry at = SheetGeometryFor(c.rows, c.cols);
     const std::string what = std::to_string(c.cols) + " x " + std::to_string(c.rows);
     EXPECT_EQ(at.list_rows, c.list_rows) << what;
@@ -120,6 +120,17 @@ TEST_F(SheetKeysTest, OrderAndFindWorkInTheSheet) {
   EXPECT_EQ(Run(keys).kind, RosterEndKind::kQuit);
   EXPECT_EQ(OnDisk("ann").value[6], "9") << "the find chose ann";
   EXPECT_EQ(OnDisk("bob").value[6], "50");
+}
+
+// Ctrl-C in one of the sheet's prompts comes back to the sheet, which asks about the unsaved
+// mark before roster quits: S there saves it.
+TEST_F(SheetKeysTest, CtrlCInAPromptAsksAboutUnsavedMarks) {
+  const KeyString ctrl_c = CharKey(3);
+  for (const KeyString& prompt : {CharKey('/'), CharKey('f'), CharKey('c')}) {
+    WriteRecord("records/", "ann", Named("Lee, Ann"));
+    Run({CharKey('m'), CharKey('7'), kEnter, kUp, prompt, ctrl_c, CharKey('s')});
+    EXPECT_EQ(OnDisk("ann").value[6], "7") << "prompt " << prompt;
+  }
 }
 
 TEST_F(SheetKeysTest, PeriodsTurnAndAllEightyScroll) {

@@ -22,7 +22,7 @@ int32_t FoundSize(int16_t n) {
 std::vector<Bytes> SizedData(int count) {
   std::vector<Bytes> data;
   for (int i = 1; i <= count; ++i) {
-    data.push_back(Bytes(static_cast<size_t>(10 + i), static_cast<uint8_t>(i)));
+    data.emplace_back(static_cast<size_t>(10 + i), static_cast<uint8_t>(i));
   }
   return data;
 }
@@ -76,7 +76,7 @@ TEST_F(DirectorySearchTest, DirectoryLongerThanTheBufferIsWalkedAcrossTopUps) {
     const std::vector<Bytes> data = SizedData(c.entries);
     std::vector<std::string> names;
     for (int i = 0; i < c.entries; ++i) {
-      names.push_back(std::string(c.name_chars, static_cast<char>('A' + i % 26)));
+      names.emplace_back(c.name_chars, static_cast<char>('A' + i % 26));
     }
     ASSERT_EQ(OpenLibrary(BuildLibraryFromData(data, names)), 0) << c.name;
     for (int n = 1; n <= c.entries; ++n) {
@@ -93,7 +93,7 @@ TEST_F(DirectorySearchTest, RecordOffsetStraddlingTheFirstReadIsWhole) {
   const Bytes library = BuildLibraryFromData(data, std::vector<std::string>(1200, ""));
   ASSERT_EQ(OpenLibrary(library), 0);
   // Entry 1143 (0-based 1142) starts at 7,994: its offset field is bytes 7,997 to 8,000.
-  for (const int16_t n : {1142, 1143, 1144, 1200}) {
+  for (const int16_t n : {int16_t{1142}, int16_t{1143}, int16_t{1144}, int16_t{1200}}) {
     EXPECT_EQ(FoundSize(n), 10 + n) << "screen " << n;
   }
 }

@@ -1,9 +1,8 @@
 #include "support/library_builder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 

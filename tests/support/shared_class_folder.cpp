@@ -129,7 +129,7 @@ namespace {
 
 // One message through a pipe: its length, then its bytes.
 void SendMessage(int fd, const std::string& text) {
-  const uint32_t size = static_cast<uint32_t>(text.size());
+  const auto size = static_cast<uint32_t>(text.size());
   WriteWhole(fd, std::string(reinterpret_cast<const char*>(&size), sizeof size) + text);
 }
 

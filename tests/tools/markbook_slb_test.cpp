@@ -35,7 +35,7 @@ struct Backdrop {
 };
 
 const std::vector<Backdrop>& Backdrops() {
-  static const std::vector<Backdrop> backdrops = {
+  static const std::vector<Backdrop> kBackdrops = {
       {"Custom", 24, {PeriodAverage(10), RowAverage(20), RowAverage(22)}},
       {"Pooled12", 16, {PeriodAverage(10), PeriodAverage(18), PeriodAverage(22)}},
       {"Pooled123", 18, {PeriodAverage(10), PeriodAverage(22)}},
@@ -44,7 +44,7 @@ const std::vector<Backdrop>& Backdrops() {
        17,
        {PeriodAverage(10), PeriodAverage(14), PeriodAverage(18), PeriodAverage(22)}},
   };
-  return backdrops;
+  return kBackdrops;
 }
 
 std::vector<Cells> AllAverageCells() {
@@ -71,10 +71,10 @@ class MarkbookLibrary : public ::testing::Test {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
     std::string error;
-    ASSERT_TRUE(ReadLibrary(bytes, contents_, error)) << error;
+    ASSERT_TRUE(ReadLibrary(bytes, contents, error)) << error;
   }
 
-  static const ScreenImage& Screen(int n) { return contents_.screens.at(n - 1).image; }
+  static const ScreenImage& Screen(int n) { return contents.screens.at(n - 1).image; }
 
   // The character and shown attribute at a screen position, or false when the screen lacks it.
   static bool CellAt(const ScreenImage& s, int row, int col, uint8_t& ch, uint8_t& attr) {
@@ -102,13 +102,13 @@ class MarkbookLibrary : public ::testing::Test {
     return text;
   }
 
-  static LibraryContents contents_;
+  static LibraryContents contents;
 };
 
-LibraryContents MarkbookLibrary::contents_;
+LibraryContents MarkbookLibrary::contents;
 
 TEST_F(MarkbookLibrary, HasTwentyFiveScreensThatDecodeWhole) {
-  ASSERT_EQ(contents_.screens.size(), 25u);
+  ASSERT_EQ(contents.screens.size(), 25u);
   for (int n = 1; n <= 25; ++n) {
     const ScreenImage& s = Screen(n);
     EXPECT_EQ(s.chars.size(), static_cast<size_t>(s.width) * s.height) << "screen " << n;

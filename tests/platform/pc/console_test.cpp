@@ -128,7 +128,7 @@ TEST_F(ConsoleTest, StoredBytesLandAtTheirOffsetWithoutMovingCursorOrColours) {
   SetTextColours(15, 1);
   SetCursorPosition(7, 9);
   const uint8_t bytes[] = {'Q', 0x4E, 'R', 0x4E};
-  const size_t row2_col3 = (1 * 80 + 2) * 2;
+  const size_t row2_col3 = (1U * 80U + 2U) * 2U;
 
   StoreVideoBytes(row2_col3, bytes, sizeof bytes);
 
@@ -170,8 +170,8 @@ TEST_F(ConsoleTest, StoresNeverReachOutsideThePage) {
 
 TEST_F(ConsoleTest, StoredScreenAndTextShareOneGrid) {
   WriteTextAt(10, 1, "before");
-  const std::vector<uint8_t> cover(2 * 80, 0x20);
-  StoreVideoBytes(9 * 80 * 2, cover.data(), cover.size());
+  const std::vector<uint8_t> cover(2U * 80U, 0x20);
+  StoreVideoBytes(9U * 80U * 2U, cover.data(), cover.size());
   EXPECT_EQ(ScreenText(10, 1, 6), "      ") << "a stored screen covers what was written";
 
   WriteTextAt(10, 3, "after");

@@ -45,7 +45,7 @@ TEST(CommandLine, ParsesAsGnuToolsDo) {
     bool options_first;
     const char* want;
   };
-  const Case kCases[] = {
+  const Case cases[] = {
       {{"prog"}, false, ""},
       {{"prog", "-h"}, false, "<1>"},
       {{"prog", "--help"}, false, "<1>"},
@@ -68,7 +68,7 @@ TEST(CommandLine, ParsesAsGnuToolsDo) {
       {{"prog", "--import"}, false, "error: option '--import' requires an argument"},
       {{"prog", "-i"}, false, "error: option requires an argument -- 'i'"},
   };
-  for (const Case& c : kCases) {
+  for (const Case& c : cases) {
     std::string words;
     for (const std::string& word : c.words) {
       words += word + " ";

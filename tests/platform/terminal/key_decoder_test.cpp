@@ -49,7 +49,7 @@ const KeyString kUnmapped = ExtendedKey(scan::kUnmapped);
 
 // What xterm, tmux, screen, rxvt and the Linux console send for each key the program knows.
 const std::vector<Case>& KeyCases() {
-  static const std::vector<Case> cases = {
+  static const std::vector<Case> kCases = {
       {"Up CSI", "\x1b[A", ExtendedKey(scan::kUp)},
       {"Up SS3", "\x1bOA", ExtendedKey(scan::kUp)},
       {"Down CSI", "\x1b[B", ExtendedKey(scan::kDown)},
@@ -133,7 +133,7 @@ const std::vector<Case>& KeyCases() {
       {"overlong slash", "\xc0\xaf", kUnmapped},  // two bytes, neither can lead
       {"surrogate", "\xed\xa0\x80", kUnmapped},
   };
-  return cases;
+  return kCases;
 }
 
 TEST(KeyDecoderTest, EachKeySequenceGivesItsPcKey) {

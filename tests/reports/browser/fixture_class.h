@@ -24,7 +24,7 @@ inline ReportCardStudent FixtureStudent(const char* name, const char* record, We
   card.values[1] = name;
   const char* cutoffs[] = {"93", "90", "87", "83", "80", "77", "73", "70", "67", "63", "60", "0"};
   for (int k = 0; k < 12; ++k) {
-    card.values[static_cast<size_t>(91 + k)] = cutoffs[k];
+    card.values[91U + static_cast<size_t>(k)] = cutoffs[k];
   }
   card.values[90] = adjustment != 0 ? std::to_string(adjustment) : "";
   for (size_t p = 0; p < 4; ++p) {
@@ -38,8 +38,8 @@ inline ReportCardStudent FixtureStudent(const char* name, const char* record, We
   }
   // What the layout computes, a pooled average repeated for each period of its pool.
   for (int p = 1; p <= 4; ++p) {
-    const size_t own = static_cast<size_t>(p - 1);
-    const size_t start = static_cast<size_t>(PoolStart(layout, p) - 1);
+    const auto own = static_cast<size_t>(p - 1);
+    const auto start = static_cast<size_t>(PoolStart(layout, p) - 1);
     if (layout != WeightLayout::kUnweighted && !(layout == WeightLayout::kCustom && p == 4) &&
         period[start] >= 0) {
       r.period_averages[own] = static_cast<int16_t>(period[start]);
