@@ -33,6 +33,9 @@ done
 cd "$out_dir"
 rm -rf "$work"
 
-# Warnings fail the build as errors do; info tags are shown but pass.
-lintian --fail-on error,warning --display-info "$out_dir/$(basename "$changes")"
+# Warnings fail the build as errors do; info tags are shown but pass. Lintian leaves its
+# cache files in TMPDIR: a folder of its own, removed after.
+lintian_tmp=$(mktemp -d)
+trap 'rm -rf "$lintian_tmp"' EXIT
+TMPDIR=$lintian_tmp lintian --fail-on error,warning --display-info "$out_dir/$(basename "$changes")"
 echo "built and checked: $out_dir/markbook_${version}_${arch}.deb"

@@ -141,20 +141,23 @@ void AppendComment(const ReportCardStudent& card, std::string& out) {
 }
 
 void AppendCutoffs(const ReportCardStudent& card, std::string& out) {
-  const std::optional<int> mine =
-      card.result.status == ResultStatus::kGraded ? LetterIndex(card.result.letter) : std::nullopt;
+  // The column of the student's letter, -1 for none (a plain int: GCC's flow analysis takes an
+  // optional's value read behind its check for an uninitialised read).
+  const int mine = card.result.status == ResultStatus::kGraded
+                       ? LetterIndex(card.result.letter).value_or(-1)
+                       : -1;
   out += "<h2>Cut-offs</h2><table class=\"cutoffs\"><thead><tr><th>Letter</th>";
   for (size_t i = 0; i < kLetterGrades.size(); ++i) {
-    out += mine && *mine == static_cast<int>(i) ? "<th class=\"mine\">" : "<th>";
+    out += mine == static_cast<int>(i) ? "<th class=\"mine\">" : "<th>";
     out += std::string(TrimmedLetter(kLetterGrades[i])) + "</th>";
   }
   out += "</tr></thead><tbody><tr><td>From</td>";
   for (size_t i = 0; i < kLetterGrades.size(); ++i) {
-    out += mine && *mine == static_cast<int>(i) ? "<td class=\"mine\">" : "<td>";
+    out += mine == static_cast<int>(i) ? "<td class=\"mine\">" : "<td>";
     out += ShownOrDash(FieldHtml(card, kFirstCutoffField + static_cast<int>(i))) + "</td>";
   }
   out += "</tr></tbody></table><p class=\"note\">";
-  out += mine ? "The student's letter is framed." : "No letter is marked for this student.";
+  out += mine >= 0 ? "The student's letter is framed." : "No letter is marked for this student.";
   out += "</p>\n";
 }
 

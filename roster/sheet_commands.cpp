@@ -180,7 +180,9 @@ SheetStep EditColumn(SheetSession& session) {
   size_t above = 0;
   for (const SheetRow& row : sheet.rows) {
     const std::optional<int> mark = WholeNumber(RowScore(row, slot));
-    above += column.maximum && mark && *mark > *column.maximum ? 1 : 0;
+    if (column.maximum && mark && *mark > *column.maximum) {
+      ++above;
+    }
   }
   if (above > 0) {
     session.message =

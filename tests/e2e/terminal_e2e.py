@@ -103,8 +103,8 @@ def row_text(grid, row):
 # ---------------------------------------------------------------------------------------------
 
 class Tmux(TmuxPane):
-    def __init__(self, tmux):
-        super().__init__(tmux, "mbe2e-%d" % os.getpid(), "e2e")
+    def __init__(self, tmux, root):
+        super().__init__(tmux, os.path.join(root, "tmux"), "e2e")
 
     def start(self, width=80, height=25):
         # A placeholder first, so the options hold before the program under test starts.
@@ -500,7 +500,7 @@ def run_tmux_tests(opts):
         check(False, "tmux is installed (needed for the terminal test)")
         return
     root = tempfile.mkdtemp(prefix="markbook-e2e-")
-    tmux = Tmux(opts.tmux)
+    tmux = Tmux(opts.tmux, root)
     try:
         folder, bin_dir = make_class_folder(root, opts.slb)
         tmux.start()

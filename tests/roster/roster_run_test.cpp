@@ -35,12 +35,18 @@ int RowOf(std::string_view text) {
 }
 
 TEST(MoveSelectionTest, MovesAndScrollsWithinTheList) {
+  // Selection and top only: a table of whole ListViews, each with its set of marks, makes GCC 12
+  // at -O2 warn of an uninitialised set.
+  struct Spot {
+    int selected;
+    int top;
+  };
   struct Case {
     const char* what;
     int count;
-    ListView start;
+    Spot start;
     KeyString key;
-    ListView want;
+    Spot want;
   };
   const Case cases[] = {
       {"down", 5, {0, 0}, kDown, {1, 0}},
@@ -58,7 +64,9 @@ TEST(MoveSelectionTest, MovesAndScrollsWithinTheList) {
       {"end of an empty list", 0, {0, 0}, kEnd, {0, 0}},
   };
   for (const Case& c : cases) {
-    ListView view = c.start;
+    ListView view;
+    view.selected = c.start.selected;
+    view.top = c.start.top;
     EXPECT_TRUE(MoveSelection(c.key, c.count, view)) << c.what;
     EXPECT_EQ(view.selected, c.want.selected) << c.what;
     EXPECT_EQ(view.top, c.want.top) << c.what;

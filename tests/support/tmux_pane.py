@@ -1,14 +1,23 @@
 """One tmux server on a socket of its own with one pane, as the end-to-end tests and the terminal
 benchmark drive it: start a session, send keys, capture the screen, read the cursor, resize."""
 
+import os
 import subprocess
 
 
 class TmuxPane:
     def __init__(self, tmux, socket, target, error=RuntimeError):
-        """`tmux` is the program, `socket` the server's name (-L), `target` the session every
-        command aims at; a failed command raises `error` with tmux's message."""
-        self.base = [tmux, "-L", socket, "-f", "/dev/null"]
+        """`tmux` is the program, `socket` the server's socket: a path (-S; the tests keep it in
+        their temporary folder, which takes it away) or a name (-L, in tmux's own folder, removed
+        by kill_server); `target` the session every command aims at; a failed command raises
+        `error` with tmux's message."""
+        if "/" in socket:
+            self.socket_path = socket
+            self.base = [tmux, "-S", socket, "-f", "/dev/null"]
+        else:
+            folder = os.path.join(os.environ.get("TMUX_TMPDIR") or "/tmp", "tmux-%d" % os.getuid())
+            self.socket_path = os.path.join(folder, socket)
+            self.base = [tmux, "-L", socket, "-f", "/dev/null"]
         self.target = target
         self.error = error
 
@@ -62,3 +71,6 @@ class TmuxPane:
 
     def kill_server(self):
         self.run("kill-server", check_rc=False)
+        # The server leaves its socket behind.
+        if os.path.exists(self.socket_path):
+            os.remove(self.socket_path)

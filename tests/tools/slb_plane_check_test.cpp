@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,9 +12,12 @@ namespace {
 
 // A plane's bytes as a library stores them: method, 16-bit body size, body.
 std::vector<uint8_t> Plane(uint8_t method, const std::vector<uint8_t>& body) {
-  std::vector<uint8_t> bytes = {method, static_cast<uint8_t>(body.size() & 0xFF),
-                                static_cast<uint8_t>(body.size() >> 8)};
-  bytes.insert(bytes.end(), body.begin(), body.end());
+  // Sized whole first: GCC 12 at -O2 takes an insert after a three-byte list for an overflow.
+  std::vector<uint8_t> bytes(3 + body.size());
+  bytes[0] = method;
+  bytes[1] = static_cast<uint8_t>(body.size() & 0xFF);
+  bytes[2] = static_cast<uint8_t>(body.size() >> 8);
+  std::copy(body.begin(), body.end(), bytes.begin() + 3);
   return bytes;
 }
 

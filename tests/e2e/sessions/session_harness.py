@@ -56,13 +56,14 @@ class Session:
             out.write(b'"records/"\r\n')
         shutil.copyfile(opts.slb, os.path.join(self.folder, "markbook.slb"))
         os.chmod(os.path.join(self.folder, "markbook.slb"), 0o644)
-        self.socket = "mb-%s-%d" % (name, os.getpid())
+        self.socket = os.path.join(self.root, "tmux")
         self.pane = TmuxPane(opts.tmux, self.socket, "s", error=SessionFailure)
         env = {
             "PATH": os.path.abspath(opts.bin) + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
             "LANG": "C.UTF-8",
             "HOME": self.root,
             "PS1": "$ ",
+            "HISTFILE": "",  # no history written into the session's folder as the shell ends
             "MARKBOOK_DATADIR": os.path.dirname(os.path.abspath(opts.slb)),
         }
         env_args = ["env", "-i"] + ["%s=%s" % item for item in env.items()]
@@ -77,7 +78,7 @@ class Session:
         teacher's window), on a tmux server of its own; a Session-like view of it."""
         other = Session.__new__(Session)
         other.name, other.opts, other.root, other.folder = name, self.opts, self.root, self.folder
-        other.socket = "%s-%s" % (self.socket, name)
+        other.socket = os.path.join(self.root, "tmux-%s" % name)
         other.pane = TmuxPane(self.opts.tmux, other.socket, "s", error=SessionFailure)
         other.pane.new_session(80, 25, self.shell_command, cwd=self.folder)
         other.pane.plain_options()
@@ -95,8 +96,34 @@ class Session:
         for other in self.extra_panes:
             other.pane.kill_server()
         self.pane.kill_server()
-        subprocess.run(["chmod", "-R", "u+rwx", self.root], capture_output=True)
-        shutil.rmtree(self.root, ignore_errors=True)
+        # A program the server's end hung up may still be writing its last file: try again.
+        deadline = time.monotonic() + TIMEOUT_S
+        while os.path.exists(self.root) and time.monotonic() < deadline:
+            subprocess.run(["chmod", "-R", "u+rwx", self.root], capture_output=True)
+            shutil.rmtree(self.root, ignore_errors=True)
+            if os.path.exists(self.root):
+                time.sleep(POLL_S * 5)
+        if os.path.exists(self.root):
+            raise SessionFailure("the session's folder %s could not be removed" % self.root)
+
+    def failure_report(self):
+        """What a failed session leaves to read: each terminal's screen and the program's
+        stderr."""
+        parts = []
+        for view in [self] + self.extra_panes:
+            try:
+                screen = "\n".join(row.rstrip() for row in view.rows())
+            except SessionFailure as failure:
+                screen = "(no screen: %s)" % failure
+            parts.append("-- the screen of %s:\n%s" % (view.name, screen))
+            err = view.path("err.txt")
+            if os.path.exists(err):
+                with open(err, "rb") as data:
+                    text = data.read().decode("utf-8", "replace")
+                parts.append("-- stderr of the program in %s:\n%s" % (view.name, text or "(empty)"))
+            else:
+                parts.append("-- stderr of the program in %s: no program was started" % view.name)
+        return "\n".join(parts)
 
     def keys(self, *names):
         """tmux key names: "Enter", "F10", "Down", "C-z", or plain characters."""

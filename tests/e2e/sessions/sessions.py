@@ -8,6 +8,7 @@ SESSION is one of the names in SESSIONS; each runs on its own tmux socket in its
 
 import argparse
 import os
+import shutil
 import signal
 import socket
 import stat
@@ -553,10 +554,36 @@ def changed_on_disk(s):
 
 
 def as_nobody(s, command):
-    """`command` as the unprivileged user, whom mode bits bind (the superuser passes them)."""
-    for folder in (s.root, s.folder):
+    """`command` as the unprivileged user, whom mode bits bind (the superuser passes them). The
+    user runs copies of the programs and the library inside the session's folder: the checkout
+    may lie where only its owner can reach (a home folder of mode 700)."""
+    unreachable = [folder for folder in ancestors(s.root) if not os.stat(folder).st_mode & 0o001]
+    check(not unreachable, "the unprivileged user cannot reach the session's folder %s through %s: "
+          "set TMPDIR to a folder everyone may enter" % (s.root, unreachable))
+    programs = os.path.join(s.root, "nobody-bin")
+    data = os.path.join(s.root, "nobody-share")
+    for folder in (programs, data):
+        os.makedirs(folder, exist_ok=True)
+    for program in ("markbook", "roster"):
+        shutil.copy(os.path.join(s.opts.bin, program), programs)
+        os.chmod(os.path.join(programs, program), 0o755)
+    shutil.copy(s.opts.slb, os.path.join(data, "markbook.slb"))
+    for folder in (s.root, s.folder, programs, data):
         os.chmod(folder, 0o755)
-    return "setpriv --reuid=65534 --regid=65534 --clear-groups " + command
+    os.chmod(os.path.join(data, "markbook.slb"), 0o644)
+    # Run by an ordinary user, the suite already is one.
+    drop = "setpriv --reuid=65534 --regid=65534 --clear-groups " if os.geteuid() == 0 else ""
+    return "PATH=%s:$PATH MARKBOOK_DATADIR=%s %s%s" % (programs, data, drop, command)
+
+
+def ancestors(path):
+    """The folders above `path`, `path` itself not included, to the root."""
+    path = os.path.abspath(path)
+    found = []
+    while os.path.dirname(path) != path:
+        path = os.path.dirname(path)
+        found.append(path)
+    return found
 
 
 def folder_555(s):
@@ -1176,15 +1203,22 @@ def main():
     parser.add_argument("--tmux", default="tmux")
     opts = parser.parse_args()
     session = Session(opts.session, opts)
+    status = 0
     try:
         SESSIONS[opts.session](session)
+    except Exception as failure:  # any failure, a check's or a broken step's, shows the screen
+        kind = "" if isinstance(failure, SessionFailure) else type(failure).__name__ + ": "
+        print("FAIL %s: %s%s" % (opts.session, kind, failure))
+        print(session.failure_report())
+        status = 1
+    try:
+        session.close()
     except SessionFailure as failure:
         print("FAIL %s: %s" % (opts.session, failure))
-        return 1
-    finally:
-        session.close()
-    print("ok   %s" % opts.session)
-    return 0
+        status = 1
+    if status == 0:
+        print("ok   %s" % opts.session)
+    return status
 
 
 if __name__ == "__main__":

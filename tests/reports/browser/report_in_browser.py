@@ -40,7 +40,11 @@ def print_pdf(chromium, html, pdf, profile):
                f"--print-to-pdf={pdf}", "file://" + os.path.abspath(html)]
     if os.geteuid() == 0:
         command.insert(1, "--no-sandbox")  # the browser refuses to start as root without it
-    result = subprocess.run(command, capture_output=True, text=True, timeout=90)
+    # HOME in the profile too: the browser's caches and settings go away with it.
+    env = dict(os.environ, HOME=profile)
+    for name in ("XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
+        env.pop(name, None)
+    result = subprocess.run(command, capture_output=True, text=True, timeout=90, env=env)
     if result.returncode != 0 or not os.path.exists(pdf):
         fail(f"chromium could not print {html}: {result.stderr[-500:]}")
 
