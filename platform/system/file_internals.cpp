@@ -99,4 +99,26 @@ bool CopyAttributes(int from, int to, bool& refused, int& error_number) {
   return true;
 }
 
+FileError ReadFolderNames(DIR* listing, std::vector<std::string>& names) {
+  for (;;) {
+    // readdir tells the end from a failure only by errno.
+    errno = 0;
+    const dirent* item = Sys().readdir(listing);
+    if (item == nullptr) {
+      break;
+    }
+    const std::string_view name = item->d_name;
+    if (name != "." && name != "..") {
+      names.emplace_back(name);
+    }
+  }
+  const int error_number = errno;
+  Sys().closedir(listing);
+  if (error_number != 0) {
+    names.clear();
+    return FileError{FileStep::kRead, error_number};
+  }
+  return FileError{};
+}
+
 }  // namespace mb

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <dirent.h>
 #include <sys/types.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/system/files.h"
 #include "platform/system/system_calls.h"
 
 // Helpers the file operations share; not for use outside platform/system.
@@ -39,5 +42,9 @@ bool IsRefusal(int error_number);
 // `refused` tells a refusal by the system (what the file is cannot be kept by a new file) from
 // another failure; a file system without attributes has none to copy and succeeds.
 bool CopyAttributes(int from, int to, bool& refused, int& error_number);
+
+// Reads every name of an open folder listing but "." and "..", then closes it; on a failure
+// `names` is emptied.
+FileError ReadFolderNames(DIR* listing, std::vector<std::string>& names);
 
 }  // namespace mb

@@ -44,25 +44,7 @@ FileError ListFolder(const std::string& path, std::vector<std::string>& names) {
   if (folder == nullptr) {
     return FileError{FileStep::kOpen, errno};
   }
-  for (;;) {
-    // readdir tells the end from a failure only by errno.
-    errno = 0;
-    const dirent* item = Sys().readdir(folder);
-    if (item == nullptr) {
-      break;
-    }
-    const std::string_view name = item->d_name;
-    if (name != "." && name != "..") {
-      names.emplace_back(name);
-    }
-  }
-  const int error_number = errno;
-  Sys().closedir(folder);
-  if (error_number != 0) {
-    names.clear();
-    return FileError{FileStep::kRead, error_number};
-  }
-  return FileError{};
+  return ReadFolderNames(folder, names);
 }
 
 }  // namespace mb

@@ -152,25 +152,7 @@ FileError ListHeldFolder(const HeldFolder& folder, std::vector<std::string>& nam
     Sys().close(fd);
     return FileError{FileStep::kOpen, open_error};
   }
-  for (;;) {
-    // readdir tells the end from a failure only by errno.
-    errno = 0;
-    const dirent* item = Sys().readdir(listing);
-    if (item == nullptr) {
-      break;
-    }
-    const std::string_view name = item->d_name;
-    if (name != "." && name != "..") {
-      names.emplace_back(name);
-    }
-  }
-  const int error_number = errno;
-  Sys().closedir(listing);
-  if (error_number != 0) {
-    names.clear();
-    return FileError{FileStep::kRead, error_number};
-  }
-  return FileError{};
+  return ReadFolderNames(listing, names);
 }
 
 FileError RemoveFileIn(const HeldFolder& folder, const std::string& name) {
