@@ -48,7 +48,8 @@ std::optional<int> ParseSlotLabel(std::string_view label) {
   }
   const std::optional<int> period = SmallNumber(label.substr(1, 1));
   const std::optional<int> place = SmallNumber(label.substr(3));
-  if (!period || !place || *period > kPeriodCount || *place > kSlotsPerPeriod) {
+  if (!period || !place || *period < 1 || *period > kPeriodCount || *place < 1 ||
+      *place > kSlotsPerPeriod) {
     return std::nullopt;
   }
   return (*period - 1) * kSlotsPerPeriod + (*place - 1);
