@@ -68,6 +68,7 @@ constexpr SystemCalls kRealCalls = {
     .execvp = ::execvp,
     .clock_gettime = ::clock_gettime,
     .sched_getaffinity = ::sched_getaffinity,
+    .statfs = ::statfs,
 };
 
 SystemCalls g_active = kRealCalls;

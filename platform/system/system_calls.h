@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -54,6 +55,7 @@ struct SystemCalls {
   int (*execvp)(const char* program, char* const argv[]);
   int (*clock_gettime)(clockid_t clock, struct timespec* time);
   int (*sched_getaffinity)(pid_t process, size_t size, cpu_set_t* cores);
+  int (*statfs)(const char* path, struct statfs* info);
 };
 
 // The table of the system's own calls.
