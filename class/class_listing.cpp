@@ -13,6 +13,7 @@
 #include "grading/grade_rules.h"
 #include "grading/letter_rules.h"
 #include "grading/standing_to_date.h"
+#include "platform/system/file_system_kind.h"
 #include "platform/system/files.h"
 #include "platform/system/path_parts.h"
 #include "platform/system/readable_file.h"
@@ -78,21 +79,28 @@ std::string RecordNameOf(std::string_view file_name, std::string_view prefix) {
 // Records a worker should have at least, so that starting it pays.
 constexpr size_t kRecordsPerWorker = 1024;
 constexpr size_t kMostWorkers = 8;
+// On a network file system a record costs round trips to the server, not processor time: the
+// threads mostly wait, so more of them than cores pay, and from a few records on.
+constexpr size_t kRecordsPerRemoteWorker = 8;
+constexpr size_t kMostRemoteWorkers = 16;
 
 std::atomic<int> g_workers_set{0};
 
-size_t WorkerCount(size_t records, int asked) {
+size_t WorkerCount(size_t records, int asked, FileSystemKind kind) {
   if (asked > 0) {
     return std::clamp<size_t>(static_cast<size_t>(asked), 1, std::max<size_t>(1, records));
   }
-  return ClassWorkerCount(records);
+  return ClassWorkerCount(records, kind);
 }
 
 }  // namespace
 
-size_t ClassWorkerCount(size_t records) {
+size_t ClassWorkerCount(size_t records, FileSystemKind kind) {
   if (const int set = g_workers_set.load(); set > 0) {
     return std::clamp<size_t>(static_cast<size_t>(set), 1, std::max<size_t>(1, records));
+  }
+  if (IsNetworkFileSystem(kind)) {
+    return std::clamp<size_t>(records / kRecordsPerRemoteWorker, 1, kMostRemoteWorkers);
   }
   // The affinity mask, not the machine: on two allowed cores eight threads only take turns.
   const auto cores = static_cast<size_t>(UsableCores());
@@ -225,7 +233,8 @@ ClassListing ListClass(std::string_view data_path, const LoadedRecordHook& on_lo
       MakeNameKeys(std::span(listing.entries).subspan(first, last - first));
     }
   };
-  const size_t count = WorkerCount(files.size(), workers);
+  const size_t count = WorkerCount(files.size(), workers,
+                                   FileSystemKindOf(place.folder.empty() ? "." : place.folder));
   std::vector<std::thread> threads;
   threads.reserve(count - 1);
   const size_t stretch = (files.size() + count - 1) / count;

@@ -11,6 +11,7 @@
 #include "class/roster_order.h"
 #include "grading/grade_record.h"
 #include "grading/record_numbers.h"
+#include "platform/system/file_system_kind.h"
 #include "records/record_file.h"
 
 namespace mb {
@@ -70,9 +71,10 @@ FileStatus FindRecordNames(std::string_view data_path, std::vector<std::string>&
 using LoadedRecordHook = std::function<void(const std::string& record_name, const GradeRecord&)>;
 
 // The threads a listing of `records` records takes: as many as SetClassWorkers set, else one per
-// 1,024 records, at most 8 and no more than the cores this process may run on; never more
-// than the records.
-size_t ClassWorkerCount(size_t records);
+// 1,024 records, at most 8 and no more than the cores this process may run on; on a network
+// file system, whose reads wait on the server, one per 8 records up to 16 whatever the cores.
+// Never more than the records.
+size_t ClassWorkerCount(size_t records, FileSystemKind kind = FileSystemKind::kLocal);
 
 // Sets the threads every listing takes from now on (0: ClassWorkerCount's own choice).
 void SetClassWorkers(int workers);
@@ -80,7 +82,8 @@ void SetClassWorkers(int workers);
 // Loads and grades every record file under `data_path`, sorted by name. A record that cannot be
 // read becomes an unreadable entry; only a folder that cannot be listed fails the whole. The
 // folder is opened once and each record costs an open, an fstat, a read and a close. A large
-// class is loaded by `workers` threads at once (0: ClassWorkerCount's).
+// class, or any class on a network file system, is loaded by `workers` threads at once (0:
+// ClassWorkerCount's for the folder's file system).
 ClassListing ListClass(std::string_view data_path, int workers = 0);
 
 // ListClass sorted in `order`.

@@ -3,10 +3,14 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "class/class_listing.h"
 #include "grading/field_numbers.h"
+#include "platform/system/file_system_kind.h"
 #include "platform/system/files.h"
 #include "platform/system/system_calls.h"
 #include "support/roster_fixture.h"
@@ -175,6 +179,64 @@ TEST_F(ListingCallsTest, SeveralWorkersListWhatOneLists) {
   }
 }
 
+// The threads that opened a record while a ThreadsOfOpens lived, on a folder whose statfs says
+// FUSE, as an sshfs mount's does.
+std::mutex g_readers_guard;
+std::set<std::thread::id> g_readers;
+
+SystemCalls NetworkTable() {
+  SystemCalls calls = Real();
+  calls.statfs = [](const char* path, struct statfs* info) {
+    const int result = Real().statfs(path, info);
+    info->f_type = 0x65735546;  // FUSE
+    return result;
+  };
+  calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+    {
+      const std::lock_guard<std::mutex> held(g_readers_guard);
+      g_readers.insert(std::this_thread::get_id());
+    }
+    return Real().openat(folder, name, flags, mode);
+  };
+  return calls;
+}
+
+// Over a network file system each record waits on round trips, not on a core: a class of 30,
+// far below what a local disk threads, is read by several readers at once, even on one core,
+// and lists as one reader lists it.
+TEST_F(ListingCallsTest, ASmallClassOnANetworkShareIsReadBySeveralReaders) {
+  WriteStudents(0, 30);
+  const ClassListing one = ListClass("records/", 1);
+  SystemCalls calls = NetworkTable();
+  calls.sched_getaffinity = [](pid_t, size_t, cpu_set_t* cores) {
+    CPU_ZERO(cores);
+    CPU_SET(0, cores);
+    return 0;
+  };
+  g_readers.clear();
+  ClassListing remote;
+  {
+    const ScopedSystemCalls network(calls);
+    ASSERT_EQ(FileSystemKindOf("records/"), FileSystemKind::kNetworkWithoutSharedLocks);
+    remote = ListClass("records/");
+  }
+  EXPECT_GE(g_readers.size(), 3u) << "readers of a class of 30 on a network share";
+  ASSERT_EQ(remote.entries.size(), one.entries.size());
+  for (size_t i = 0; i < one.entries.size(); ++i) {
+    EXPECT_EQ(remote.entries[i].record_name, one.entries[i].record_name);
+    EXPECT_EQ(remote.entries[i].student_name, one.entries[i].student_name);
+  }
+  // The same class on the local disk stays with one reader.
+  g_readers.clear();
+  SystemCalls local = Real();
+  local.openat = NetworkTable().openat;
+  {
+    const ScopedSystemCalls counted(local);
+    ListClass("records/");
+  }
+  EXPECT_EQ(g_readers.size(), 1u) << "a small class on a local disk";
+}
+
 // The threads follow the cores this process may use (taskset), not the machine's, unless they
 // are set.
 TEST(ClassWorkerCountTest, FollowsTheAffinityMaskOrTheSetCount) {
@@ -197,6 +259,13 @@ TEST(ClassWorkerCountTest, FollowsTheAffinityMaskOrTheSetCount) {
   for (const Case& c : cases) {
     SetClassWorkers(c.set);
     EXPECT_EQ(ClassWorkerCount(c.records), c.want) << "set " << c.set << ", " << c.records;
+  }
+  // On a network share the cores do not bound the readers; the records still do.
+  const Case remote[] = {{0, 1000, 16}, {0, 30, 3}, {0, 7, 1}, {3, 1000, 3}};
+  for (const Case& c : remote) {
+    SetClassWorkers(c.set);
+    EXPECT_EQ(ClassWorkerCount(c.records, FileSystemKind::kNetworkSharingLocks), c.want)
+        << "network, set " << c.set << ", " << c.records;
   }
   SetClassWorkers(0);
 }
