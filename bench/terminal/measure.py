@@ -34,10 +34,12 @@ class Pane:
     """One tmux server whose pane starts the program when told, with a control-mode client that
     timestamps every byte the program sends to the terminal."""
 
-    def __init__(self, name, argv, cwd, env):
+    def __init__(self, name, argv, cwd, env, fifo_folder=None):
+        """`fifo_folder`: where the start signal's fifo is made (the working folder unless
+        given: a folder on sshfs cannot hold one)."""
         self.socket = "mb-measure-%s-%d" % (name, os.getpid())
         self.pane = TmuxPane("tmux", self.socket, "m")
-        self.fifo = os.path.join(cwd, ".go-%s" % name)
+        self.fifo = os.path.join(fifo_folder or cwd, ".go-%s" % name)
         os.mkfifo(self.fifo)
         env_args = ["env", "-i"] + ["%s=%s" % kv for kv in env.items()]
         # The program starts only when the fifo is written, so its first byte is not missed.

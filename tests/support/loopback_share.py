@@ -258,6 +258,13 @@ class LoopbackShare:
             self.unmount(mount)
             self.mount(mount)
 
+    def remount(self):
+        """Every mount undone and made again, the server kept: nothing of the folder left in
+        the PCs' caches."""
+        for mount in self.mounts:
+            self.unmount(mount)
+            self.mount(mount)
+
     def unmount(self, mount):
         process = self.sshfs.pop(mount, None)
         if mounted_at(mount):
