@@ -4,6 +4,7 @@
 
 #include "platform/system/class_files.h"
 #include "platform/system/files.h"
+#include "platform/system/fresh_read.h"
 #include "records/record_file.h"
 
 namespace mb {
@@ -21,7 +22,7 @@ FileStatus ReadRecordAsItStands(std::string_view data_path, std::string_view rec
                                 RecordAsLoaded& now) {
   const std::string name = RecordFileName(data_path, record_name);
   now = RecordAsLoaded{};
-  const FileError error = ReadWholeFile(name, now.bytes);
+  const FileError error = ReadFileFresh(name, now.bytes);
   if (error.ok()) {
     now.exists = true;
     return {};
@@ -36,7 +37,7 @@ FileStatus LoadRecordForEditing(std::string_view data_path, std::string_view rec
                                 GradeRecord& record, RecordAsLoaded& loaded) {
   const std::string name = RecordFileName(data_path, record_name);
   RecordAsLoaded read;
-  if (const FileError error = ReadWholeFile(name, read.bytes); !error.ok()) {
+  if (const FileError error = ReadFileFresh(name, read.bytes); !error.ok()) {
     return ReadFailure(error, name);
   }
   read.exists = true;

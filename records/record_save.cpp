@@ -32,9 +32,11 @@ SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_
   }
   SaveResult result;
   std::string saved_bytes = FormatRecordFile(record);
-  // A save that writes what the file already holds replaces nothing worth a version.
-  const bool unchanged = now.exists && now.bytes == saved_bytes;
-  if (const FileStatus kept = unchanged ? FileStatus{} : KeepRecordHistory(data_path, record_name);
+  // A save that writes what the file already holds replaces nothing worth a version. The version
+  // kept is the bytes just compared, never a second read a cache may have cut.
+  const bool worth_a_version = now.exists && now.bytes != saved_bytes;
+  if (const FileStatus kept =
+          worth_a_version ? KeepRecordBytes(data_path, record_name, now.bytes) : FileStatus{};
       !kept.ok) {
     result.history_note = kept.message;
   }
