@@ -2,8 +2,10 @@
 places, as two PCs of a school mount the class folder of its file server. Keys, configs, logs and
 the server's pid file lie in a folder of the caller's (the test's temporary folder); close() takes
 down every mount and the server and removes that folder, and runs on every way out of the test:
-its end, an exception, SIGINT, SIGTERM, SIGHUP. The server and the sshfs processes die with the
-test's process even when it is killed outright (PR_SET_PDEATHSIG).
+its end, an exception, SIGINT, SIGTERM, SIGHUP. When the test is killed outright (a CTest
+timeout) a watchdog of its own, which reads a pipe from the test until it breaks, ends the
+processes, detaches the mounts and removes the folder; the server and the sshfs processes also
+die with the test's process (PR_SET_PDEATHSIG).
 
 A machine without /dev/fuse or sshd cannot run it: `missing()` says what is missing, and the
 caller fails in CI (CI=true) and skips elsewhere."""
@@ -22,6 +24,33 @@ POLL_S = 0.02
 SKIP_STATUS = 77  # what the tests return when they skip; CTest's SKIP_RETURN_CODE
 
 _PR_SET_PDEATHSIG = 1
+
+# Run by the watchdog: reads "pid N", "mount PATH", "work PATH" and "done" lines from its
+# standard input; when it ends without "done", the test died: clean up after it.
+_WATCHDOG = r"""
+import os, shutil, signal, subprocess, sys
+pids, mounts, work = [], [], None
+for line in sys.stdin:
+    word, _, rest = line.rstrip("\n").partition(" ")
+    if word == "done":
+        sys.exit(0)
+    if word == "pid":
+        pids.append(int(rest))
+    elif word == "mount":
+        mounts.append(rest)
+    elif word == "work":
+        work = rest
+for pid in pids:
+    try:
+        os.kill(pid, signal.SIGCONT)
+        os.kill(pid, signal.SIGKILL)
+    except OSError:
+        pass
+for mount in mounts:
+    subprocess.run([sys.argv[1], "-u", "-z", mount], capture_output=True)
+if work:
+    shutil.rmtree(work, ignore_errors=True)
+"""
 
 
 class ShareFailure(Exception):
@@ -101,9 +130,11 @@ class LoopbackShare:
         self.started = []  # every pid started, checked gone at the end
         self.closed = False
         self._old_handlers = {}
+        self._watchdog = None
 
     # -- bringing it up -----------------------------------------------------------------------
     def start(self):
+        self._start_watchdog()
         atexit.register(self.close)
         for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             self._old_handlers[number] = signal.signal(number, self._on_signal)
@@ -116,6 +147,25 @@ class LoopbackShare:
         for mount in self.mounts:
             self.mount(mount)
         return self
+
+    def _start_watchdog(self):
+        import sys
+        self._watchdog = subprocess.Popen([sys.executable, "-B", "-c", _WATCHDOG,
+                                           _program("fusermount")],
+                                          stdin=subprocess.PIPE, text=True,
+                                          start_new_session=True)
+        self._tell("work %s" % self.work)
+        for mount in self.mounts:
+            self._tell("mount %s" % mount)
+
+    def _tell(self, line):
+        if self._watchdog is not None:
+            self._watchdog.stdin.write(line + "\n")
+            self._watchdog.stdin.flush()
+
+    def _started(self, pid):
+        self.started.append(pid)
+        self._tell("pid %d" % pid)
 
     def _path(self, name):
         return os.path.join(self.work, name)
@@ -168,7 +218,7 @@ class LoopbackShare:
                                      stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                                      preexec_fn=_die_with_parent)
         log.close()
-        self.started.append(self.sshd.pid)
+        self._started(self.sshd.pid)
         deadline = time.monotonic() + WAIT_S
         while True:
             if self.sshd.poll() is not None:
@@ -193,7 +243,7 @@ class LoopbackShare:
                                    preexec_fn=_die_with_parent)
         log.close()
         self.sshfs[mount] = process
-        self.started.append(process.pid)
+        self._started(process.pid)
         deadline = time.monotonic() + WAIT_S
         while not mounted_at(mount):
             if process.poll() is not None:
@@ -282,8 +332,9 @@ class LoopbackShare:
 
     # -- taking it down -----------------------------------------------------------------------
     def _on_signal(self, number, frame):
-        self.close()
-        raise SystemExit(128 + number)
+        # Raised where the test is, so that its own way out (terminals first, then the share)
+        # runs; atexit closes the share for a caller that lets it through.
+        raise ShareFailure("interrupted by signal %d" % number)
 
     def close(self):
         """Every mount undone, every process ended, every file removed; raises ShareFailure if
@@ -303,6 +354,11 @@ class LoopbackShare:
         shutil.rmtree(self.work, ignore_errors=True)
         for number, handler in self._old_handlers.items():
             signal.signal(number, handler)
+        if self._watchdog is not None:
+            self._tell("done")
+            self._watchdog.stdin.close()
+            self._watchdog.wait()
+            self._watchdog = None
         self.check_gone()
 
     def check_gone(self):
