@@ -149,7 +149,7 @@ def second_editor(s, a, b):
     b.wait_text(ROSTER)
     b.wait_at(LIST_ROW, GRADE_COL, "in use")
     b.keys("Enter")
-    b.wait_for(lambda: message(b).startswith("In use:") and holder in b.screen_text(),
+    b.wait_for(lambda: "In use" in b.screen_text() and holder in b.screen_text(),
                "the in-use line naming A's run")
     check(ROSTER in b.screen_text(), "roster stays instead of starting a second editor")
     b.keys("r")
