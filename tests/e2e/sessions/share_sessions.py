@@ -136,10 +136,12 @@ def second_editor(s, a, b):
     open_form(a)
     holder = holder_of(a)
     b.start("markbook ann")
-    b.wait_for(lambda: b.display("#{alternate_on}") == "0" or OPENING in b.screen_text(),
+    status = b.path("status.txt")
+    b.wait_for(lambda: OPENING in b.screen_text() or
+               (os.path.exists(status) and os.path.getsize(status) > 0),
                "B's markbook to refuse or open")
     if OPENING in b.screen_text():
-        b.keys("Space")
+        b.keys("Space")            # the record is loaded after the opening screen
     check(b.exit_status() == 1, "the second markbook on ann, across mounts, ends with status 1")
     lines = b.stderr_lines()
     check(len(lines) == 1 and "records/ann.scr" in lines[0] and "in use by" in lines[0]
