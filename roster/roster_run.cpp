@@ -24,7 +24,7 @@ std::string MessageFor(const Roster& roster) {
   }
   const RosterEntry* entry = SelectedEntry(roster);
   if (entry != nullptr && !entry->in_use_by.empty()) {
-    return "In use: " + entry->in_use_by + " is editing this student.";
+    return "In use by " + entry->in_use_by + ".";
   }
   return entry != nullptr && entry->standing == StudentStanding::kUnreadable ? entry->error
                                                                              : std::string();

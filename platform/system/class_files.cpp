@@ -475,7 +475,7 @@ FileError CopyFileWhole(const EditedFile& from, const HeldFolder& to_folder,
   }
   // A link never replaces a name: EEXIST means a version of that name is there already.
   const int linked = Sys().linkat(to_folder.fd, temp.c_str(), to_folder.fd, to.c_str(), 0);
-  const int link_error = errno;
+  const int link_error = linked == 0 ? 0 : CreateErrorOf(to_folder.fd, to, errno);
   Sys().unlinkat(to_folder.fd, temp.c_str(), 0);
   if (linked != 0) {
     return FileError{link_error == EEXIST ? FileStep::kCreate : FileStep::kWrite, link_error};
