@@ -1,6 +1,7 @@
 #include "app/markbook_run.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "app/ctrl_c_refusal.h"
@@ -12,6 +13,8 @@
 #include "app/screen_numbers.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "platform/system/file_status.h"
+#include "records/record_as_loaded.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "screens/screen_library.h"
@@ -27,9 +30,8 @@ RunEnd Fatal(const FileStatus& status) {
 RunEnd EnterForm(RunState& state) {
   SetTextColours(kFormForeground, kFormBackground);
   ResetRecord(state.record);
-  // Taken before the bytes are read: a change after this point is a change since the load.
-  state.loaded_identity = RecordFileIdentity(state.data_path, state.record_name);
-  const FileStatus loaded = LoadRecord(state.data_path, state.record_name, state.record);
+  const FileStatus loaded =
+      LoadRecordForEditing(state.data_path, state.record_name, state.record, state.loaded);
   if (!loaded.ok) {
     return Fatal(loaded);
   }
@@ -64,8 +66,16 @@ RunEnd RunMainMenu(RunState& state) {
 
 RunEnd RunWithRecord(RunState& state) {
   int16_t status = 0;
-  // The library name is passed with its zero byte; a failed open only leaves screens unpainted.
+  // The library name is passed with its zero byte; a failed open only leaves screens unpainted,
+  // but a file far too large to be a library is no library to run without.
   OpenScreenLibrary(std::string_view("markbook.slb\0", 13), status);
+  if (status == kLibraryTooLarge) {
+    return RunEnd{RunEndKind::kFatal,
+                  "screen library " + QuotedFileName("markbook.slb") + " is larger than " +
+                      std::to_string(kMaxLibraryBytes >> 20) + " MB: not a screen library",
+                  {},
+                  {}};
+  }
   PaintScreen(screen::kOpening);
   if (WaitKey().empty()) {
     return StoppedRun();
@@ -80,8 +90,8 @@ RunEnd RunWithRecord(RunState& state) {
   if (!claimed.ok) {
     return Fatal(claimed);
   }
-  state.loaded_identity = RecordFileIdentity(state.data_path, state.record_name);
-  const FileStatus loaded = LoadRecord(state.data_path, state.record_name, state.record);
+  const FileStatus loaded =
+      LoadRecordForEditing(state.data_path, state.record_name, state.record, state.loaded);
   if (!loaded.ok) {
     return Fatal(loaded);
   }

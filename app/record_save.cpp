@@ -6,7 +6,7 @@ namespace mb {
 
 MenuSaveResult SaveStudentRecord(RunState& state) {
   const SaveResult saved = SaveLoadedRecord(state.data_path, state.record_name, state.record,
-                                            state.loaded_identity, state.overwrite_confirmed);
+                                            state.loaded, state.overwrite_confirmed);
   if (!saved.history_note.empty()) {
     ShowHistoryNotKept(saved.history_note);
   }
