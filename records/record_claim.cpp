@@ -54,6 +54,32 @@ FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
   return {};
 }
 
+FileStatus ViewStudentClaim(std::string_view data_path, std::string_view record_name,
+                            RecordClaimView& view) {
+  const std::string name = RecordFileName(data_path, record_name);
+  const FileError error = ViewRecordClaim(name, view);
+  if (!error.ok() && error.error_number != ENOENT) {
+    return {false,
+            "cannot read the claim of " + QuotedFileName(name) + ": " + FileErrorReason(error)};
+  }
+  return {};
+}
+
+FileStatus BreakStudentClaim(std::string_view data_path, std::string_view record_name,
+                             const RecordClaimView& view) {
+  const std::string name = RecordFileName(data_path, record_name);
+  const FileError error = BreakRecordClaim(name, view);
+  if (!error.ok()) {
+    return {false,
+            "cannot break the claim of " + QuotedFileName(name) + ": " + FileErrorReason(error)};
+  }
+  return {};
+}
+
+bool ClassLocksStayOnThisPc(std::string_view data_path) {
+  return RecordLocksStayOnThisPc(RecordFileName(data_path, "x"));
+}
+
 std::string RecordEditor(std::string_view data_path, std::string_view record_name) {
   std::string holder;
   return FindRecordLockHolder(RecordFileName(data_path, record_name), holder) ? holder
