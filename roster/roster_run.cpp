@@ -6,6 +6,7 @@
 #include "class/students_in_use.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "records/record_claim.h"
 #include "records/record_file.h"
 #include "roster/list_geometry.h"
 #include "roster/list_order.h"
@@ -18,13 +19,16 @@
 namespace mb {
 namespace {
 
+constexpr const char* kLocksStayOnThisPcNotice =
+    "Class on FUSE (sshfs): locks hold on this PC only; claims guard its records.";
+
 std::string MessageFor(const Roster& roster) {
   if (!roster.message.empty()) {
     return roster.message;
   }
   const RosterEntry* entry = SelectedEntry(roster);
   if (entry != nullptr && !entry->in_use_by.empty()) {
-    return "In use: " + entry->in_use_by + " is editing this student.";
+    return "In use by " + entry->in_use_by + ".";
   }
   return entry != nullptr && entry->standing == StudentStanding::kUnreadable ? entry->error
                                                                              : std::string();
@@ -106,6 +110,10 @@ RosterEnd RunRoster(const RosterOptions& options) {
   SelectRecord(roster, options.select);
   roster.view.marked = options.marked;
   ForgetUnlistedMarks(roster);
+  if (!options.handed_back && ClassLocksStayOnThisPc(roster.data_path)) {
+    // Said once a run: the in-use marks of other PCs rest on their claims alone here.
+    roster.message = kLocksStayOnThisPcNotice;
+  }
   if (IsClassDefaultsName(options.select) && ClassDefaultsExist(roster.data_path)) {
     // Back from editing them: what they are for, since the list does not show them.
     roster.message = "Class defaults: N gives them to new students, A to those already listed.";
