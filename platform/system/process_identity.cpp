@@ -43,7 +43,8 @@ unsigned long long StartTicks(long long pid) {
   if (name_end == std::string::npos) {
     return 0;
   }
-  constexpr int kFieldsAfterName = 20;  // state is field 3, starttime field 22
+  // From the space before field 3 (the state), 19 more spaces lead to starttime, field 22.
+  constexpr int kFieldsAfterName = 19;
   size_t at = name_end + 1;
   for (int field = 0; field < kFieldsAfterName && at != std::string::npos; ++field) {
     at = stat.find(' ', at + 1);

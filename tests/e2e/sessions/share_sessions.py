@@ -218,15 +218,22 @@ def sheet_status(pc):
 def save_until_done(pc, deadline):
     """S on the sheet, and the answers a teacher gives until it is saved: O to save the sheet's
     slots over a change on disk, S again when the student was in use for a moment."""
+    pressed, pressed_at = None, 0.0
     while time.monotonic() < deadline:
         status = sheet_status(pc)
         if status.startswith("Saved 1 student."):
             return
+        if status == pressed and time.monotonic() - pressed_at < 1.0:
+            time.sleep(0.05)       # the answer to the last key may not be there yet
+            continue
         if "changed on disk" in status and "O save mine" in status:
             pc.keys("o")
         elif "not, marked !" in status or status.startswith("Not saved"):
             pc.keys("s")
-        time.sleep(0.1)
+        else:
+            time.sleep(0.05)
+            continue
+        pressed, pressed_at = status, time.monotonic()
     raise SessionFailure("%s's sheet never saved: %r" % (pc.name, sheet_status(pc)))
 
 
