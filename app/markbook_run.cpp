@@ -1,6 +1,7 @@
 #include "app/markbook_run.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "app/ctrl_c_refusal.h"
@@ -12,6 +13,7 @@
 #include "app/screen_numbers.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "platform/system/file_status.h"
 #include "records/record_as_loaded.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
@@ -64,8 +66,16 @@ RunEnd RunMainMenu(RunState& state) {
 
 RunEnd RunWithRecord(RunState& state) {
   int16_t status = 0;
-  // The library name is passed with its zero byte; a failed open only leaves screens unpainted.
+  // The library name is passed with its zero byte; a failed open only leaves screens unpainted,
+  // but a file far too large to be a library is no library to run without.
   OpenScreenLibrary(std::string_view("markbook.slb\0", 13), status);
+  if (status == kLibraryTooLarge) {
+    return RunEnd{RunEndKind::kFatal,
+                  "screen library " + QuotedFileName("markbook.slb") + " is larger than " +
+                      std::to_string(kMaxLibraryBytes >> 20) + " MB: not a screen library",
+                  {},
+                  {}};
+  }
   PaintScreen(screen::kOpening);
   if (WaitKey().empty()) {
     return StoppedRun();

@@ -1,6 +1,6 @@
+#include <algorithm>
 #include <cstring>
 
-#include "platform/system/dos_file.h"
 #include "screens/library_state.h"
 #include "screens/screen_library.h"
 #include "screens/slb_format.h"
@@ -13,7 +13,6 @@ struct DirectoryWindow {
   ScreenLibraryState& library;
   size_t start = 0;  // first unread byte
   size_t end = 0;    // one past the last byte read
-  bool failed = false;
 
   [[nodiscard]] size_t Unread() const { return end - start; }
 
@@ -23,14 +22,8 @@ struct DirectoryWindow {
     std::memmove(library.buffer.data(), library.buffer.data() + start, unread);
     start = 0;
     end = unread;
-    size_t read_bytes = 0;
     const size_t room = std::min(kTopUpBytes, library.buffer.size() - unread);
-    if (CheckCall(DosReadFile(library.handle, library.buffer.data() + end, room, read_bytes)) !=
-        0) {
-      failed = true;
-      return;
-    }
-    end += read_bytes;
+    end += ReadLibrary(library, library.buffer.data() + end, room);
   }
 
   // Makes `count` unread bytes available, topping up once if needed.
@@ -38,7 +31,7 @@ struct DirectoryWindow {
     if (Unread() < count) {
       TopUp();
     }
-    return !failed && Unread() >= count;
+    return Unread() >= count;
   }
 
   [[nodiscard]] const uint8_t* Next() const { return library.buffer.data() + start; }
@@ -52,14 +45,10 @@ bool FindScreenRecord(int16_t n, int32_t& data_size_bytes) {
     return false;
   }
   // No resident companion exists on this platform, so the directory position is never reloaded.
-  if (CheckCall(DosSeekFile(library.handle, library.directory_position)) != 0) {
-    return false;
-  }
+  SeekLibrary(library, library.directory_position);
   DirectoryWindow window{library};
-  size_t read_bytes = 0;
-  if (CheckCall(DosReadFile(library.handle, library.buffer.data(), library.buffer.size(),
-                            read_bytes)) != 0 ||
-      read_bytes == 0) {
+  const size_t read_bytes = ReadLibrary(library, library.buffer.data(), library.buffer.size());
+  if (CheckCall(0) != 0 || read_bytes == 0) {
     return false;
   }
   window.end = read_bytes;
@@ -92,11 +81,9 @@ bool FindScreenRecord(int16_t n, int32_t& data_size_bytes) {
   const uint32_t record_offset = uint32_t{offset[0]} | uint32_t{offset[1]} << 8 |
                                  uint32_t{offset[2]} << 16 | uint32_t{offset[3]} << 24;
   uint8_t record_head[slb::kRecordHeadBytes] = {};
-  read_bytes = 0;
-  if (CheckCall(DosSeekFile(library.handle, record_offset)) != 0 ||
-      CheckCall(DosReadFile(library.handle, record_head, sizeof record_head, read_bytes)) != 0 ||
-      read_bytes < sizeof record_head || record_head[4] != slb::kRecordMark0 ||
-      record_head[5] != slb::kRecordMark1) {
+  SeekLibrary(library, record_offset);
+  if (ReadLibrary(library, record_head, sizeof record_head) < sizeof record_head ||
+      record_head[4] != slb::kRecordMark0 || record_head[5] != slb::kRecordMark1) {
     return false;
   }
   const int32_t record_length = record_head[0] | record_head[1] << 8;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/system/dos_file.h"
 #include "screens/library_state.h"
@@ -15,18 +17,41 @@ uint32_t ReadU32(const uint8_t* bytes) {
          uint32_t{bytes[3]} << 24;
 }
 
-// Closes a library already open, then finds, opens and checks the named one and reads its
+constexpr size_t kReadChunkBytes = size_t{64} << 10;
+
+// Reads the open file to its end (its size as the file system reports it proves nothing on a
+// share). Status 0, kLibraryTooLarge past kMaxLibraryBytes, or the failed read's.
+int16_t ReadWholeLibrary(int handle, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  for (;;) {
+    const size_t had = bytes.size();
+    bytes.resize(had + kReadChunkBytes);
+    size_t read_bytes = 0;
+    const int16_t status =
+        CheckCall(DosReadFile(handle, bytes.data() + had, kReadChunkBytes, read_bytes));
+    bytes.resize(had + read_bytes);
+    if (status != 0) {
+      bytes.clear();
+      return status;
+    }
+    if (bytes.size() > kMaxLibraryBytes) {
+      bytes.clear();
+      return kLibraryTooLarge;
+    }
+    if (read_bytes < kReadChunkBytes) {
+      return 0;
+    }
+  }
+}
+
+// Closes a library already open, then finds, opens, reads and checks the named one and reads its
 // directory position.
 int16_t OpenSteps(std::string_view name) {
   ScreenLibraryState& library = LibraryState();
-  if (library.open) {
-    library.open = false;
-    const int16_t closed = CheckCall(DosCloseFile(library.handle));
-    library.handle = -1;
-    if (closed != 0) {
-      return closed;
-    }
-  }
+  // The descriptor was closed when the bytes were read: closing the library only drops them.
+  library.open = false;
+  library.file.clear();
+  library.position = 0;
 
   const size_t zero = name.find('\0');
   if (zero != std::string_view::npos) {
@@ -55,16 +80,22 @@ int16_t OpenSteps(std::string_view name) {
   if (const int16_t status = CheckCall(opened); status != 0) {
     return status;
   }
+  std::vector<uint8_t> bytes;
+  const int16_t read = ReadWholeLibrary(handle, bytes);
+  // Every byte is in memory by now (or the open failed), so a failed close loses nothing.
+  DosCloseFile(handle);
+  if (read == kLibraryTooLarge) {
+    return kLibraryTooLarge;
+  }
+  // A file that failed to read stays open with no bytes, as a header that failed its check does.
   library.open = true;
-  library.handle = handle;
+  library.file = std::move(bytes);
+  if (read != 0) {
+    return read;
+  }
 
   std::array<uint8_t, slb::kHeaderBytes> header{};
-  size_t read_bytes = 0;
-  if (const int16_t status =
-          CheckCall(DosReadFile(handle, header.data(), header.size(), read_bytes));
-      status != 0) {
-    return status;
-  }
+  const size_t read_bytes = ReadLibrary(library, header.data(), header.size());
   if (read_bytes < slb::kHeaderBytes ||
       std::memcmp(header.data(), slb::kSignature.data(), slb::kSignature.size()) != 0 ||
       header[slb::kSignature.size()] != slb::kSignatureEnd) {
@@ -79,6 +110,20 @@ int16_t OpenSteps(std::string_view name) {
 ScreenLibraryState& LibraryState() {
   static ScreenLibraryState state;
   return state;
+}
+
+void SeekLibrary(ScreenLibraryState& library, uint32_t offset_bytes) {
+  library.position = offset_bytes;
+}
+
+size_t ReadLibrary(ScreenLibraryState& library, uint8_t* buffer, size_t count) {
+  if (library.position >= library.file.size()) {
+    return 0;
+  }
+  const size_t got = std::min(count, library.file.size() - library.position);
+  std::memcpy(buffer, library.file.data() + library.position, got);
+  library.position += got;
+  return got;
 }
 
 int16_t CheckCall(int dos_error) {
@@ -107,9 +152,9 @@ void ReadScreenData(int32_t size_bytes, int16_t& status) {
     status = kScreenMalformed;
     return;
   }
-  size_t read_bytes = 0;
-  status = CheckCall(DosReadFile(library.handle, library.buffer.data(),
-                                 static_cast<size_t>(size_bytes), read_bytes));
+  const size_t read_bytes =
+      ReadLibrary(library, library.buffer.data(), static_cast<size_t>(size_bytes));
+  status = CheckCall(0);
   if (status == 0 && read_bytes < static_cast<size_t>(size_bytes)) {
     status = kScreenDataShort;
   }

@@ -18,6 +18,7 @@
 #include "platform/pc/console.h"
 #include "platform/pc/headless.h"
 #include "records/record_file.h"
+#include "screens/screen_library.h"
 #include "support/class_folder_fixture.h"
 #include "support/file_bytes.h"
 #include "support/library_builder.h"
@@ -410,6 +411,30 @@ TEST_F(MarkbookRun, MissingLibraryStillRuns) {
   EXPECT_EQ(ScreenText(3, 15, 11), "Ann Example");
   run_->Feed({CharKey(kEscCode)});
   EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
+}
+
+// A share reconnected under the run kills the library's descriptor: the pictures still come.
+TEST_F(MarkbookRun, SavingPaintsItsScreensAfterTheLibraryFileIsGone) {
+  Start();
+  ASSERT_TRUE(Keys({CharKey(' '), CharKey('s')}));
+  // Emptied first, so that a descriptor still open on it would read nothing.
+  fs::resize_file("markbook.slb", 0);
+  fs::remove("markbook.slb");
+  ASSERT_TRUE(Keys({ExtendedKey(scan::kF10)}));
+  ASSERT_TRUE(Keys({CharKey('s')}));
+  EXPECT_EQ(ScreenText(24, 40, 9), Marker(6));
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(19)) << "the saved screen follows the save";
+  EXPECT_EQ(Finish().kind, RunEndKind::kStopped);
+}
+
+TEST_F(MarkbookRun, ALibraryFarTooLargeIsFatalNamingTheFile) {
+  WriteBytes("markbook.slb", std::string(kMaxLibraryBytes + 1, '\0'));
+  Start();
+  EXPECT_FALSE(run_->WaitUntilIdle());
+  const RunEnd end = Finish();
+  EXPECT_EQ(end.kind, RunEndKind::kFatal);
+  EXPECT_EQ(end.message,
+            R"(screen library "markbook.slb" is larger than 16 MB: not a screen library)");
 }
 
 }  // namespace

@@ -5,15 +5,19 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "library_fixture.h"
+#include "platform/pc/headless.h"
 #include "platform/system/dos_file.h"
+#include "platform/system/system_calls.h"
 #include "screens/display_screen.h"
 #include "screens/library_state.h"
 #include "screens/screen_library.h"
+#include "support/failing_calls.h"
 #include "support/library_builder.h"
 #include "support/unprivileged.h"
 
@@ -149,37 +153,137 @@ TEST_F(OpenLibraryTest, NamesOfMoreThan64CharactersAreRefused) {
   std::filesystem::current_path(old_dir);
 }
 
+// The opens and closes the library makes, seen through the system-call table.
+struct OpenRecord {
+  int flags = 0;
+  int fd = -1;
+  bool closed = false;
+};
+std::vector<OpenRecord> g_opens;
+
+int RecordingOpen(const char* path, int flags, mode_t mode) {
+  const int fd = RealSystemCalls().open(path, flags, mode);
+  if (fd >= 0) {
+    g_opens.push_back({flags, fd, false});
+  }
+  return fd;
+}
+
+int RecordingClose(int fd) {
+  for (OpenRecord& open : g_opens) {
+    if (open.fd == fd && !open.closed) {
+      open.closed = true;
+    }
+  }
+  return RealSystemCalls().close(fd);
+}
+
+struct ScopedOpenRecording {
+  ScopedOpenRecording() : swap(Table()) { g_opens.clear(); }
+  static SystemCalls Table() {
+    SystemCalls calls = RealSystemCalls();
+    calls.open = RecordingOpen;
+    calls.close = RecordingClose;
+    return calls;
+  }
+  ScopedSystemCalls swap;
+};
+
 TEST_F(OpenLibraryTest, ReadOnlyFileIsOpenedForReading) {
   const std::filesystem::path path = folder_.Write("ro.slb", OneScreenLibrary());
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   // The superuser would open it for writing after all, so the open is tried as an ordinary user.
   ASSERT_EQ(chmod(folder_.path.c_str(), 0755), 0);
-  const std::optional<std::string> seen = test::RunUnprivileged([&] {
+  const std::optional<std::string> seen = test::RunUnprivileged([&]() -> std::string {
+    const ScopedOpenRecording recording;
     const int status = OpenByName(path.string());
-    const int flags = ScreenLibraryIsOpen() ? fcntl(LibraryState().handle, F_GETFL) : -1;
-    return std::to_string(status) +
-           (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY ? " read-only" : " not open");
+    const bool read_only = !g_opens.empty() && (g_opens.back().flags & O_ACCMODE) == O_RDONLY;
+    return std::to_string(status) + (read_only ? " read-only" : " not read-only") +
+           (Display(1) == 0 ? " paints" : " paints nothing");
   });
   ASSERT_TRUE(seen.has_value()) << "the open could not be tried as an ordinary user";
-  EXPECT_EQ(*seen, "0 read-only");
+  EXPECT_EQ(*seen, "0 read-only paints");
 }
 
-TEST_F(OpenLibraryTest, OpensForReadingAndWritingWithCloseOnExec) {
+TEST_F(OpenLibraryTest, OpensForReadingAndWritingWithCloseOnExecAndClosesOnceRead) {
+  const ScopedOpenRecording recording;
   ASSERT_EQ(OpenLibrary(OneScreenLibrary()), 0);
-  const int handle = LibraryState().handle;
-  const int status_flags = fcntl(handle, F_GETFL);
-  ASSERT_NE(status_flags, -1);
-  EXPECT_EQ(status_flags & O_ACCMODE, O_RDWR);
-  EXPECT_NE(fcntl(handle, F_GETFD) & FD_CLOEXEC, 0);
+  ASSERT_EQ(g_opens.size(), 1u);
+  EXPECT_EQ(g_opens[0].flags & O_ACCMODE, O_RDWR);
+  EXPECT_NE(g_opens[0].flags & O_CLOEXEC, 0);
+  EXPECT_TRUE(g_opens[0].closed) << "the bytes are in memory: no descriptor is left to die";
+  EXPECT_TRUE(ScreenLibraryIsOpen());
 }
 
-TEST_F(OpenLibraryTest, SecondOpenClosesTheFirstFile) {
-  ASSERT_EQ(OpenLibrary(OneScreenLibrary(), "a.slb"), 0);
-  const int first = LibraryState().handle;
-  ASSERT_EQ(OpenLibrary(OneScreenLibrary(), "b.slb"), 0);
-  EXPECT_TRUE(fcntl(first, F_GETFD) == -1 || LibraryState().handle == first)
-      << "the first descriptor is closed (or reused by the second open)";
+TEST_F(OpenLibraryTest, SecondOpenTakesTheSecondFile) {
+  ASSERT_EQ(OpenLibrary(BuildLibrary({FilledScreen(1, 1, 2, 1, 'a', 0x07)}), "a.slb"), 0);
+  ASSERT_EQ(OpenLibrary(BuildLibrary({FilledScreen(1, 1, 2, 1, 'b', 0x07)}), "b.slb"), 0);
+  EXPECT_EQ(Display(1), 0);
+  EXPECT_EQ(ScreenText(1, 1, 2), "bb");
   EXPECT_EQ(LibraryState().critical_error_code, 0);
+}
+
+// What a share that went away does to an open file: gone, replaced, or every read failing.
+TEST_F(OpenLibraryTest, ScreensPaintFromMemoryAfterTheFileIsGone) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> lose;
+    const char* failing_call;  // a call that fails from then on, or ""
+    int error_number;
+  };
+  const Case cases[] = {
+      {"removed", [](const std::filesystem::path& path) { std::filesystem::remove(path); }, "", 0},
+      {"replaced by other bytes",
+       [this](const std::filesystem::path& path) {
+         std::filesystem::remove(path);
+         folder_.Write(path.filename().string(), Bytes(100, 0));
+       },
+       "", 0},
+      {"reads fail: not connected", [](const std::filesystem::path&) {}, "read", ENOTCONN},
+      {"seeks fail: input/output error", [](const std::filesystem::path&) {}, "lseek", EIO},
+      {"handles dead", [](const std::filesystem::path&) {}, "read", EBADF},
+  };
+  for (const Case& c : cases) {
+    InstallHeadless();
+    const std::filesystem::path path = folder_.Write(
+        "lib.slb",
+        BuildLibrary({FilledScreen(2, 3, 4, 1, 'z', 0x1E), FilledScreen(5, 1, 2, 2, 'y', 0x07)}));
+    ASSERT_EQ(OpenByName(path.string()), 0) << c.what;
+    c.lose(path);
+    std::optional<test::ScopedCallFault> fault;
+    if (*c.failing_call != '\0') {
+      fault.emplace(c.failing_call, c.error_number);
+    }
+    EXPECT_EQ(Display(2), 0) << c.what;
+    EXPECT_EQ(Display(1), 0) << c.what;
+    EXPECT_EQ(ScreenText(2, 3, 4), "zzzz") << c.what;
+    EXPECT_EQ(CellAttribute(2, 3), 0x1E) << c.what;
+    EXPECT_EQ(ScreenText(6, 1, 2), "yy") << c.what;
+    EXPECT_EQ(Display(3), -3) << c.what << ": the directory still ends where the file did";
+  }
+}
+
+TEST_F(OpenLibraryTest, ALibraryPastTheSizeBoundIsRefusedAndLeftClosed) {
+  struct Case {
+    size_t size_bytes;
+    int16_t want;
+    bool open;
+  };
+  // Zero bytes: within the bound the header check speaks; past it nothing is kept.
+  const Case cases[] = {{kMaxLibraryBytes, kLibraryNotFound, true},
+                        {kMaxLibraryBytes + 1, kLibraryTooLarge, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpenLibrary(Bytes(c.size_bytes, 0), "big.slb"), c.want) << c.size_bytes;
+    EXPECT_EQ(ScreenLibraryIsOpen(), c.open) << c.size_bytes;
+  }
+}
+
+TEST_F(OpenLibraryTest, AReadThatFailsAtTheOpenGivesItsStatus) {
+  const std::string path = folder_.Write("lib.slb", OneScreenLibrary()).string();
+  const test::ScopedCallFault fault("read", EIO);
+  EXPECT_EQ(OpenByName(path), 256 + kDosGeneralFailure);
+  EXPECT_TRUE(ScreenLibraryIsOpen()) << "as after a header that failed its check";
+  EXPECT_EQ(Display(1), -3);
 }
 
 }  // namespace
