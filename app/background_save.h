@@ -7,7 +7,7 @@
 #include <string>
 
 #include "grading/grade_record.h"
-#include "platform/system/files.h"
+#include "records/record_as_loaded.h"
 #include "records/record_save.h"
 
 namespace mb {
@@ -17,14 +17,14 @@ struct SaveJob {
   std::string data_path;
   std::string record_name;
   GradeRecord record;
-  FileIdentity loaded_identity;
+  RecordAsLoaded loaded;
   bool overwrite_confirmed = false;
 };
 
-// How the save ended, and the loaded identity as the save left it.
+// How the save ended, and the record as loaded as the save left it (what it wrote, if it did).
 struct SaveJobResult {
   SaveResult saved;
-  FileIdentity loaded_identity;
+  RecordAsLoaded loaded;
 };
 
 // A save run on a thread of its own, so that a share that stops answering holds up the save but

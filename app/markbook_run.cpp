@@ -15,6 +15,7 @@
 #include "platform/pc/key_string.h"
 #include "platform/system/current_folder.h"
 #include "platform/system/file_status.h"
+#include "records/record_as_loaded.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "screens/screen_library.h"
@@ -30,9 +31,8 @@ RunEnd Fatal(const FileStatus& status) {
 RunEnd EnterForm(RunState& state) {
   SetTextColours(kFormForeground, kFormBackground);
   ResetRecord(state.record);
-  // Taken before the bytes are read: a change after this point is a change since the load.
-  state.loaded_identity = RecordFileIdentity(state.data_path, state.record_name);
-  const FileStatus loaded = LoadRecord(state.data_path, state.record_name, state.record);
+  const FileStatus loaded =
+      LoadRecordForEditing(state.data_path, state.record_name, state.record, state.loaded);
   if (!loaded.ok) {
     return Fatal(loaded);
   }
@@ -91,8 +91,8 @@ RunEnd RunWithRecord(RunState& state) {
   if (!claimed.ok) {
     return Fatal(claimed);
   }
-  state.loaded_identity = RecordFileIdentity(state.data_path, state.record_name);
-  const FileStatus loaded = LoadRecord(state.data_path, state.record_name, state.record);
+  const FileStatus loaded =
+      LoadRecordForEditing(state.data_path, state.record_name, state.record, state.loaded);
   if (!loaded.ok) {
     return Fatal(loaded);
   }

@@ -31,13 +31,13 @@ MenuSaveResult Finish(RunState& state, const SaveJobResult& done) {
     case SaveOutcome::kSaved:
       break;
   }
-  state.loaded_identity = done.loaded_identity;
+  state.loaded = done.loaded;
   state.overwrite_confirmed = false;
   return {};
 }
 
 SaveResult SaveJobOnce(SaveJob& job) {
-  return SaveLoadedRecord(job.data_path, job.record_name, job.record, job.loaded_identity,
+  return SaveLoadedRecord(job.data_path, job.record_name, job.record, job.loaded,
                           job.overwrite_confirmed);
 }
 
@@ -68,14 +68,15 @@ std::string SaveNotAnsweredLine(std::chrono::milliseconds wait) {
 }
 
 SaveJobResult SaveInClassFolder(SaveJob job) {
-  const FileIdentity loaded = job.loaded_identity;
+  const RecordAsLoaded loaded = job.loaded;
   ReenterCurrentFolder();
-  SaveJobResult done{SaveJobOnce(job), job.loaded_identity};
-  if (done.saved.outcome == SaveOutcome::kFailed &&
+  SaveJobResult done{SaveJobOnce(job), job.loaded};
+  if (done.saved.outcome != SaveOutcome::kSaved &&
       ReenterCurrentFolder() == FolderReentry::kReentered) {
-    // The folder went away during the save; the claim is taken up again by the save's own check.
-    job.loaded_identity = loaded;
-    done = SaveJobResult{SaveJobOnce(job), job.loaded_identity};
+    // The folder went away during the save, so what it found (a failure, or a record missing
+    // and so "changed") was the dead folder's; the claim is taken up again by the save's check.
+    job.loaded = loaded;
+    done = SaveJobResult{SaveJobOnce(job), job.loaded};
   }
   return done;
 }
@@ -90,7 +91,7 @@ MenuSaveResult SaveStudentRecord(RunState& state) {
       return late;
     }
   }
-  SaveJob job{state.data_path, state.record_name, state.record, state.loaded_identity,
+  SaveJob job{state.data_path, state.record_name, state.record, state.loaded,
               state.overwrite_confirmed};
   StartBackgroundSave(
       state.save, [job = std::move(job)]() mutable { return SaveInClassFolder(std::move(job)); });

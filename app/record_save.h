@@ -28,7 +28,8 @@ std::chrono::milliseconds SaveWait();
 // Saves the run's record unless the file changed on disk since it was loaded and the user has
 // not said to overwrite it; a failed save leaves the old file and the session as they were. The
 // save runs in the class folder by its full path (entered again when the folder went away under
-// the run) and, when it failed because the folder had gone, is tried once more there. A save
+// the run) and, when it did not go through because the folder had gone, is tried once more
+// there. A save
 // that takes longer than SaveWait goes on in the background (still_out); none is started
 // while one is still out.
 MenuSaveResult SaveStudentRecord(RunState& state);
@@ -37,8 +38,8 @@ MenuSaveResult SaveStudentRecord(RunState& state);
 MenuSaveResult TakeLateSave(RunState& state);
 
 // The save a run's session works on: the record file relative to the class folder, entered again
-// by its full path before the save, and once more for a second try when the first failed with the
-// folder gone (a share remounted at the same path: the run's old folder is dead).
+// by its full path before the save, and once more for a second try when the first did not go
+// through with the folder gone (a share remounted at the same path: the run's old folder is dead).
 SaveJobResult SaveInClassFolder(SaveJob job);
 
 // The lines the save shows on the message line when the share is slow.

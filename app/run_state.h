@@ -8,8 +8,8 @@
 #include "grading/grade_record.h"
 #include "grading/weight_layout.h"
 #include "platform/pc/key_string.h"
-#include "platform/system/files.h"
 #include "platform/system/record_lock.h"
+#include "records/record_as_loaded.h"
 
 namespace mb {
 
@@ -23,7 +23,7 @@ struct RunState {
   KeyString exit_key;
   Weights weights;
   RecordLock lock;                   // held from the first load to the end of the run
-  FileIdentity loaded_identity;      // the record file as last loaded or saved
+  RecordAsLoaded loaded;             // the record file as last loaded or saved
   bool overwrite_confirmed = false;  // "s" again after being told the file changed on disk
   BackgroundSave save;               // a save the share has not answered yet
 };

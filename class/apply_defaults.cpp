@@ -1,6 +1,7 @@
 #include "class/apply_defaults.h"
 
 #include "grading/field_numbers.h"
+#include "records/record_as_loaded.h"
 #include "records/record_claim.h"
 #include "records/record_save.h"
 
@@ -26,9 +27,10 @@ void ApplyToStudent(std::string_view data_path, const GradeRecord& defaults, Def
     (editor.empty() ? applied.failed : applied.in_use).push_back({record_name, claimed.message});
     return;
   }
-  FileIdentity identity = RecordFileIdentity(data_path, record_name);
   GradeRecord record;
-  if (const FileStatus loaded = LoadRecord(data_path, record_name, record); !loaded.ok) {
+  RecordAsLoaded as_loaded;
+  if (const FileStatus loaded = LoadRecordForEditing(data_path, record_name, record, as_loaded);
+      !loaded.ok) {
     applied.failed.push_back({record_name, loaded.message});
     return;
   }
@@ -38,7 +40,7 @@ void ApplyToStudent(std::string_view data_path, const GradeRecord& defaults, Def
     return;
   }
   const SaveResult saved =
-      SaveLoadedRecord(data_path, record_name, updated, identity, /*overwrite_changed=*/false);
+      SaveLoadedRecord(data_path, record_name, updated, as_loaded, /*overwrite_changed=*/false);
   switch (saved.outcome) {
     case SaveOutcome::kSaved:
       applied.changed.push_back(record_name);

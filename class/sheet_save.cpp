@@ -1,6 +1,7 @@
 #include "class/sheet_save.h"
 
 #include "platform/system/record_lock.h"
+#include "records/record_as_loaded.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "records/record_save.h"
@@ -41,15 +42,12 @@ RowSave SaveSheetRow(MarksSheet& sheet, int row, ChangedOnDisk changed) {
     return Failed(sheet_row, claimed.message);
   }
   entry.in_use_by.clear();
-  FileIdentity identity;
-  if (const FileStatus looked = CheckRecordIdentity(sheet.data_path, entry.record_name, identity);
-      !looked.ok) {
-    return Failed(sheet_row, looked.message);
-  }
   GradeRecord on_disk;
-  if (const FileStatus loaded = LoadRecord(sheet.data_path, entry.record_name, on_disk);
-      !loaded.ok) {
-    return Failed(sheet_row, loaded.message);
+  RecordAsLoaded loaded;
+  if (const FileStatus read =
+          LoadRecordForEditing(sheet.data_path, entry.record_name, on_disk, loaded);
+      !read.ok) {
+    return Failed(sheet_row, read.message);
   }
   // The content, not the file's identity: what matters is whether a value changed.
   if (on_disk.value != LoadedRecord(sheet_row).value) {
@@ -63,10 +61,10 @@ RowSave SaveSheetRow(MarksSheet& sheet, int row, ChangedOnDisk changed) {
     }
   }
   const GradeRecord saved = WithSheetEdits(on_disk, sheet_row);
-  // The identity of the file just compared: a writer that took no lock and changed it since is
-  // caught by the save path's own check.
+  // The bytes just compared: a writer that took no lock and changed them since is caught by the
+  // save path's own check.
   const SaveResult written =
-      SaveLoadedRecord(sheet.data_path, entry.record_name, saved, identity, false);
+      SaveLoadedRecord(sheet.data_path, entry.record_name, saved, loaded, false);
   if (written.outcome == SaveOutcome::kChangedOnDisk) {
     sheet_row.problem = "changed on disk while it was being saved";
     return {RowSaveOutcome::kFailed, sheet_row.problem, {}, true};

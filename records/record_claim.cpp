@@ -60,21 +60,4 @@ std::string RecordEditor(std::string_view data_path, std::string_view record_nam
                                                                               : std::string();
 }
 
-FileIdentity RecordFileIdentity(std::string_view data_path, std::string_view record_name) {
-  FileIdentity identity;
-  ReadFileIdentity(RecordFileName(data_path, record_name), identity);
-  return identity;
-}
-
-FileStatus CheckRecordIdentity(std::string_view data_path, std::string_view record_name,
-                               FileIdentity& identity) {
-  const std::string name = RecordFileName(data_path, record_name);
-  const FileError error = ReadFileIdentity(name, identity);
-  if (!error.ok() && error.error_number != ENOENT) {
-    return {false, "cannot look at record file " + QuotedFileName(name) + ": " +
-                       SystemReason(error.error_number)};
-  }
-  return {};
-}
-
 }  // namespace mb

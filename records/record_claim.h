@@ -26,12 +26,4 @@ struct HeldClaim {
 // Who edits the student now, or empty when nobody does.
 std::string RecordEditor(std::string_view data_path, std::string_view record_name);
 
-// The identity of the record file as it stands; a file that cannot be found gives the default.
-FileIdentity RecordFileIdentity(std::string_view data_path, std::string_view record_name);
-
-// Finds the identity as RecordFileIdentity does; not ok when the look-up itself failed (other
-// than for a missing file), with the one line saying so.
-FileStatus CheckRecordIdentity(std::string_view data_path, std::string_view record_name,
-                               FileIdentity& identity);
-
 }  // namespace mb

@@ -8,6 +8,7 @@
 #include "platform/system/class_files.h"
 #include "platform/system/clock.h"
 #include "platform/system/files.h"
+#include "platform/system/fresh_read.h"
 #include "platform/system/path_parts.h"
 
 namespace mb {
@@ -169,11 +170,24 @@ std::vector<RecordVersion> InRange(const std::vector<RecordVersion>& versions) {
   return dated;
 }
 
-// True when both files can be read and hold the same bytes.
-bool SameBytes(const std::string& a, const std::string& b) {
-  std::string a_bytes;
-  std::string b_bytes;
-  return ReadWholeFile(a, a_bytes).ok() && ReadWholeFile(b, b_bytes).ok() && a_bytes == b_bytes;
+// True when the file can be read, as it stands on the server, and holds exactly `bytes`.
+bool HoldsBytes(const std::string& path, std::string_view bytes) {
+  std::string held;
+  return ReadFileFresh(path, held).ok() && held == bytes;
+}
+
+// Copies `bytes` into the version file `name` of the held history folder, then reads it back
+// (past the caches): a copy that reads otherwise (a share that cut or mangled it) is removed, as
+// a version that is not the record would be restored as if it were.
+FileError CopyCheckedVersion(const EditedFile& record, std::string_view bytes,
+                             const HeldFolder& history, std::string_view history_path,
+                             const std::string& name) {
+  const FileError copied = CopyBytesWhole(record, bytes, history, name);
+  if (!copied.ok() || HoldsBytes(std::string(history_path) + name, bytes)) {
+    return copied;
+  }
+  RemoveFileIn(history, name);
+  return FileError{FileStep::kWrite, EIO, "it read back otherwise than written"};
 }
 
 // The kept versions in the history folder of `data_path`; with `record_name`, only its own,
@@ -363,6 +377,19 @@ FileStatus ListRecordVersions(std::string_view data_path, std::string_view recor
 
 FileStatus KeepRecordHistory(std::string_view data_path, std::string_view record_name) {
   const std::string current = RecordFileName(data_path, record_name);
+  std::string bytes;
+  if (const FileError read = ReadFileFresh(current, bytes); !read.ok()) {
+    // A missing record, or a link to no file, has nothing to keep.
+    return read.step == FileStep::kOpen && read.error_number == ENOENT
+               ? FileStatus{}
+               : Failure("cannot read", current, read);
+  }
+  return KeepRecordBytes(data_path, record_name, bytes);
+}
+
+FileStatus KeepRecordBytes(std::string_view data_path, std::string_view record_name,
+                           std::string_view bytes) {
+  const std::string current = RecordFileName(data_path, record_name);
   EditedFile record;
   // A record that may not be saved is not copied either: its bytes may be another class's.
   if (const FileError found = FindEditedFile(current, record); !found.ok()) {
@@ -376,13 +403,13 @@ FileStatus KeepRecordHistory(std::string_view data_path, std::string_view record
   std::vector<RecordVersion> versions;
   FileStatus result = ListRecordVersions(data_path, record_name, versions);
   const bool kept_already = result.ok && !versions.empty() && versions.front().in_range &&
-                            SameBytes(current, VersionFileName(versions.front()));
+                            HoldsBytes(VersionFileName(versions.front()), bytes);
   if (result.ok && !kept_already) {
     RecordVersion kept;
     result = AddVersion(
         data_path, record_name, versions,
         [&](const HeldFolder& history, const std::string& name) {
-          return CopyFileWhole(record, history, name);
+          return CopyCheckedVersion(record, bytes, history, HistoryFolder(data_path), name);
         },
         kept);
   }

@@ -84,6 +84,12 @@ FileStatus ListKeptVersions(std::string_view data_path, std::vector<KeptVersion>
 // keeps no second copy. Never touches the record file itself.
 FileStatus KeepRecordHistory(std::string_view data_path, std::string_view record_name);
 
+// KeepRecordHistory of `bytes`, what was just read of the record file, in place of reading it
+// again. The copy is read back (past the caches) and compared with `bytes`; one that differs is
+// removed and the keeping fails, so that the history never holds a cut copy.
+FileStatus KeepRecordBytes(std::string_view data_path, std::string_view record_name,
+                           std::string_view bytes);
+
 // Moves the record file of `record_name` into its history as its newest version (its inode
 // goes along unchanged), then drops the oldest beyond kMaxVersionsPerRecord. `moved` receives
 // the version made.

@@ -12,13 +12,13 @@
 namespace mb {
 
 SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_name,
-                            const GradeRecord& record, FileIdentity& loaded_identity,
+                            const GradeRecord& record, RecordAsLoaded& loaded,
                             bool overwrite_changed) {
-  FileIdentity now;
-  if (const FileStatus looked = CheckRecordIdentity(data_path, record_name, now); !looked.ok) {
-    return {SaveOutcome::kFailed, looked.message, {}};
+  RecordAsLoaded now;
+  if (const FileStatus read = ReadRecordAsItStands(data_path, record_name, now); !read.ok) {
+    return {SaveOutcome::kFailed, read.message, {}};
   }
-  if (now != loaded_identity && !overwrite_changed) {
+  if (now != loaded && !overwrite_changed) {
     return {SaveOutcome::kChangedOnDisk, {}, {}};
   }
   // A lock file removed or replaced under the caller may have let a second editor in: nothing
@@ -31,11 +31,12 @@ SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_
             {}};
   }
   SaveResult result;
-  // A save that writes what the file already holds replaces nothing worth a version.
-  std::string on_disk;
-  const bool unchanged = ReadWholeFile(RecordFileName(data_path, record_name), on_disk).ok() &&
-                         on_disk == FormatRecordFile(record);
-  if (const FileStatus kept = unchanged ? FileStatus{} : KeepRecordHistory(data_path, record_name);
+  std::string saved_bytes = FormatRecordFile(record);
+  // A save that writes what the file already holds replaces nothing worth a version. The version
+  // kept is the bytes just compared, never a second read a cache may have cut.
+  const bool worth_a_version = now.exists && now.bytes != saved_bytes;
+  if (const FileStatus kept =
+          worth_a_version ? KeepRecordBytes(data_path, record_name, now.bytes) : FileStatus{};
       !kept.ok) {
     result.history_note = kept.message;
   }
@@ -44,7 +45,7 @@ SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_
     result.reason = saved.message;
     return result;
   }
-  loaded_identity = RecordFileIdentity(data_path, record_name);
+  loaded = RecordAsLoaded{true, std::move(saved_bytes)};
   return result;
 }
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "grading/grade_record.h"
-#include "platform/system/files.h"
+#include "records/record_as_loaded.h"
 
 namespace mb {
 
@@ -21,13 +21,12 @@ struct SaveResult {
 };
 
 // The one save path for a record someone loaded and edited, in MARKBOOK or in roster; the
-// caller holds the record's claim. Refuses with kChangedOnDisk, writing nothing, when the file is
-// no longer the one loaded (`loaded_identity`) unless `overwrite_changed`; otherwise keeps the
-// file as it stands in the history (unless it already holds exactly what is saved), then
-// replaces it whole or not at all. On kSaved
-// `loaded_identity` becomes the new file's.
+// caller holds the record's claim. Refuses with kChangedOnDisk, writing nothing, when the file no
+// longer holds the bytes loaded (`loaded`) unless `overwrite_changed`; otherwise keeps the file
+// as it stands in the history (unless it already holds exactly what is saved), then replaces it
+// whole or not at all. On kSaved `loaded` becomes what was written.
 SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_name,
-                            const GradeRecord& record, FileIdentity& loaded_identity,
+                            const GradeRecord& record, RecordAsLoaded& loaded,
                             bool overwrite_changed);
 
 }  // namespace mb

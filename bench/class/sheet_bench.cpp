@@ -14,6 +14,7 @@
 #include "platform/pc/console.h"
 #include "platform/pc/headless.h"
 #include "platform/pc/key_string.h"
+#include "records/record_as_loaded.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "records/record_save.h"
@@ -139,11 +140,12 @@ void BM_MarkbookSave28(benchmark::State& state) {
     records.push_back(UnpackRecord(sheet.rows[static_cast<size_t>(row)].record));
   }
   std::vector<RecordLock> locks(kSavedStudents);
-  std::vector<FileIdentity> identities(kSavedStudents);
+  std::vector<RecordAsLoaded> loaded(kSavedStudents);
   for (int row = 0; row < kSavedStudents; ++row) {
     const std::string& name = sheet.listing.entries[static_cast<size_t>(row)].record_name;
     ClaimRecord("records/", name, "markbook", locks[static_cast<size_t>(row)]);
-    identities[static_cast<size_t>(row)] = RecordFileIdentity("records/", name);
+    LoadRecordForEditing("records/", name, records[static_cast<size_t>(row)],
+                         loaded[static_cast<size_t>(row)]);
   }
   int n = 0;
   for (auto _ : state) {
@@ -156,7 +158,7 @@ void BM_MarkbookSave28(benchmark::State& state) {
     for (int row = 0; row < kSavedStudents; ++row) {
       const auto i = static_cast<size_t>(row);
       benchmark::DoNotOptimize(SaveLoadedRecord("records/", sheet.listing.entries[i].record_name,
-                                                records[i], identities[i], false)
+                                                records[i], loaded[i], false)
                                    .outcome);
     }
   }

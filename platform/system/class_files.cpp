@@ -415,27 +415,31 @@ FileError ReadPlainFile(const std::string& path, std::string& bytes) {
   return error;
 }
 
-FileError CopyFileWhole(const EditedFile& from, const HeldFolder& to_folder,
-                        const std::string& to) {
-  const int source = Sys().openat(from.folder.fd, from.name.c_str(),
-                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+namespace {
+
+// Opens the edited file `from` again, checking it is still the file found.
+FileError OpenEditedAgain(const EditedFile& from, int& source, struct stat& st) {
+  source = Sys().openat(from.folder.fd, from.name.c_str(),
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   if (source < 0) {
     return FileError{FileStep::kOpen, errno};
   }
-  struct stat st {};
-  std::string bytes;
   FileError error;
   if (Sys().fstat(source, &st) != 0) {
     error = FileError{FileStep::kOpen, errno};
   } else if (!SameFile(st, from.info)) {
     error = Refused(FileStep::kOpen, ESTALE, kChanged);
-  } else {
-    error = ReadAllOf(source, bytes);
   }
   if (!error.ok()) {
     Sys().close(source);
-    return error;
+    source = -1;
   }
+  return error;
+}
+
+// The copy of `bytes` into `to`, with what the open `source` (its stat `st`) is; closes `source`.
+FileError WriteCopy(const EditedFile& from, int source, const struct stat& st,
+                    std::string_view bytes, const HeldFolder& to_folder, const std::string& to) {
   // Named after the record, not the version, so that the record's next claim finds what a copy
   // killed half-way left.
   std::string temp;
@@ -482,6 +486,33 @@ FileError CopyFileWhole(const EditedFile& from, const HeldFolder& to_folder,
   }
   Sys().fsync(to_folder.fd);
   return FileError{};
+}
+
+}  // namespace
+
+FileError CopyFileWhole(const EditedFile& from, const HeldFolder& to_folder,
+                        const std::string& to) {
+  int source = -1;
+  struct stat st {};
+  if (const FileError opened = OpenEditedAgain(from, source, st); !opened.ok()) {
+    return opened;
+  }
+  std::string bytes;
+  if (const FileError read = ReadAllOf(source, bytes); !read.ok()) {
+    Sys().close(source);
+    return read;
+  }
+  return WriteCopy(from, source, st, bytes, to_folder, to);
+}
+
+FileError CopyBytesWhole(const EditedFile& from, std::string_view bytes,
+                         const HeldFolder& to_folder, const std::string& to) {
+  int source = -1;
+  struct stat st {};
+  if (const FileError opened = OpenEditedAgain(from, source, st); !opened.ok()) {
+    return opened;
+  }
+  return WriteCopy(from, source, st, bytes, to_folder, to);
 }
 
 std::string FileErrorReason(const FileError& error) {

@@ -62,6 +62,11 @@ FileError ReadPlainFile(const std::string& path, std::string& bytes);
 // is readable by this user alone rather than by more.
 FileError CopyFileWhole(const EditedFile& from, const HeldFolder& to_folder, const std::string& to);
 
+// CopyFileWhole of `bytes`, what the caller read of `from`, in place of reading `from` again:
+// the copy is of exactly what was compared, whatever a cache says the file holds now.
+FileError CopyBytesWhole(const EditedFile& from, std::string_view bytes,
+                         const HeldFolder& to_folder, const std::string& to);
+
 // The reason a FileError gives: the refusal's own words for a refusal, else the system's.
 std::string FileErrorReason(const FileError& error);
 

@@ -69,6 +69,7 @@ constexpr SystemCalls kRealCalls = {
     .clock_gettime = ::clock_gettime,
     .sched_getaffinity = ::sched_getaffinity,
     .statfs = ::statfs,
+    .fadvise = ::posix_fadvise,
 };
 
 SystemCalls g_active = kRealCalls;

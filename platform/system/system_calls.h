@@ -56,6 +56,7 @@ struct SystemCalls {
   int (*clock_gettime)(clockid_t clock, struct timespec* time);
   int (*sched_getaffinity)(pid_t process, size_t size, cpu_set_t* cores);
   int (*statfs)(const char* path, struct statfs* info);
+  int (*fadvise)(int fd, off_t offset, off_t length, int advice);  // posix_fadvise
 };
 
 // The table of the system's own calls.

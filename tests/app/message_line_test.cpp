@@ -9,6 +9,7 @@
 #include "app/history_note.h"
 #include "grading/grade_record.h"
 #include "platform/pc/headless.h"
+#include "records/record_as_loaded.h"
 #include "records/record_save.h"
 #include "support/message_checks.h"
 
@@ -22,9 +23,9 @@ constexpr const char* kLongPath =
 // frame line: each fits without a word cut and keeps its reason.
 TEST(MessageLineTest, TheLongestOfEachFitsAndKeepsItsReason) {
   GradeRecord record;
-  FileIdentity identity;
+  RecordAsLoaded nothing;
   const SaveResult failed =
-      SaveLoadedRecord(kLongPath, "abcdefghijklmnopqrst", record, identity, false);
+      SaveLoadedRecord(kLongPath, "abcdefghijklmnopqrst", record, nothing, false);
   ASSERT_EQ(failed.outcome, SaveOutcome::kFailed);
   struct Case {
     std::string message;

@@ -17,6 +17,7 @@
 #include "app/markbook_run.h"
 #include "platform/pc/console.h"
 #include "platform/pc/headless.h"
+#include "records/record_as_loaded.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "records/record_history.h"
@@ -84,7 +85,7 @@ class ResultsMenu : public test::ClassFolderTest {
   }
 
   // The record file as it stands now counts as the one the run loaded.
-  void Loaded() { state_.loaded_identity = RecordFileIdentity("", "ann"); }
+  void Loaded() { ASSERT_TRUE(ReadRecordAsItStands("", "ann", state_.loaded).ok); }
 
   // A headless console with `keys`, the library open, and results written on the form.
   void Start(const std::vector<KeyString>& keys) {
@@ -416,7 +417,8 @@ TEST_F(ResultsMenu, EachFailedCallOfTheSaveKeepsTheSessionAndTheOldFile) {
       EXPECT_EQ(file, OriginalFile()) << name << " (" << failed << ")";
       const std::string shown = ScreenText(kMessageRowForTest, 1, 80);
       EXPECT_TRUE(shown.starts_with(R"( Not saved: cannot save record file "ann.scr": )") ||
-                  shown.starts_with(R"( Not saved: cannot look at record file "ann.scr": )"))
+                  shown.starts_with(R"( Not saved: cannot open record file "ann.scr": )") ||
+                  shown.starts_with(R"( Not saved: cannot read record file "ann.scr": )"))
           << name << " (" << failed << "): " << shown;
       EXPECT_NE(ScreenText(1, 1, 9), Marker(19)) << name;
     }

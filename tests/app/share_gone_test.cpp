@@ -21,7 +21,7 @@
 #include "platform/pc/headless.h"
 #include "platform/system/current_folder.h"
 #include "platform/system/system_calls.h"
-#include "records/record_claim.h"
+#include "records/record_as_loaded.h"
 #include "records/record_file.h"
 #include "screens/screen_library.h"
 #include "support/class_folder_fixture.h"
@@ -82,8 +82,10 @@ class ShareGone : public test::ClassFolderTest {
     RememberCurrentFolder();
     state_.record_name = "ann";
     state_.record = EditedRecord();
-    state_.loaded_identity = RecordFileIdentity("", "ann");
+    Loaded();
   }
+
+  void Loaded() { ASSERT_TRUE(ReadRecordAsItStands("", "ann", state_.loaded).ok); }
   void TearDown() override {
     unsetenv(kSaveWaitVariable);
     fs::current_path(folder_.path);
@@ -146,10 +148,8 @@ TEST_F(ShareGone, ASaveAfterARemountGoesToTheFolderAtThePath) {
     fs::current_path(class_);
     WriteBytes("ann.scr", kOriginal);
     RememberCurrentFolder();
-    state_.loaded_identity = RecordFileIdentity("", "ann");
-    // A second "s" saves over a file that a remount shows as another file (where only its
-    // identity is compared, not its bytes).
-    InstallHeadless({CharKey('s'), CharKey('s')});
+    Loaded();
+    InstallHeadless({CharKey('s')});
     OpenLibrary();
     if (c.remount_before) {
       RemountAtTheSamePath(class_);
@@ -168,7 +168,7 @@ TEST_F(ShareGone, ASaveAfterARemountGoesToTheFolderAtThePath) {
     EXPECT_EQ(ReadBytes(class_ / "ann.scr"), saved)
         << c.what << ": saved in the folder at the path";
 
-    EXPECT_EQ(ScreenText(1, 1, 9), Marker(19)) << c.what;
+    EXPECT_EQ(ScreenText(1, 1, 9), Marker(19)) << c.what << ": " << RowText(kMessageRow);
     EXPECT_EQ(ReadBytes("ann.scr"), saved) << c.what << ": the run works in the new folder";
   }
 }
@@ -199,7 +199,7 @@ TEST_F(ShareGone, WithNoFolderAtThePathTheSaveFailsOnceAndTheSessionStays) {
   }
   // "Not saved: " would leave the reason's last word off: the reason alone says it whole.
   EXPECT_EQ(RowText(kMessageRow).substr(0, 71),
-            R"( cannot save record file "ann.scr": Transport endpoint is not connected)");
+            R"( cannot open record file "ann.scr": Transport endpoint is not connected)");
   EXPECT_EQ(ReadBytes("ann.scr"), kOriginal);
 }
 
@@ -272,8 +272,9 @@ TEST_F(ShareGone, ASaveTheShareDoesNotAnswerIsReportedAndItsLateResultTaken) {
   EXPECT_EQ(ReadBytes("ann.scr"), FormatRecordFile(EditedRecord()));
   EXPECT_EQ(ScreenText(1, 1, 9), Marker(19)) << "the late save went through";
   EXPECT_EQ(line().rfind(kLateSavedLine, 0), 0u) << line();
-  EXPECT_EQ(state_.loaded_identity, RecordFileIdentity("", "ann"))
-      << "the next save compares with the file the late save wrote";
+  RecordAsLoaded now;
+  ASSERT_TRUE(ReadRecordAsItStands("", "ann", now).ok);
+  EXPECT_EQ(state_.loaded, now) << "the next save compares with the file the late save wrote";
 
   run.Feed({CharKey('q')});
   EXPECT_FALSE(run.WaitUntilIdle()) << "with the save answered, q quits at once";

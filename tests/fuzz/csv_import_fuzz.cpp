@@ -24,7 +24,9 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::vector<mb::CsvRecord> records = mb::ReadCsv(text);
+  // Read as the planner reads it: with the delimiter it guesses (a semicolon list has fewer
+  // comma fields than rows).
+  const std::vector<mb::CsvRecord> records = mb::ReadCsv(text, mb::GuessCsvDelimiter(text));
   const std::vector<mb::ExistingStudent> existing = {{"lee_ann", "Lee, Ann"}};
   const mb::ImportPlan plan = mb::PlanImport(text, existing);
   if (!plan.problem.empty()) {

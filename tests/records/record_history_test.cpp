@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "records/record_as_loaded.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "records/record_save.h"
@@ -114,10 +115,11 @@ TEST_F(RecordHistoryTest, SavesThatChangeNothingKeepOneVersion) {
   test::SetScore(record, 1, 1, "60");
   WriteRecord("records/", "ann", record);
   const std::string with_60 = FormatRecordFile(record);
-  FileIdentity identity = RecordFileIdentity("records/", "ann");
+  RecordAsLoaded loaded;
+  ASSERT_TRUE(ReadRecordAsItStands("records/", "ann", loaded).ok);
   test::SetScore(record, 1, 1, "85");
   for (int press = 1; press <= 3; ++press) {
-    const SaveResult saved = SaveLoadedRecord("records/", "ann", record, identity, false);
+    const SaveResult saved = SaveLoadedRecord("records/", "ann", record, loaded, false);
     ASSERT_EQ(saved.outcome, SaveOutcome::kSaved) << press << ": " << saved.reason;
   }
   EXPECT_EQ(VersionBytes("ann"), (std::vector<std::string>{with_60}));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/system/system_calls.h"
+#include "records/record_as_loaded.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "records/record_history.h"
@@ -46,6 +47,13 @@ GradeRecord Record(const std::string& first_value) {
   return record;
 }
 
+// The record file's bytes as they stand, as a load for editing keeps them.
+RecordAsLoaded AsItStands(const std::string& record_name) {
+  RecordAsLoaded loaded;
+  ReadRecordAsItStands("records/", record_name, loaded);
+  return loaded;
+}
+
 // Claims, loads and saves the record as markbook does, then gives the claim up; says what
 // happened in one line.
 std::string EditAndSave(const std::string& record_name, const std::string& new_value) {
@@ -54,9 +62,9 @@ std::string EditAndSave(const std::string& record_name, const std::string& new_v
   if (!claimed.ok) {
     return "not claimed: " + claimed.message;
   }
-  FileIdentity identity = RecordFileIdentity("records/", record_name);
+  RecordAsLoaded loaded = AsItStands(record_name);
   const SaveResult saved =
-      SaveLoadedRecord("records/", record_name, Record(new_value), identity, false);
+      SaveLoadedRecord("records/", record_name, Record(new_value), loaded, false);
   ReleaseRecordLock(lock);
   if (saved.outcome != SaveOutcome::kSaved) {
     return "not saved: " + saved.reason;
@@ -173,8 +181,8 @@ TEST_F(SharedFolder, TwoNamesOfOneFileAreOneStudent) {
 TEST_F(SharedFolder, ALockFileRemovedOrReplacedWhileHeldStopsTheSave) {
   Plant(kTeacherA, "records/ann.scr", RecordBytes("ann"), 0664);
   test::Background editor(kTeacherA, class_, ClaimInChild, [] {
-    FileIdentity identity = RecordFileIdentity("records/", "ann");
-    const SaveResult saved = SaveLoadedRecord("records/", "ann", Record("A's"), identity, false);
+    RecordAsLoaded loaded = AsItStands("ann");
+    const SaveResult saved = SaveLoadedRecord("records/", "ann", Record("A's"), loaded, false);
     ReleaseRecordLock(g_claim);
     return saved.outcome == SaveOutcome::kSaved ? std::string("saved") : saved.reason;
   });
@@ -204,9 +212,8 @@ TEST_F(SharedFolder, ALockFileNobodyMayOpenIsNeverDoneWithout) {
         if (claimed != "taken") {
           return claimed;
         }
-        FileIdentity identity = RecordFileIdentity("records/", "ann");
-        const SaveResult saved =
-            SaveLoadedRecord("records/", "ann", Record("A's"), identity, false);
+        RecordAsLoaded loaded = AsItStands("ann");
+        const SaveResult saved = SaveLoadedRecord("records/", "ann", Record("A's"), loaded, false);
         return std::string(saved.outcome == SaveOutcome::kSaved ? "taken, saved" : "taken");
       },
       Nothing);
