@@ -274,7 +274,8 @@ TEST_F(ShareGone, ASaveTheShareDoesNotAnswerIsReportedAndItsLateResultTaken) {
   EXPECT_EQ(line().rfind(kLateSavedLine, 0), 0u) << line();
   RecordAsLoaded now;
   ASSERT_TRUE(ReadRecordAsItStands("", "ann", now).ok);
-  EXPECT_EQ(state_.loaded, now) << "the next save compares with the file the late save wrote";
+  EXPECT_TRUE(SameAsLoaded(state_.loaded, now))
+      << "the next save compares with the file the late save wrote";
 
   run.Feed({CharKey('q')});
   EXPECT_FALSE(run.WaitUntilIdle()) << "with the save answered, q quits at once";
