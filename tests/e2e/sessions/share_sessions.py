@@ -49,13 +49,31 @@ def student(name, scores=None):
     return values
 
 
+class PcTerminal(Session):
+    """A terminal of one PC. Its shell waits in a local folder beside the session's files; each
+    program runs in the class folder entered by its full path, and the shell comes back after
+    it: a shell left in a folder of a mount that died would stay in the dead folder after the
+    share is mounted again."""
+
+    def start(self, command, then_status=True):
+        for name in ("err.txt", "status.txt"):
+            if os.path.exists(self.path(name)):
+                os.remove(self.path(name))
+        status = "; echo $mb_status >../%s" % self.file_name("status.txt") if then_status else ""
+        self.shell("clear; cd %s && %s 2>../%s; mb_status=$?; cd %s%s"
+                   % (self.folder, command, self.file_name("err.txt"), self.home, status))
+
+
+
 def pc_terminal(s, name, mount):
     """An 80 x 25 terminal whose shell works in `mount`, the class folder as that PC sees it."""
-    pc = Session.__new__(Session)
+    pc = PcTerminal.__new__(PcTerminal)
     pc.name, pc.opts, pc.root, pc.folder = name, s.opts, s.root, mount
     pc.socket = os.path.join(s.root, "tmux-%s" % name)
     pc.pane = TmuxPane(s.opts.tmux, pc.socket, "s", error=SessionFailure)
-    pc.pane.new_session(80, 25, s.shell_command, cwd=mount)
+    pc.home = os.path.join(s.root, "home-%s" % name)
+    os.makedirs(pc.home)
+    pc.pane.new_session(80, 25, s.shell_command, cwd=pc.home)
     pc.pane.plain_options()
     pc.extra_panes = []
     pc.files = {"err.txt": "err-%s.txt" % name, "status.txt": "status-%s.txt" % name}
