@@ -216,7 +216,7 @@ std::string RowLockedReason(MarksSheet& sheet, int row) {
   }
   entry.in_use_by = RecordEditor(sheet.data_path, entry.record_name);
   if (!entry.in_use_by.empty()) {
-    return "In use: " + entry.in_use_by + " is editing this student.";
+    return "In use by " + entry.in_use_by + ".";
   }
   return {};
 }

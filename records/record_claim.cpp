@@ -24,6 +24,16 @@ void RemoveLeftoverHistoryCopies(std::string_view data_path, const std::string& 
   ReleaseFolder(held);
 }
 
+// Where the holder is a claim of another PC that nothing here shows alive, how to free it.
+std::string BreakHint(const std::string& name, std::string_view record_name) {
+  RecordClaimView view;
+  if (!ViewRecordClaim(name, view).ok() || !view.exists || view.provably_live || view.host.empty()) {
+    return {};
+  }
+  return "; if " + view.host + " is off, roster --break-claim " + std::string(record_name) +
+         " frees it";
+}
+
 }  // namespace
 
 FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
@@ -33,7 +43,8 @@ FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
   FileError error;
   switch (TakeRecordLock(name, program, lock, holder, error)) {
     case LockOutcome::kHeld:
-      return {false, "record file " + QuotedFileName(name) + " is in use by " + holder};
+      return {false, "record file " + QuotedFileName(name) + " is in use by " + holder +
+                         BreakHint(name, record_name)};
     case LockOutcome::kFailed:
       // Without its folder, or with a name no file can have, there is no record to guard;
       // loading it says what is wrong.
@@ -52,6 +63,32 @@ FileStatus ClaimRecord(std::string_view data_path, std::string_view record_name,
   RemoveLeftoverTemporaries(name, removed);
   RemoveLeftoverHistoryCopies(data_path, name);
   return {};
+}
+
+FileStatus ViewStudentClaim(std::string_view data_path, std::string_view record_name,
+                            RecordClaimView& view) {
+  const std::string name = RecordFileName(data_path, record_name);
+  const FileError error = ViewRecordClaim(name, view);
+  if (!error.ok() && error.error_number != ENOENT) {
+    return {false,
+            "cannot read the claim of " + QuotedFileName(name) + ": " + FileErrorReason(error)};
+  }
+  return {};
+}
+
+FileStatus BreakStudentClaim(std::string_view data_path, std::string_view record_name,
+                             const RecordClaimView& view) {
+  const std::string name = RecordFileName(data_path, record_name);
+  const FileError error = BreakRecordClaim(name, view);
+  if (!error.ok()) {
+    return {false,
+            "cannot break the claim of " + QuotedFileName(name) + ": " + FileErrorReason(error)};
+  }
+  return {};
+}
+
+bool ClassLocksStayOnThisPc(std::string_view data_path) {
+  return RecordLocksStayOnThisPc(RecordFileName(data_path, "x"));
 }
 
 std::string RecordEditor(std::string_view data_path, std::string_view record_name) {

@@ -23,6 +23,20 @@ struct HeldClaim {
   ~HeldClaim() { ReleaseRecordLock(lock); }
 };
 
+// The claim of a student's record as it stands, for a teacher deciding whether to break it. Not
+// ok when the lock file cannot be read, with the one line saying so.
+FileStatus ViewStudentClaim(std::string_view data_path, std::string_view record_name,
+                            RecordClaimView& view);
+
+// Breaks the claim `view` showed (see BreakRecordClaim): not ok, saying why, when its holder
+// runs on this PC or the claim changed since it was shown.
+FileStatus BreakStudentClaim(std::string_view data_path, std::string_view record_name,
+                             const RecordClaimView& view);
+
+// True when the class's record folder is on a file system that passes no kernel locks on to
+// other PCs (FUSE, sshfs), where only the claims keep a second editor out.
+bool ClassLocksStayOnThisPc(std::string_view data_path);
+
 // Who edits the student now, or empty when nobody does.
 std::string RecordEditor(std::string_view data_path, std::string_view record_name);
 

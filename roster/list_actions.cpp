@@ -17,7 +17,7 @@ std::string InUseLine(Roster& roster) {
     return {};
   }
   roster.listing.entries[static_cast<size_t>(roster.view.selected)].in_use_by = editor;
-  return "In use: " + editor + " is editing this student.";
+  return "In use by " + editor + ".";
 }
 
 ActionResult EditSelected(Roster& roster) {

@@ -24,6 +24,7 @@ RosterOptions ListOptions(const std::string& select) {
     options.select = select;
   } else {
     options.select = place.record_name;
+    options.handed_back = !place.record_name.empty();
     options.view_state = place.view_state;
     options.marked = place.marked;
   }

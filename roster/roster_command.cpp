@@ -9,6 +9,7 @@
 #include "platform/system/command_line.h"
 #include "platform/system/environment.h"
 #include "platform/system/files.h"
+#include "roster/break_claim_command.h"
 #include "roster/class_operands.h"
 #include "roster/import_option.h"
 #include "roster/import_scores_option.h"
@@ -120,6 +121,17 @@ int RunRosterCommand(const RosterCommand& command) {
   }
   if (command.skip_refused && command.import_scores == nullptr) {
     return UsageError("--skip-refused goes with --import-scores");
+  }
+  if (command.yes && command.break_claim == nullptr) {
+    return UsageError("--yes goes with --break-claim");
+  }
+  if (command.break_claim != nullptr) {
+    if (!operands.select.empty()) {
+      return UsageError("--break-claim takes the record name, and '" + operands.select +
+                        "' is no class folder");
+    }
+    return FinishStandardOutput(kProgram,
+                                BreakClaimCommand(command.break_claim->argument, command.yes));
   }
   if (command.csv || command.import != nullptr || command.import_scores != nullptr ||
       command.report != nullptr) {

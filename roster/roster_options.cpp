@@ -58,6 +58,14 @@ constexpr std::array kRosterOptions = {
                  "    --report-cards=FILE [RECORDNAME]...",
                  "write one printable report card per student (HTML) to\n"
                  "FILE: the students named, or all of them"},
+    RosterOption{{"break-claim", '\0', true, kBreakClaimOption},
+                 "    --break-claim=RECORDNAME",
+                 "remove the claim another PC left on the student (one\n"
+                 "whose PC crashed): shows who holds it and what breaking\n"
+                 "it risks, and asks first"},
+    RosterOption{{"yes", '\0', false, kYesOption},
+                 "    --yes",
+                 "with --break-claim: do not ask (without a terminal)"},
     RosterOption{{"threads", '\0', true, kThreadsOption},
                  "    --threads=N",
                  "read a large class with N threads (default: one per\n"
@@ -137,6 +145,12 @@ RosterCommand ReadRosterCommand(const CommandLine& line) {
         break;
       case kThreadsOption:
         command.threads = &option;
+        break;
+      case kBreakClaimOption:
+        command.break_claim = &option;
+        break;
+      case kYesOption:
+        command.yes = true;
         break;
       default:
         break;

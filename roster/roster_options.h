@@ -20,6 +20,8 @@ enum RosterOptionId {
   kAllScoresOption,
   kImportScoresOption,
   kSkipRefusedOption,
+  kBreakClaimOption,
+  kYesOption,
 };
 
 // What one command line asked roster to do.
@@ -34,6 +36,8 @@ struct RosterCommand {
   bool all_scores = false;  // --csv with every score slot
   const ParsedOption* import_scores = nullptr;
   bool skip_refused = false;  // --import-scores writes the rows taken
+  const ParsedOption* break_claim = nullptr;
+  bool yes = false;  // --break-claim without asking
   std::vector<std::string> operands;
 };
 

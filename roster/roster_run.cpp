@@ -7,6 +7,8 @@
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
 #include "platform/system/current_folder.h"
+#include "records/class_folder_reentry.h"
+#include "records/record_claim.h"
 #include "records/record_file.h"
 #include "roster/list_geometry.h"
 #include "roster/list_order.h"
@@ -19,13 +21,16 @@
 namespace mb {
 namespace {
 
+constexpr const char* kLocksStayOnThisPcNotice =
+    "Class on FUSE (sshfs): locks hold on this PC only; claims guard its records.";
+
 std::string MessageFor(const Roster& roster) {
   if (!roster.message.empty()) {
     return roster.message;
   }
   const RosterEntry* entry = SelectedEntry(roster);
   if (entry != nullptr && !entry->in_use_by.empty()) {
-    return "In use: " + entry->in_use_by + " is editing this student.";
+    return "In use by " + entry->in_use_by + ".";
   }
   return entry != nullptr && entry->standing == StudentStanding::kUnreadable ? entry->error
                                                                              : std::string();
@@ -108,6 +113,10 @@ RosterEnd RunRoster(const RosterOptions& options) {
   SelectRecord(roster, options.select);
   roster.view.marked = options.marked;
   ForgetUnlistedMarks(roster);
+  if (!options.handed_back && ClassLocksStayOnThisPc(roster.data_path)) {
+    // Said once a run: the in-use marks of other PCs rest on their claims alone here.
+    roster.message = kLocksStayOnThisPcNotice;
+  }
   if (IsClassDefaultsName(options.select) && ClassDefaultsExist(roster.data_path)) {
     // Back from editing them: what they are for, since the list does not show them.
     roster.message = "Class defaults: N gives them to new students, A to those already listed.";
@@ -129,7 +138,7 @@ RosterEnd RunRoster(const RosterOptions& options) {
     if (const KeyAction* action = FindKeyAction(key)) {
       // Every action names its files relative to the class folder: one remounted under the run
       // (its old folder dead) is entered again by its full path first.
-      ReenterCurrentFolder();
+      ReenterClassFolder();
       if (ActionResult end = action->act(roster)) {
         return *end;
       }

@@ -27,6 +27,7 @@ struct RosterOptions {
   std::string select;            // the RecordName to choose first, if it is listed
   std::string view_state;        // the view a previous roster handed over (Roster::view_state)
   std::set<std::string> marked;  // the students a previous roster had marked
+  bool handed_back = false;      // started again by markbook as it ended
   LibrarySearch library;         // where a new class folder's screen library comes from
 };
 

@@ -234,7 +234,7 @@ ActionResult OpenMarksSheetAction(Roster& roster) {
           session.sheet.listing.entries[static_cast<size_t>(session.view.row)];
       status = !row.problem.empty() ? FirstThatFits({"Not saved: " + row.problem, row.problem})
                : !entry.in_use_by.empty()
-                   ? "In use: " + entry.in_use_by + " is editing this student."
+                   ? "In use by " + entry.in_use_by + "."
                    : std::string();
     }
     DrawSession(session, status);

@@ -479,7 +479,7 @@ FileError WriteCopy(const EditedFile& from, int source, const struct stat& st,
   }
   // A link never replaces a name: EEXIST means a version of that name is there already.
   const int linked = Sys().linkat(to_folder.fd, temp.c_str(), to_folder.fd, to.c_str(), 0);
-  const int link_error = errno;
+  const int link_error = linked == 0 ? 0 : CreateErrorOf(to_folder.fd, to, errno);
   Sys().unlinkat(to_folder.fd, temp.c_str(), 0);
   if (linked != 0) {
     return FileError{link_error == EEXIST ? FileStep::kCreate : FileStep::kWrite, link_error};

@@ -1,6 +1,7 @@
 #include "platform/system/environment.h"
 
 #include <langinfo.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -46,6 +47,10 @@ void UseLocaleCollation() {
 std::string CollationName() {
   const char* name = std::setlocale(LC_COLLATE, nullptr);
   return name == nullptr ? std::string() : std::string(name);
+}
+
+bool StandardInputIsTerminal() {
+  return isatty(STDIN_FILENO) == 1;
 }
 
 }  // namespace mb

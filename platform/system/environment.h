@@ -16,6 +16,9 @@ std::optional<std::string> TakeEnvironmentVariable(const std::string& name);
 // The value of an environment variable, left in place; none when it is not set.
 std::optional<std::string> ReadEnvironmentVariable(const std::string& name);
 
+// True when standard input is a terminal, where a question can be put to the user.
+bool StandardInputIsTerminal();
+
 // Takes the character type (LC_CTYPE) of the locale `locale_name`, "" for the user's from the
 // environment; returns the name of its character set ("UTF-8", "ANSI_X3.4-1968", ...), or none
 // when that locale is not installed (the character type in use then stays).

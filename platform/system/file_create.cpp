@@ -51,7 +51,7 @@ FileError CreateWholeFileIn(const HeldFolder& folder, const std::string& name,
   }
   // A link never replaces a name: EEXIST means someone else made the file meanwhile.
   if (Sys().linkat(folder.fd, temp.c_str(), folder.fd, name.c_str(), 0) != 0) {
-    const int link_error = errno;
+    const int link_error = CreateErrorOf(folder.fd, name, errno);
     return fail(link_error == EEXIST ? FileStep::kCreate : FileStep::kWrite, link_error);
   }
   Sys().unlinkat(folder.fd, temp.c_str(), 0);
@@ -93,7 +93,7 @@ FileError CreateNewFile(const std::string& path, std::string_view bytes, bool ow
   const int fd = Sys().openat(folder.fd, name.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
-    const int open_error = errno;
+    const int open_error = CreateErrorOf(folder.fd, name, errno);
     ReleaseFolder(folder);
     return FileError{FileStep::kCreate, open_error};
   }

@@ -68,6 +68,15 @@ bool IsRefusal(int error_number) {
   return error_number == EPERM || error_number == EACCES || error_number == ENOTSUP;
 }
 
+int CreateErrorOf(int folder_fd, const std::string& name, int error_number) {
+  struct stat st {};
+  if (error_number == EPERM &&
+      Sys().fstatat(folder_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    return EEXIST;
+  }
+  return error_number;
+}
+
 // Copies every extended attribute (an ACL is one) of `from` to `to`; `refused` tells a refusal
 // by the system from another failure.
 bool CopyAttributes(int from, int to, bool& refused, int& error_number) {

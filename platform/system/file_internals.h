@@ -38,6 +38,10 @@ void SyncFolder(const std::string& folder);
 // to a failure of the disk.
 bool IsRefusal(int error_number);
 
+// The errno of a create, link or mkdir of `name` in `folder_fd` that did not replace an
+// existing name: EEXIST for an EPERM while the name is there, as SFTP reports a lost race so.
+int CreateErrorOf(int folder_fd, const std::string& name, int error_number);
+
 // Copies every extended attribute of the open file `from` to `to` (an ACL is one of them).
 // `refused` tells a refusal by the system (what the file is cannot be kept by a new file) from
 // another failure; a file system without attributes has none to copy and succeeds.

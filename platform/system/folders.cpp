@@ -20,7 +20,11 @@ FileError MakeFolder(const std::string& path) {
     return FileError{FileStep::kCreate, EINVAL};
   }
   if (Sys().mkdir(path.c_str(), 0777) != 0) {
-    return FileError{FileStep::kCreate, errno};
+    const int make_error = errno;
+    struct stat st {};
+    // Over SFTP a folder made first by another PC fails with EPERM, not EEXIST.
+    const bool there = make_error == EPERM && Sys().lstat(path.c_str(), &st) == 0;
+    return FileError{FileStep::kCreate, there ? EEXIST : make_error};
   }
   return FileError{};
 }

@@ -168,7 +168,7 @@ FileError MakeFolderLike(const HeldFolder& parent, const std::string& name) {
     return FileError{FileStep::kCreate, errno};
   }
   if (Sys().mkdirat(parent.fd, name.c_str(), 0700) != 0) {
-    return FileError{FileStep::kCreate, errno};
+    return FileError{FileStep::kCreate, CreateErrorOf(parent.fd, name, errno)};
   }
   const int fd = Sys().openat(parent.fd, name.c_str(), kFolderFlags, 0);
   if (fd < 0) {
@@ -197,7 +197,7 @@ FileError MoveFileBetween(const HeldFolder& from_folder, const std::string& from
   }
   // A link never replaces either; the old name goes only once the new one holds the file.
   if (Sys().linkat(from_folder.fd, from.c_str(), to_folder.fd, to.c_str(), 0) != 0) {
-    const int link_error = errno;
+    const int link_error = CreateErrorOf(to_folder.fd, to, errno);
     return FileError{link_error == EEXIST ? FileStep::kCreate : FileStep::kWrite, link_error};
   }
   if (Sys().unlinkat(from_folder.fd, from.c_str(), 0) != 0) {

@@ -7,16 +7,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
+#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
-#include <vector>
+#include <mutex>
+#include <string>
 
+#include "platform/system/claim_text.h"
+#include "platform/system/claim_verdict.h"
 #include "platform/system/class_files.h"
 #include "platform/system/files.h"
 #include "platform/system/path_parts.h"
+#include "platform/system/process_identity.h"
+#include "platform/system/record_lock_internals.h"
 #include "platform/system/system_calls.h"
 
 namespace mb {
@@ -28,114 +31,33 @@ SystemCalls& Calls() {
 
 constexpr std::string_view kLockSuffix = ".lock";
 constexpr int kMaxTakeTries = 20;
-constexpr size_t kMaxHolderBytes = 200;
-constexpr size_t kMaxProgramBytes = 32;
-constexpr size_t kMaxHostBytes = 64;
 constexpr const char* kNoRoomHolder =
     "another markbook (its folder has no room for a lock file naming it)";
 constexpr const char* kOtherNameHolder = "a program using another name of this file";
-constexpr const char* kLockFileGone = "its lock file is gone";
 constexpr const char* kLockFileStrange = "its lock file is not plain";
 constexpr const char* kLockFileClosed = "cannot open its lock file";
+constexpr const char* kLockFileUnwritten = "cannot write its lock file";
+constexpr const char* kStaleLockFileStays = "its lock file names a run that is gone and cannot be "
+                                            "replaced";
 
-// A lock this process holds: where its lock file is, and the record file it also locks.
-struct HeldLock {
-  std::string record_path;  // as the lock was taken
-  int lock_fd = -1;         // the lock file (or the record itself, without one)
-  HeldFolder folder;        // the folder of the lock file and of the record it guards
-  std::string lock_name;    // the lock file's name there; empty without one
-  std::string record_name;  // the record file's name there
-  int record_fd = -1;       // the record file itself, locked as the file's identity
-};
-
-// The locks this process holds, so that every save can check its own before it writes.
-std::vector<HeldLock>& HeldLocks() {
-  static std::vector<HeldLock> held;
-  return held;
+unsigned long long NextLockId() {
+  static std::atomic<unsigned long long> next{0};
+  return ++next;
 }
 
-HeldLock* FindHeld(const std::string& record_path) {
-  for (HeldLock& held : HeldLocks()) {
-    if (held.record_path == record_path) {
-      return &held;
-    }
-  }
-  return nullptr;
-}
-
-// An open file description lock covers the whole file and lives as long as the description.
-struct flock WholeFile(short type) {
-  struct flock region {};
-  region.l_type = type;
-  region.l_whence = SEEK_SET;
-  region.l_start = 0;
-  region.l_len = 0;
-  return region;
-}
-
-bool Lock(int fd, short type) {
-  struct flock region = WholeFile(type);
-  return Calls().lock(fd, F_OFD_SETLK, &region) == 0;
-}
-
-bool IsLockedByOther(int fd) {
-  struct flock region = WholeFile(F_WRLCK);
-  return Calls().lock(fd, F_OFD_GETLK, &region) == 0 && region.l_type != F_UNLCK;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Keeps of a field from a lock file, which anyone in the class may write, only what cannot
-// steer a terminal: the bytes `allowed` says yes to, cut at `limit`.
-template <typename Allowed>
-std::string CleanField(std::string_view field, size_t limit, Allowed allowed) {
-  std::string clean;
-  for (const char c : field.substr(0, limit)) {
-    clean += allowed(static_cast<unsigned char>(c)) ? c : '?';
-  }
-  return clean.empty() ? "?" : clean;
-}
-
-// The holder as its lock file names it: "markbook (process 812 on lab-3)".
-std::string ReadHolder(int fd) {
-  char buffer[kMaxHolderBytes];
-  if (Calls().lseek(fd, 0, SEEK_SET) != 0) {
-    return "another program";
-  }
-  const ssize_t got = Calls().read(fd, buffer, sizeof buffer - 1);
-  std::string text(buffer, got > 0 ? static_cast<size_t>(got) : 0);
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
-    text.pop_back();
-  }
-  const size_t first = text.find(' ');
-  const size_t second = first == std::string::npos ? first : text.find(' ', first + 1);
-  if (second == std::string::npos) {
-    return "another program (not yet named in its lock file)";
-  }
-  const auto is_name = [](unsigned char c) {
-    return std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.';
-  };
-  const auto is_digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
-  const auto is_plain = [](unsigned char c) { return c >= 0x21 && c < 0x7f; };
-  const std::string program = CleanField(text.substr(0, first), kMaxProgramBytes, is_name);
-  const std::string pid = CleanField(text.substr(first + 1, second - first - 1), 10, is_digit);
-  const std::string host = CleanField(text.substr(second + 1), kMaxHostBytes, is_plain);
-  return program + " (process " + pid + " on " + host + ")";
-}
-
-std::string HolderLine(std::string_view program) {
-  char host[HOST_NAME_MAX + 1] = {};
-  if (gethostname(host, sizeof host - 1) != 0) {
-    std::strcpy(host, "unknown host");
-  }
-  return std::string(program) + " " + std::to_string(getpid()) + " " + host + "\n";
+bool IsLockConflict(int error_number) {
+  return error_number == EAGAIN || error_number == EACCES;
 }
 
 // The lock file cannot be made: this user may not add files to the folder.
 bool FolderRefusesFiles(int error_number) {
   return error_number == EACCES || error_number == EPERM || error_number == EROFS;
+}
+
+// Over SFTP a create that lost its race fails with EPERM, not EEXIST: the name tells.
+bool NameExists(int folder_fd, const std::string& name) {
+  struct stat st {};
+  return Calls().fstatat(folder_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Opens the record file itself in the held folder, for writing where this user may.
@@ -150,26 +72,8 @@ int OpenRecordItself(const HeldLock& held, bool& read_only) {
   return fd;
 }
 
-// Locks the record file itself, so that another name of the same file finds it locked. False
-// (with nothing held) when someone else holds it; a record that cannot be opened needs no lock,
-// as it cannot be written either.
-bool LockIdentity(HeldLock& held) {
-  bool read_only = false;
-  const int fd = OpenRecordItself(held, read_only);
-  if (fd < 0) {
-    return true;
-  }
-  if (!Lock(fd, read_only ? F_RDLCK : F_WRLCK)) {
-    Calls().close(fd);
-    return false;
-  }
-  held.record_fd = fd;
-  return true;
-}
-
 // Without a lock file the record itself carries the lock; a record nobody may write needs none.
-LockOutcome LockRecordItself(HeldLock& held, RecordLock& lock, std::string& holder,
-                             FileError& error) {
+LockOutcome LockRecordItself(HeldLock& held, std::string& holder, FileError& error) {
   bool read_only = false;
   const int fd = OpenRecordItself(held, read_only);
   if (fd < 0) {
@@ -179,69 +83,18 @@ LockOutcome LockRecordItself(HeldLock& held, RecordLock& lock, std::string& hold
     error = FileError{FileStep::kOpen, errno};
     return LockOutcome::kFailed;
   }
-  if (!Lock(fd, read_only ? F_RDLCK : F_WRLCK)) {
+  if (!LockWholeFile(fd, read_only ? F_RDLCK : F_WRLCK)) {
     const int lock_error = errno;
     Calls().close(fd);
-    if (lock_error == EAGAIN || lock_error == EACCES) {
+    if (IsLockConflict(lock_error)) {
       holder = kNoRoomHolder;
       return LockOutcome::kHeld;
     }
     error = FileError{FileStep::kOpen, lock_error};
     return LockOutcome::kFailed;
   }
-  lock.fd = fd;
   held.lock_fd = fd;
   return LockOutcome::kTaken;
-}
-
-// Opens the lock file for writing, making it if need be with the record's read and write bits,
-// so that whoever may edit the record may lock it; a lock file this user may only read is opened
-// for reading (`read_only`). `exists` tells a lock file that is there from one that could not be
-// made. Fails with the errno of the open.
-int OpenLockFileOnce(const HeldLock& held, bool& read_only, bool& exists) {
-  read_only = false;
-  exists = false;
-  constexpr mode_t kReadWrite = 0666;
-  const int folder = held.folder.fd;
-  const char* name = held.lock_name.c_str();
-  int fd =
-      Calls().openat(folder, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kReadWrite);
-  if (fd >= 0) {
-    struct stat record {};
-    if (Calls().fstatat(folder, held.record_name.c_str(), &record, 0) == 0) {
-      Calls().fchmod(fd, (record.st_mode & kReadWrite) | S_IRUSR | S_IWUSR);
-    }
-    return fd;
-  }
-  if (errno != EEXIST) {
-    return -1;
-  }
-  exists = true;
-  fd = Calls().openat(folder, name, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
-  if (fd >= 0 || (errno != EACCES && errno != EPERM)) {
-    return fd;
-  }
-  const int refused = errno;
-  fd = Calls().openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
-  if (fd < 0) {
-    errno = refused;
-    return -1;
-  }
-  read_only = true;
-  return fd;
-}
-
-// Opens the lock file as OpenLockFileOnce does, again while it vanishes between the opens.
-int OpenLockFile(const HeldLock& held, bool& read_only, bool& exists) {
-  int fd = -1;
-  // A holder that ends removes its lock file; between two opens it may be gone.
-  for (int attempt = 0; attempt < kMaxTakeTries; ++attempt) {
-    fd = OpenLockFileOnce(held, read_only, exists);
-    if (fd >= 0 || errno != ENOENT) {
-      break;
-    }
-  }
-  return fd;
 }
 
 // True when the lock file's name in the folder still holds the file `fd` has open.
@@ -251,25 +104,228 @@ bool NameHoldsFile(const HeldLock& held, int fd) {
   return Calls().fstat(fd, &opened) == 0 && opened.st_nlink > 0 &&
          Calls().fstatat(held.folder.fd, held.lock_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) ==
              0 &&
-         SameFile(opened, named);
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-// A lock file that is anything but a plain file with one name may be some other file a
-// colleague linked there: it is neither written nor trusted.
-bool IsPlainLockFile(int fd) {
-  struct stat st {};
-  return Calls().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+// Who holds a lock file whose kernel lock is held: its claim, without an age, as the lock
+// shows it runs.
+std::string LockedHolder(int fd) {
+  std::string bytes;
+  ReadClaimBytes(fd, bytes);
+  return ClaimHolderText(ParseClaim(bytes));
 }
 
-void CloseHeld(HeldLock& held) {
-  if (held.record_fd >= 0) {
-    Calls().close(held.record_fd);
+ClaimFacts FactsOf(const HeldLock& held, int fd, const std::string& bytes) {
+  ClaimFacts facts;
+  facts.claim = ParseClaim(bytes);
+  facts.process = FindClaimedProcess(facts.claim);
+  facts.locks_shared = LocksSharedAt(held);
+  facts.held_by_this_run = HeldByThisRun(held.folder.fd, held.lock_name, bytes);
+  facts.age_seconds = ClaimAgeSeconds(fd);
+  return facts;
+}
+
+std::string HolderOf(const ClaimFacts& facts, ClaimVerdict verdict) {
+  return ClaimHolderText(facts.claim, verdict == ClaimVerdict::kHeldElsewhere
+                                          ? ClaimAgeText(facts.age_seconds)
+                                          : std::string());
+}
+
+// Writes the claim over whatever the file held, from its start.
+bool WriteClaim(int fd, const std::string& claim) {
+  int write_error = 0;
+  return Calls().ftruncate(fd, 0) == 0 && Calls().lseek(fd, 0, SEEK_SET) == 0 &&
+         WriteAll(fd, claim, write_error);
+}
+
+// Opens a lock file that is there for writing, else for reading (`read_only`); -1 with errno.
+int OpenExistingLockFile(const HeldLock& held, bool& read_only) {
+  read_only = false;
+  const char* name = held.lock_name.c_str();
+  int fd = Calls().openat(held.folder.fd, name, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+  if (fd >= 0 || (errno != EACCES && errno != EPERM)) {
+    return fd;
   }
-  ReleaseFolder(held.folder);
+  const int refused = errno;
+  fd = OpenClaimForReading(held.folder.fd, held.lock_name);
+  if (fd < 0) {
+    errno = refused;
+    return -1;
+  }
+  read_only = true;
+  return fd;
 }
 
-// Finds where the lock of `record_path` lives: beside the file it names, a link followed when it
-// leads to a file of the class.
+// The lock file was just made by this run: lock it before naming this run in it, so that a
+// taker who opened it meanwhile either holds it already or finds it locked.
+LockOutcome ClaimNewFile(HeldLock& held, int fd, const std::string& mine, std::string& holder,
+                         FileError& error) {
+  constexpr mode_t kReadWrite = 0666;
+  struct stat record {};
+  if (Calls().fstatat(held.folder.fd, held.record_name.c_str(), &record, 0) == 0) {
+    Calls().fchmod(fd, (record.st_mode & kReadWrite) | S_IRUSR | S_IWUSR);
+  }
+  if (!LockWholeFile(fd, F_WRLCK) && IsLockConflict(errno)) {
+    holder = LockedHolder(fd);
+    Calls().close(fd);
+    return LockOutcome::kHeld;
+  }
+  // A file system without kernel locks at all (ENOLCK) leaves the claim to guard alone.
+  if (!WriteClaim(fd, mine)) {
+    const int write_error = errno;
+    if (NameHoldsFile(held, fd)) {
+      Calls().unlinkat(held.folder.fd, held.lock_name.c_str(), 0);
+    }
+    Calls().close(fd);
+    error = FileError{FileStep::kWrite, write_error, kLockFileUnwritten};
+    return LockOutcome::kFailed;
+  }
+  held.lock_fd = fd;
+  held.claim_bytes = mine;
+  return LockOutcome::kTaken;
+}
+
+// Takes over the lock file `fd` whose claim `stale` is judged gone, holding its kernel lock.
+// Where locks are shared and it is writable, that lock makes rewriting it safe; else it is
+// replaced by a new file, so that of two takers only the one whose file stays wins. `retry`
+// asks the caller to make the lock file anew.
+LockOutcome TakeOverClaim(HeldLock& held, int fd, bool read_only, const std::string& stale,
+                          const std::string& mine, FileError& error, bool& retry) {
+  const bool shared = LocksSharedAt(held);
+  if (shared && !read_only && WriteClaim(fd, mine)) {
+    held.lock_fd = fd;
+    held.claim_bytes = mine;
+    return LockOutcome::kTaken;
+  }
+  const AsideOutcome removed = RemoveClaimIfStill(held.folder, held.lock_name, stale);
+  if (removed != AsideOutcome::kFailed) {
+    Calls().close(fd);
+    retry = true;
+    return LockOutcome::kFailed;
+  }
+  const int remove_error = errno;
+  if (shared) {
+    // Another teacher's lock file this user may neither write nor replace: the kernel lock
+    // held on it keeps every other editor out, and its claim stays as it is.
+    held.lock_fd = fd;
+    held.claim_bytes = stale;
+    return LockOutcome::kTaken;
+  }
+  Calls().close(fd);
+  error = FileError{FileStep::kOpen, remove_error, kStaleLockFileStays};
+  return LockOutcome::kFailed;
+}
+
+// The lock file is there: held by its kernel lock, by its claim, or taken over.
+LockOutcome TakeExistingFile(HeldLock& held, const std::string& mine, std::string& holder,
+                             FileError& error, bool& retry) {
+  bool read_only = false;
+  const int fd = OpenExistingLockFile(held, read_only);
+  if (fd < 0) {
+    const int open_error = errno;
+    retry = open_error == ENOENT;  // its holder removed it between the two opens
+    error = FileError{FileStep::kOpen, open_error, kLockFileClosed};
+    return LockOutcome::kFailed;
+  }
+  if (!IsPlainLockFile(fd)) {
+    Calls().close(fd);
+    error = FileError{FileStep::kOpen, EMLINK, kLockFileStrange};
+    return LockOutcome::kFailed;
+  }
+  // A read lock still conflicts with every other editor's write lock.
+  if (!LockWholeFile(fd, read_only ? F_RDLCK : F_WRLCK) && errno != ENOLCK) {
+    const int lock_error = errno;
+    if (IsLockConflict(lock_error)) {
+      holder = LockedHolder(fd);
+      Calls().close(fd);
+      return LockOutcome::kHeld;
+    }
+    Calls().close(fd);
+    error = FileError{FileStep::kOpen, lock_error};
+    return LockOutcome::kFailed;
+  }
+  // A lock on a file its holder removed as it ended guards nothing.
+  std::string stale;
+  if (!NameHoldsFile(held, fd) || !ReadClaimBytes(fd, stale)) {
+    Calls().close(fd);
+    retry = true;
+    return LockOutcome::kFailed;
+  }
+  const ClaimFacts facts = FactsOf(held, fd, stale);
+  const ClaimVerdict verdict = JudgeClaim(facts);
+  if (verdict != ClaimVerdict::kFree) {
+    holder = HolderOf(facts, verdict);
+    Calls().close(fd);
+    return LockOutcome::kHeld;
+  }
+  return TakeOverClaim(held, fd, read_only, stale, mine, error, retry);
+}
+
+LockOutcome TakeLockFile(HeldLock& held, std::string_view program, std::string& holder,
+                         FileError& error) {
+  const std::string mine = FormatClaim(ThisRunClaim(program));
+  for (int attempt = 0; attempt < kMaxTakeTries; ++attempt) {
+    const int fd = Calls().openat(held.folder.fd, held.lock_name.c_str(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      return ClaimNewFile(held, fd, mine, holder, error);
+    }
+    const int create_error = errno;
+    if (create_error == EEXIST ||
+        ((create_error == EPERM || create_error == EACCES) &&
+         NameExists(held.folder.fd, held.lock_name))) {
+      bool retry = false;
+      const LockOutcome outcome = TakeExistingFile(held, mine, holder, error, retry);
+      if (retry) {
+        continue;
+      }
+      return outcome;
+    }
+    if (FolderRefusesFiles(create_error)) {
+      held.lock_name.clear();
+      return LockRecordItself(held, holder, error);
+    }
+    error = FileError{FileStep::kOpen, create_error};
+    return LockOutcome::kFailed;
+  }
+  error = FileError{FileStep::kOpen, EAGAIN};
+  return LockOutcome::kFailed;
+}
+
+// Removes the lock file only while it holds this run's claim: a file put in its place, or a
+// claim broken and taken since, belongs to someone else. After a remount the folder is looked
+// for again by its path.
+void RemoveOwnLockFile(const HeldLock& held) {
+  if (held.lock_name.empty() || held.claim_bytes.empty()) {
+    return;
+  }
+  if (RemoveClaimIfStill(held.folder, held.lock_name, held.claim_bytes) != AsideOutcome::kFailed ||
+      !IsDeadDescriptorError(errno)) {
+    return;
+  }
+  HeldFolder fresh;
+  if (HoldFolder(held.folder.path, fresh).ok()) {
+    RemoveClaimIfStill(fresh, held.lock_name, held.claim_bytes);
+  }
+  ReleaseFolder(fresh);
+}
+
+}  // namespace
+
+bool LockIdentity(HeldLock& held) {
+  bool read_only = false;
+  const int fd = OpenRecordItself(held, read_only);
+  if (fd < 0) {
+    return true;
+  }
+  if (!LockWholeFile(fd, read_only ? F_RDLCK : F_WRLCK)) {
+    Calls().close(fd);
+    return false;
+  }
+  held.record_fd = fd;
+  return true;
+}
+
 FileError PlaceLock(const std::string& record_path, HeldLock& held) {
   held.record_path = record_path;
   EditedFile file;
@@ -285,71 +341,15 @@ FileError PlaceLock(const std::string& record_path, HeldLock& held) {
   return FileError{};
 }
 
-LockOutcome TakeLockFile(HeldLock& held, std::string_view program, RecordLock& lock,
-                         std::string& holder, FileError& error) {
-  for (int attempt = 0; attempt < kMaxTakeTries; ++attempt) {
-    bool read_only = false;
-    bool exists = false;
-    const int fd = OpenLockFile(held, read_only, exists);
-    if (fd < 0) {
-      const int open_error = errno;
-      if (exists) {
-        error = FileError{FileStep::kOpen, open_error, kLockFileClosed};
-        return LockOutcome::kFailed;
-      }
-      if (FolderRefusesFiles(open_error)) {
-        held.lock_name.clear();
-        return LockRecordItself(held, lock, holder, error);
-      }
-      error = FileError{FileStep::kOpen, open_error};
-      return LockOutcome::kFailed;
+bool HeldByThisRun(int folder_fd, const std::string& name, const std::string& bytes) {
+  const std::lock_guard<std::recursive_mutex> guard(HeldLocksMutex());
+  for (const HeldLock& held : HeldLocks()) {
+    if (held.claim_bytes == bytes && IsHeldAt(held, folder_fd, name)) {
+      return true;
     }
-    if (!IsPlainLockFile(fd)) {
-      Calls().close(fd);
-      error = FileError{FileStep::kOpen, EMLINK, kLockFileStrange};
-      return LockOutcome::kFailed;
-    }
-    // A read lock still conflicts with every other editor's write lock.
-    if (!Lock(fd, read_only ? F_RDLCK : F_WRLCK)) {
-      const int lock_error = errno;
-      if (lock_error == EAGAIN || lock_error == EACCES) {
-        holder = ReadHolder(fd);
-        Calls().close(fd);
-        return LockOutcome::kHeld;
-      }
-      Calls().close(fd);
-      error = FileError{FileStep::kOpen, lock_error};
-      return LockOutcome::kFailed;
-    }
-    // A holder removes its lock file as it ends; a lock on the file it removed guards nothing,
-    // and someone else may hold the one made since.
-    if (!NameHoldsFile(held, fd)) {
-      Calls().close(fd);
-      continue;
-    }
-    const std::string line = HolderLine(program);
-    int write_error = 0;
-    if (!read_only && (Calls().ftruncate(fd, 0) != 0 || !WriteAll(fd, line, write_error))) {
-      // The lock holds all the same; only its holder's name is missing.
-    }
-    held.lock_fd = fd;
-    lock.fd = fd;
-    lock.lock_path = JoinPath(held.folder.path, held.lock_name);
-    return LockOutcome::kTaken;
   }
-  error = FileError{FileStep::kOpen, EAGAIN};
-  return LockOutcome::kFailed;
+  return false;
 }
-
-// Removes the lock file only while its name still holds this lock's file: a file put in its
-// place belongs to someone else.
-void RemoveOwnLockFile(const HeldLock& held) {
-  if (!held.lock_name.empty() && held.lock_fd >= 0 && NameHoldsFile(held, held.lock_fd)) {
-    Calls().unlinkat(held.folder.fd, held.lock_name.c_str(), 0);
-  }
-}
-
-}  // namespace
 
 std::string RecordLockPath(const std::string& record_path) {
   const PathParts parts = SplitPath(record_path);
@@ -373,8 +373,8 @@ LockOutcome TakeRecordLock(const std::string& record_path, std::string_view prog
     error = placed;
     return LockOutcome::kFailed;
   }
-  const LockOutcome outcome = TakeLockFile(held, program, lock, holder, error);
-  if (outcome != LockOutcome::kTaken || lock.fd < 0) {
+  const LockOutcome outcome = TakeLockFile(held, program, holder, error);
+  if (outcome != LockOutcome::kTaken || held.lock_fd < 0) {
     CloseHeld(held);
     return outcome;
   }
@@ -382,56 +382,41 @@ LockOutcome TakeRecordLock(const std::string& record_path, std::string_view prog
   // name of the same file shares.
   if (!held.lock_name.empty() && !LockIdentity(held)) {
     RemoveOwnLockFile(held);
-    Calls().close(held.lock_fd);
     CloseHeld(held);
-    lock = RecordLock{};
     holder = kOtherNameHolder;
     return LockOutcome::kHeld;
   }
-  HeldLocks().push_back(std::move(held));
+  held.id = NextLockId();
+  lock.fd = held.lock_fd;
+  lock.id = held.id;
+  if (!held.lock_name.empty()) {
+    lock.lock_path = JoinPath(held.folder.path, held.lock_name);
+  }
+  const bool refreshed = !held.lock_name.empty();
+  {
+    const std::lock_guard<std::recursive_mutex> guard(HeldLocksMutex());
+    HeldLocks().push_back(std::move(held));
+  }
+  if (refreshed) {
+    StartClaimRefresher();
+  }
   return LockOutcome::kTaken;
 }
 
-FileError CheckHeldRecordLock(const std::string& record_path) {
-  const HeldLock* held = FindHeld(record_path);
-  if (held == nullptr || held->lock_name.empty()) {
-    return FileError{};
-  }
-  if (!NameHoldsFile(*held, held->lock_fd)) {
-    return FileError{FileStep::kOpen, ESTALE, kLockFileGone};
-  }
-  return FileError{};
-}
-
-void RenewRecordLock(const std::string& record_path) {
-  HeldLock* held = FindHeld(record_path);
-  if (held == nullptr || held->lock_name.empty()) {
-    return;
-  }
-  const int old_fd = held->record_fd;
-  held->record_fd = -1;
-  if (!LockIdentity(*held)) {
-    held->record_fd = -1;  // someone took the new file under another name: the name lock stays
-  }
-  if (old_fd >= 0) {
-    Calls().close(old_fd);
-  }
-}
-
 void ReleaseRecordLock(RecordLock& lock) {
-  if (lock.fd < 0) {
-    return;
+  if (lock.id != 0) {
+    const std::lock_guard<std::recursive_mutex> guard(HeldLocksMutex());
+    std::list<HeldLock>& locks = HeldLocks();
+    for (auto it = locks.begin(); it != locks.end(); ++it) {
+      if (it->id == lock.id) {
+        // Removed while still locked, so that nobody takes a lock on a file about to vanish.
+        RemoveOwnLockFile(*it);
+        CloseHeld(*it);
+        locks.erase(it);
+        break;
+      }
+    }
   }
-  std::vector<HeldLock>& locks = HeldLocks();
-  const auto found = std::find_if(locks.begin(), locks.end(),
-                                  [&](const HeldLock& held) { return held.lock_fd == lock.fd; });
-  if (found != locks.end()) {
-    // Removed while still locked, so that nobody takes a lock on a file about to vanish unseen.
-    RemoveOwnLockFile(*found);
-    CloseHeld(*found);
-    locks.erase(found);
-  }
-  Calls().close(lock.fd);
   lock = RecordLock{};
 }
 
@@ -442,12 +427,18 @@ bool FindRecordLockHolder(const std::string& record_path, std::string& holder) {
     return false;
   }
   bool found = false;
-  int fd = Calls().openat(held.folder.fd, held.lock_name.c_str(),
-                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+  int fd = OpenClaimForReading(held.folder.fd, held.lock_name);
   if (fd >= 0) {
-    found = IsPlainLockFile(fd) && IsLockedByOther(fd);
-    if (found) {
-      holder = ReadHolder(fd);
+    if (IsPlainLockFile(fd) && IsLockedByOther(fd)) {
+      found = true;
+      holder = LockedHolder(fd);
+    } else if (std::string bytes; IsPlainLockFile(fd) && ReadClaimBytes(fd, bytes)) {
+      const ClaimFacts facts = FactsOf(held, fd, bytes);
+      const ClaimVerdict verdict = JudgeClaim(facts);
+      found = verdict != ClaimVerdict::kFree;
+      if (found) {
+        holder = HolderOf(facts, verdict);
+      }
     }
     Calls().close(fd);
   }

@@ -46,6 +46,7 @@ constexpr SystemCalls kRealCalls = {
     .fchmod = ::fchmod,
     .fchown = ::fchown,
     .ftruncate = ::ftruncate,
+    .futimens = ::futimens,
     .lock = LockRegion,
     .flistxattr = ::flistxattr,
     .fgetxattr = ::fgetxattr,

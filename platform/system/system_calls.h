@@ -32,6 +32,7 @@ struct SystemCalls {
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*ftruncate)(int fd, off_t length);
+  int (*futimens)(int fd, const struct timespec times[2]);
   int (*lock)(int fd, int command, struct flock* region);  // fcntl with a lock region
   ssize_t (*flistxattr)(int fd, char* names, size_t size);
   ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);

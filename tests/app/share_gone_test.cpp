@@ -275,7 +275,8 @@ TEST_F(ShareGone, ASaveTheShareDoesNotAnswerIsReportedAndItsLateResultTaken) {
   EXPECT_EQ(line().rfind(kLateSavedLine, 0), 0u) << line();
   RecordAsLoaded now;
   ASSERT_TRUE(ReadRecordAsItStands("", "ann", now).ok);
-  EXPECT_EQ(state_.loaded, now) << "the next save compares with the file the late save wrote";
+  EXPECT_TRUE(SameAsLoaded(state_.loaded, now))
+      << "the next save compares with the file the late save wrote";
 
   run.Feed({CharKey('q')});
   EXPECT_FALSE(run.WaitUntilIdle()) << "with the save answered, q quits at once";
@@ -338,6 +339,47 @@ TEST_F(ShareGone, AStopUnderASaveStillOutSaysItsFateIsUnknown) {
             "not known");
   OpenGate();
   ASSERT_TRUE(SaveThreadsEnded());
+}
+
+// The whole run: its claim taken in the folder before the remount, S after it saves in the
+// folder at the path, the claim adopted again there, and given up there at the end.
+TEST_F(ShareGone, MarkbookSavesAfterARemountWithItsClaimAdoptedAgain) {
+  GradeRecord record = EditedRecord();
+  for (int field = 2; field <= 5; ++field) {
+    record.value[static_cast<size_t>(field)] = "25";
+  }
+  WriteBytes("ann.scr", FormatRecordFile(record));
+  WriteBytes("drive.bas", "\"\"\r\n");
+  std::optional<RunEnd> end;
+  HeadlessRun run([&end] {
+    end = RunMarkbook("ann");
+    return 0;
+  });
+  ASSERT_TRUE(run.WaitUntilIdle());
+  run.Feed({CharKey(' '), CharKey('s'), CharKey('9'), CharKey('9'), ExtendedKey(scan::kF10)});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  const auto claims = [this] {
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(class_folder_)) {
+      count += entry.path().filename().string().starts_with(".") ? 1 : 0;
+    }
+    return count;
+  };
+  ASSERT_EQ(claims(), 1) << "the run's claim beside the record";
+  RemountAtTheSamePath(class_folder_);
+  fs::remove_all(class_folder_.string() + ".old");
+  run.Feed({CharKey('s')});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(19)) << RowText(kMessageRow);
+  GradeRecord saved;
+  ASSERT_TRUE(LoadRecord((class_folder_ / "").string(), "ann", saved).ok);
+  EXPECT_EQ(saved.value[6], "99");
+  run.Feed({CharKey('q')});
+  EXPECT_FALSE(run.WaitUntilIdle());
+  run.Finish();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kHandOver);
+  EXPECT_EQ(claims(), 0) << "the claim adopted again is given up in the new folder";
 }
 
 TEST(SaveWaitTest, TheVariableSetsTheBoundInSeconds) {

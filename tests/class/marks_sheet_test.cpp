@@ -191,7 +191,7 @@ TEST_F(MarksSheetTest, AStudentInUseIsNeitherEditedNorSaved) {
   RecordLock lock;
   ASSERT_TRUE(ClaimRecord("records/", "bob", "markbook", lock).ok);
   const std::string before = ReadFile("records/bob.scr");
-  EXPECT_EQ(RowLockedReason(sheet, bob).substr(0, 26), "In use: markbook (process ");
+  EXPECT_EQ(RowLockedReason(sheet, bob).substr(0, 22), "In use by markbook of ");
   const RowSave saved = SaveSheetRow(sheet, bob);
   EXPECT_EQ(saved.outcome, RowSaveOutcome::kInUse);
   EXPECT_EQ(ReadFile("records/bob.scr"), before);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "records/record_claim.h"
+#include "support/holder_text.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -29,7 +30,9 @@ TEST_F(StudentsInUseTest, MarksOnlyTheStudentsBeingEdited) {
   ASSERT_EQ(listing.entries.size(), 3u);
   for (const RosterEntry& entry : listing.entries) {
     const std::string want =
-        entry.record_name == "bob" ? "markbook (process " + std::to_string(getpid()) : "";
+        entry.record_name == "bob" ? "markbook of " + test::ThisUserName() + " (process " +
+                                          std::to_string(getpid())
+                                    : "";
     EXPECT_EQ(entry.in_use_by.substr(0, want.size()), want) << entry.record_name;
     EXPECT_EQ(entry.in_use_by.empty(), want.empty()) << entry.record_name;
   }

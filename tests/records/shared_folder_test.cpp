@@ -195,7 +195,7 @@ TEST_F(SharedFolder, ALockFileRemovedOrReplacedWhileHeldStopsTheSave) {
   EXPECT_TRUE(second.starts_with("refused: ")) << second;
   Plant(kColleagueC, "records/.ann.scr.lock", "C's own file\n", 0664);
   const std::string saved = editor.Finish();
-  EXPECT_NE(saved.find("its lock file is gone"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("its lock file now names another run"), std::string::npos) << saved;
   EXPECT_EQ(ReadBytes("records/ann.scr"), RecordBytes("ann"));
   EXPECT_EQ(ReadBytes("records/.ann.scr.lock"), "C's own file\n");
 }
@@ -312,7 +312,9 @@ TEST_F(SharedFolder, ALockFileThisUserMayOnlyReadNamesItsHolderAndIsTakenOver) {
   test::Background editor(kTeacherA, class_, ClaimInChild, Nothing);
   ASSERT_EQ(editor.started(), "taken");
   ASSERT_EQ(ModeOf("records/.ann.scr.lock") & 0022, 0u) << "B may only read the lock file";
-  const std::string holder = "markbook (process " + std::to_string(editor.pid());
+  // A's user has no name in the password file here, so the claim names its number.
+  const std::string holder =
+      "markbook of uid" + std::to_string(kTeacherA.uid) + " (process " + std::to_string(editor.pid());
   const std::string held =
       As(kTeacherB, [] { return RecordEditor("records/", "ann") + " | " + ClaimOutcome("ann"); });
   EXPECT_TRUE(held.starts_with(holder)) << held;

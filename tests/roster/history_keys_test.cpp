@@ -255,8 +255,8 @@ TEST_F(HistoryKeysTest, RemoveRenameAndRestoreOfAStudentInUseAreRefusedBeforeAsk
   };
   for (const Case& c : cases) {
     Run(c.keys);  // the keys run out where a question would be
-    EXPECT_EQ(Status().rfind("In use: markbook (process", 0), 0u) << c.what << ": " << Status();
-    EXPECT_NE(Status().find("is editing this student."), std::string::npos) << c.what;
+    EXPECT_EQ(Status().rfind("In use by markbook of ", 0), 0u) << c.what << ": " << Status();
+    EXPECT_NE(Status().find(" (process "), std::string::npos) << c.what;
     EXPECT_EQ(ReadFile("records/ann.scr"), before) << c.what;
   }
   ReleaseRecordLock(lock);

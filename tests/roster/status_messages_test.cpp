@@ -22,7 +22,9 @@ TEST(StatusMessagesTest, TheLongestOfEachFitsEightyColumnsAndKeepsItsReason) {
   const std::string student = "Kowalska-Wisniewska, Anna";  // 25 characters, the most
   const std::string who = record + " (" + student + ")";
   const std::string when = "2026-12-25 17:17:14";
-  const std::string editor = "markbook (process 4194304 on teachers-room-pc-12.school.example)";
+  const std::string editor =
+      "markbook of teacher-kowalska (process 4194304 on teachers-room-pc-12.school.example, 59 "
+      "min ago)";
   const std::string path =
       "/home/teacher/classes/2026-27/7B-mathematics-and-further-mathematics/records/";
   const std::vector<LetterChange> changes = {{"\xC5\x81", "L"}, {"\xE1\xBB\x85", "e"}};
@@ -33,7 +35,7 @@ TEST(StatusMessagesTest, TheLongestOfEachFitsEightyColumnsAndKeepsItsReason) {
   const std::vector<Case> cases = {
       {"Restored " + record + " as of " + when + "; V has the one replaced.",
        "V has the one replaced."},
-      {"In use: " + editor + " is editing this student.", "is editing this student."},
+      {"In use by " + editor + ".", "In use by markbook of teacher-kowalska"},
       {"\"" + RecordFileName(path, record) + "\" already exists: no student added.",
        "already exists: no student added."},
       {CreateStudentRecord(path, record, student).message, "No such file or directory"},

@@ -70,6 +70,7 @@ SystemCalls CountingTable(int at, CountdownAction action) {
   MB_COUNTED(fchmod);
   MB_COUNTED(fchown);
   MB_COUNTED(ftruncate);
+  MB_COUNTED(futimens);
   MB_COUNTED(lock);
   MB_COUNTED(flistxattr);
   MB_COUNTED(fgetxattr);

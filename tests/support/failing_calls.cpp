@@ -92,6 +92,10 @@ int FailFtruncate(int, off_t) {
   errno = g_fault.error_number;
   return -1;
 }
+int FailFutimens(int, const struct timespec*) {
+  errno = g_fault.error_number;
+  return -1;
+}
 int FailLock(int, int, struct flock*) {
   errno = g_fault.error_number;
   return -1;
@@ -204,6 +208,8 @@ SystemCalls FaultyTable(std::string_view call, int error_number, std::string_vie
     calls.fchown = FailFchown;
   } else if (call == "ftruncate") {
     calls.ftruncate = FailFtruncate;
+  } else if (call == "futimens") {
+    calls.futimens = FailFutimens;
   } else if (call == "lock") {
     calls.lock = FailLock;
   } else if (call == "flistxattr") {

@@ -8,6 +8,7 @@ SESSION is one of the names in SESSIONS; each runs on its own tmux socket in its
 
 import argparse
 import os
+import pwd
 import shutil
 import signal
 import socket
@@ -442,7 +443,8 @@ MESSAGE_ROW = 24
 
 
 def holder_text(pid):
-    return "markbook (process %d on %s)" % (pid, socket.gethostname())
+    user = pwd.getpwuid(os.geteuid()).pw_name
+    return "markbook of %s (process %d on %s)" % (user, pid, socket.gethostname())
 
 
 def to_results(s, score="85"):
@@ -474,7 +476,7 @@ def two_editors(s):
     t.wait_at(LIST_ROW, GRADE_COL, IN_USE + " ")
     t.wait_at(LIST_ROW + 1, GRADE_COL, "no scores")
     t.keys("Enter")
-    t.wait_text("In use: %s is editing this student." % holder)
+    t.wait_text("In use by %s." % holder)
     check(ROSTER in t.screen_text(), "roster stays instead of starting a second editor")
     t.keys("Down", "Enter")        # bob is free
     open_form(t)

@@ -6,6 +6,7 @@
 
 import argparse
 import os
+import pwd
 import socket
 import sys
 
@@ -242,7 +243,8 @@ def sheet_fill_undo(s):
 
 
 def holder_text(pid):
-    return "markbook (process %d on %s)" % (pid, socket.gethostname())
+    user = pwd.getpwuid(os.geteuid()).pw_name
+    return "markbook of %s (process %d on %s)" % (user, pid, socket.gethostname())
 
 
 def sheet_in_use(s):
@@ -258,7 +260,7 @@ def sheet_in_use(s):
     open_sheet(s)
     s.wait_at(ROW, 75, "inuse")
     s.type("5")                    # refused at the first digit
-    wait_status(s, "In use: %s is editing this student." % holder)
+    wait_status(s, "In use by %s." % holder)
     check(cell(s, 0, 0) == EMPTY, "nothing typed into ann's cell: %r" % cell(s, 0, 0))
     s.keys("Del")                  # nor emptied
     s.keys("Down")

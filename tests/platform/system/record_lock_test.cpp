@@ -11,17 +11,12 @@
 #include <string>
 
 #include "support/file_bytes.h"
+#include "support/holder_text.h"
 #include "support/library_builder.h"
 #include "support/unprivileged.h"
 
 namespace mb {
 namespace {
-
-std::string HostName() {
-  char host[256] = {};
-  gethostname(host, sizeof host - 1);
-  return host;
-}
 
 class RecordLockTest : public ::testing::Test {
  protected:
@@ -40,8 +35,7 @@ TEST_F(RecordLockTest, SecondTakerIsRefusedAndToldWhoHoldsIt) {
   FileError error_number;
   ASSERT_EQ(TakeRecordLock(record_, "markbook", first, holder, error_number), LockOutcome::kTaken);
   EXPECT_EQ(first.lock_path, (folder_.path / ".ann.scr.lock").string());
-  const std::string named =
-      "markbook (process " + std::to_string(getpid()) + " on " + HostName() + ")";
+  const std::string named = test::HolderText(getpid());
 
   // A second open of the lock file conflicts even inside one process.
   RecordLock second;
@@ -80,7 +74,7 @@ TEST_F(RecordLockTest, LockOfAKilledRunIsTakenOver) {
   ASSERT_EQ(answer, 'y');
   std::string holder;
   EXPECT_TRUE(FindRecordLockHolder(record_, holder));
-  EXPECT_EQ(holder, "markbook (process " + std::to_string(child) + " on " + HostName() + ")");
+  EXPECT_EQ(holder, test::HolderText(child));
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   close(ready[0]);
@@ -142,8 +136,7 @@ TEST_F(RecordLockTest, AnotherUserIsRefusedAndToldWhoHoldsIt) {
   });
   ReleaseRecordLock(lock);
   ASSERT_TRUE(seen.has_value());
-  EXPECT_EQ(*seen,
-            "held by markbook (process " + std::to_string(getpid()) + " on " + HostName() + ")");
+  EXPECT_EQ(*seen, "held by " + test::HolderText(getpid()));
 }
 
 }  // namespace
