@@ -13,6 +13,7 @@
 #include "app/screen_numbers.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "platform/system/current_folder.h"
 #include "platform/system/file_status.h"
 #include "records/record_as_loaded.h"
 #include "records/record_claim.h"
@@ -105,10 +106,17 @@ RunEnd RunWithRecord(RunState& state) {
 RunEnd RunMarkbook(std::string_view record_name) {
   RunState state;
   state.record_name = record_name;
+  // The paths the run uses stay relative to the class folder, entered again by this path when
+  // the folder goes away under the run.
+  RememberCurrentFolder();
   RefuseCtrlC();
   const RunEnd end = RunWithRecord(state);
-  // Given up before roster starts, so that roster sees the student free again.
-  ReleaseRecordLock(state.lock);
+  // Given up before roster starts, so that roster sees the student free again; but not under a
+  // save the share has not answered, which still works on it: the claim then ends with the
+  // process, as it does after a crash.
+  if (!BackgroundSaveOut(state.save) || BackgroundSaveFinished(state.save)) {
+    ReleaseRecordLock(state.lock);
+  }
   return end;
 }
 

@@ -17,6 +17,10 @@ size_t RowOffset() {
 }  // namespace
 
 void ShowMessageLine(MessageLine& line, std::string_view text) {
+  ShowMessageLine(line, {text});
+}
+
+void ShowMessageLine(MessageLine& line, std::initializer_list<std::string_view> wordings) {
   if (!line.showing) {
     for (int col = 1; col <= kScreenCols; ++col) {
       line.covered[static_cast<size_t>(col - 1) * 2] = CellCharacter(kMessageRow, col);
@@ -24,7 +28,7 @@ void ShowMessageLine(MessageLine& line, std::string_view text) {
     }
   }
   std::string shown(" ");
-  shown += FitMessageLine(text, kScreenCols - 1);
+  shown += FitMessageLine(wordings, kScreenCols - 1);
   shown.resize(kScreenCols, ' ');
   const ConsoleState& state = Console();
   const int foreground = state.foreground;

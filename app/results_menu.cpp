@@ -11,30 +11,66 @@
 
 namespace mb {
 
+namespace {
+
+// Screen 19 after a save that went through, the form's menu bar and the reason otherwise.
+void ShowSaveResult(MessageLine& message, const MenuSaveResult& saved) {
+  if (saved.outcome == SaveOutcome::kSaved) {
+    PaintScreen(screen::kSaved);
+    if (!saved.message.empty()) {
+      ShowMessageLine(message, saved.message);
+    }
+    return;
+  }
+  // The session stays: "s" tries again, "c" edits on, "q" quits without saving.
+  PaintScreen(screen::kOverlay);
+  if (saved.brief.empty()) {
+    ShowMessageLine(message, saved.message);
+  } else {
+    ShowMessageLine(message, {saved.message, saved.brief});
+  }
+}
+
+}  // namespace
+
 std::optional<RunEnd> RunResultsMenu(RunState& state) {
   MessageLine message;
-  // Blocks in the key wait instead of polling: the keys it ignores make no difference.
+  bool quit_asked = false;  // "q" once while a save is out: the next "q" quits all the same
+  // Blocks in the key wait instead of polling: the keys it ignores make no difference, and a
+  // save the share answers late wakes it.
   for (;;) {
-    const KeyString key = WaitKey();
+    const KeyString key = WaitKeyUnless(BackgroundSaveEvent(state.save));
     if (key.empty()) {
-      return StoppedRun();
+      if (StopRequested()) {
+        return StoppedRun();
+      }
+      ClearMessageLine(message);
+      ShowSaveResult(message, TakeLateSave(state));
+      continue;
     }
     ClearMessageLine(message);
     if (IsMenuKey(key, 's', 'S')) {
+      quit_asked = false;
+      if (BackgroundSaveOut(state.save) && !BackgroundSaveFinished(state.save)) {
+        ShowMessageLine(message, kSaveStillOutLine);
+        continue;
+      }
       PaintScreen(screen::kSaving);
       // The saving message must be on the terminal while the file is written.
       PresentConsole();
-      const MenuSaveResult saved = SaveStudentRecord(state);
-      if (saved.outcome == SaveOutcome::kSaved) {
-        PaintScreen(screen::kSaved);
-      } else {
-        // The session stays: "s" tries again, "c" edits on, "q" quits without saving.
-        PaintScreen(screen::kOverlay);
-        ShowMessageLine(message, saved.message);
-      }
+      ShowSaveResult(message, SaveStudentRecord(state));
       continue;
     }
     state.overwrite_confirmed = false;
+    if (IsMenuKey(key, 'q', 'Q')) {
+      if (BackgroundSaveOut(state.save) && !BackgroundSaveFinished(state.save) && !quit_asked) {
+        quit_asked = true;
+        ShowMessageLine(message, kQuitWithSaveOutLine);
+        continue;
+      }
+      return QuitToRoster();
+    }
+    quit_asked = false;
     if (IsMenuKey(key, 'c', 'C')) {
       PaintScreen(screen::kEditing);
       return std::nullopt;
@@ -46,8 +82,6 @@ std::optional<RunEnd> RunResultsMenu(RunState& state) {
       // The results are not written again: they return only when the form is next left.
       PaintFormBackdrop(state);
       PrintAllFields(state);
-    } else if (IsMenuKey(key, 'q', 'Q')) {
-      return QuitToRoster();
     }
   }
 }

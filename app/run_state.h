@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/background_save.h"
 #include "grading/field_numbers.h"
 #include "grading/grade_record.h"
 #include "grading/weight_layout.h"
@@ -24,6 +25,7 @@ struct RunState {
   RecordLock lock;                   // held from the first load to the end of the run
   RecordAsLoaded loaded;             // the record file as last loaded or saved
   bool overwrite_confirmed = false;  // "s" again after being told the file changed on disk
+  BackgroundSave save;               // a save the share has not answered yet
 };
 
 }  // namespace mb

@@ -18,7 +18,7 @@ SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_
   if (const FileStatus read = ReadRecordAsItStands(data_path, record_name, now); !read.ok) {
     return {SaveOutcome::kFailed, read.message, {}};
   }
-  if (now != loaded && !overwrite_changed) {
+  if (!SameAsLoaded(loaded, now) && !overwrite_changed) {
     return {SaveOutcome::kChangedOnDisk, {}, {}};
   }
   // A lock file removed or replaced under the caller may have let a second editor in: nothing
@@ -45,7 +45,7 @@ SaveResult SaveLoadedRecord(std::string_view data_path, std::string_view record_
     result.reason = saved.message;
     return result;
   }
-  loaded = RecordAsLoaded{true, std::move(saved_bytes)};
+  loaded = RecordOfBytes(std::move(saved_bytes));
   return result;
 }
 

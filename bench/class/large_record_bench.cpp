@@ -8,6 +8,7 @@
 #include <string>
 
 #include "heap_meter.h"
+#include "records/record_as_loaded.h"
 #include "records/record_file.h"
 
 namespace mb::bench {
@@ -47,6 +48,30 @@ void BM_LoadLargeRecord(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// The same load for editing, as MARKBOOK and the sheet load a record they may save: the values
+// and what a save compares with (a digest, for a record this large).
+void BM_LoadLargeRecordForEditing(benchmark::State& state) {
+  const std::string path = WriteLargeRecord(static_cast<int>(state.range(0)));
+  const auto file_bytes = static_cast<double>(std::filesystem::file_size(path));
+  double peak_ratio = 0;
+  double kept_ratio = 0;
+  for (auto _ : state) {
+    const size_t before = LiveHeapBytes();
+    ResetPeakHeapBytes();
+    {
+      GradeRecord record;
+      RecordAsLoaded loaded;
+      benchmark::DoNotOptimize(
+          LoadRecordForEditing("", path.substr(0, path.size() - 4), record, loaded).ok);
+      peak_ratio = static_cast<double>(PeakHeapBytes() - before) / file_bytes;
+      kept_ratio = static_cast<double>(LiveHeapBytes() - before) / file_bytes;
+    }
+  }
+  state.counters["peak_heap_per_file_byte"] = peak_ratio;
+  state.counters["kept_heap_per_file_byte"] = kept_ratio;
+  std::filesystem::remove(path);
+}
+
 // Formatting the save text of the same record: its peak beside the record it formats.
 void BM_FormatLargeRecord(benchmark::State& state) {
   const std::string path = WriteLargeRecord(static_cast<int>(state.range(0)));
@@ -66,6 +91,7 @@ void BM_FormatLargeRecord(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadLargeRecord)->Arg(1)->Arg(102)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargeRecordForEditing)->Arg(1)->Arg(102)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatLargeRecord)->Arg(1)->Arg(102)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -284,6 +284,31 @@ KeyString WaitKey() {
   return key;
 }
 
+KeyString WaitKeyUnless(const std::atomic<bool>& event) {
+  PresentConsole();
+  ConsoleGlobals& globals = Globals();
+  KeyString key;
+  while (!StopRequested() && !event.load()) {
+    if (globals.backend.next_key == nullptr) {
+      RequestStop(0);
+      break;
+    }
+    // A wake returns without a key, so the event is looked at again.
+    if (globals.backend.next_key(globals.backend.context, true, key) && AcceptKey(globals, key)) {
+      return key;
+    }
+  }
+  key.clear();
+  return key;
+}
+
+void WakeWaitingKeyLoop() {
+  const ConsoleBackend& backend = Globals().backend;
+  if (backend.wake != nullptr) {
+    backend.wake(backend.context);
+  }
+}
+
 void RequestStop(int exit_status) {
   // The first request decides the exit status; later ones only repeat the wish to stop.
   int expected = kNoStop;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -47,7 +48,8 @@ struct ConsoleBackend {
   bool (*next_key)(void* context, bool wait, KeyString& key) = nullptr;
   // Sounds the given tones (in Hz) one after another, each for `tone_ms`.
   void (*sound)(void* context, const int* tones_hz, int tone_count, int tone_ms) = nullptr;
-  // Optional: wakes a next_key sleeping with `wait` set, called by RequestStop. A backend that
+  // Optional: wakes a next_key sleeping with `wait` set, which then returns (with no key unless
+  // one came), called by RequestStop and WakeWaitingKeyLoop. A backend that
   // requests stops from a signal handler must keep it async-signal-safe.
   void (*wake)(void* context) = nullptr;
   // Optional: the window's size in rows and columns. A backend that has it gives the key
@@ -128,6 +130,12 @@ KeyString PollKey();
 // Blocking: sleeps in the kernel until a whole key arrives. Returns empty only when a stop was
 // requested (a signal, or a test ending its run); every loop that waits must then unwind.
 KeyString WaitKey();
+
+// Blocking as WaitKey, but also returns empty once `event` is set; the thread that sets it must
+// then call WakeWaitingKeyLoop. Empty with no stop requested means the event came.
+KeyString WaitKeyUnless(const std::atomic<bool>& event);
+// Wakes a key wait from any thread, so that it looks at its event again.
+void WakeWaitingKeyLoop();
 
 // Asks every waiting loop to unwind; `exit_status` is what the program should end with.
 void RequestStop(int exit_status);

@@ -20,6 +20,7 @@ struct HeadlessState {
   bool interactive = false;  // a HeadlessRun owns the program; an empty script then waits
   bool waiting = false;      // the program sleeps in a blocking key wait
   bool ended = false;        // the HeadlessRun program has returned
+  bool woken = false;        // a wake the program has not yet woken from
   int window_rows = kScreenRows;
   int window_cols = kScreenCols;
 };
@@ -63,8 +64,10 @@ bool HeadlessNextKey(void* /*context*/, bool wait, KeyString& key) {
   }
   state.waiting = true;
   state.idle.notify_all();
-  state.key_arrived.wait(lock, [&state] { return !state.keys.empty() || StopRequested(); });
+  state.key_arrived.wait(
+      lock, [&state] { return !state.keys.empty() || StopRequested() || state.woken; });
   state.waiting = false;
+  state.woken = false;
   if (StopRequested()) {
     return false;
   }
@@ -82,6 +85,7 @@ void HeadlessWake(void* /*context*/) {
   HeadlessState& state = State();
   // Taking the lock orders the wake after a waiter's check of the stop flag.
   std::lock_guard lock(state.mutex);
+  state.woken = true;
   state.key_arrived.notify_all();
 }
 
@@ -103,6 +107,7 @@ void Install(const Keys& keys) {
     state.interactive = false;
     state.waiting = false;
     state.ended = false;
+    state.woken = false;
   }
   ConsoleBackend backend;
   backend.present = HeadlessPresent;
@@ -219,7 +224,7 @@ bool HeadlessRun::WaitUntilIdle() {
   std::unique_lock lock(state.mutex);
   // After a stop a still-sleeping program is on its way out, not idle: wait for it to end.
   state.idle.wait(lock, [&state] {
-    return state.ended || (state.waiting && state.keys.empty() && !StopRequested());
+    return state.ended || (state.waiting && state.keys.empty() && !state.woken && !StopRequested());
   });
   return !state.ended;
 }

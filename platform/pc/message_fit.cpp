@@ -110,10 +110,12 @@ std::vector<std::string> LeaveOffTheRest(std::vector<std::string> lines, size_t 
   return lines;
 }
 
-}  // namespace
-
-std::vector<std::string> FitMessage(std::string_view text, size_t width, size_t max_lines) {
+// FitMessage, telling whether every word stayed (whole or shortened in its middle).
+std::vector<std::string> FitLines(std::string_view text, size_t width, size_t max_lines,
+                                  bool& every_word) {
+  every_word = true;
   if (width == 0 || max_lines == 0) {
+    every_word = text.find_first_not_of(' ') == std::string_view::npos;
     return {};
   }
   // A message that fits keeps its own spacing (a prompt's hint stands apart by three blanks).
@@ -138,11 +140,34 @@ std::vector<std::string> FitMessage(std::string_view text, size_t width, size_t 
       line = Shortened(line, width);
     }
   }
-  return lines.size() > max_lines ? LeaveOffTheRest(lines, width, max_lines) : lines;
+  if (lines.size() > max_lines) {
+    every_word = false;
+    return LeaveOffTheRest(lines, width, max_lines);
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> FitMessage(std::string_view text, size_t width, size_t max_lines) {
+  bool every_word = true;
+  return FitLines(text, width, max_lines, every_word);
 }
 
 std::string FitMessageLine(std::string_view text, size_t width) {
   const std::vector<std::string> lines = FitMessage(text, width, 1);
+  return lines.empty() ? std::string() : lines.front();
+}
+
+std::string FitMessageLine(std::initializer_list<std::string_view> wordings, size_t width) {
+  std::vector<std::string> lines;
+  for (const std::string_view wording : wordings) {
+    bool every_word = true;
+    lines = FitLines(wording, width, 1, every_word);
+    if (every_word) {
+      break;
+    }
+  }
   return lines.empty() ? std::string() : lines.front();
 }
 

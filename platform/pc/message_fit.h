@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,5 +17,10 @@ std::vector<std::string> FitMessage(std::string_view text, size_t width, size_t 
 
 // FitMessage on one line.
 std::string FitMessageLine(std::string_view text, size_t width);
+
+// The first of `wordings` (the fullest first) that fits one line with every word kept, whole or
+// shortened in its middle, so that a short form of a message wins over losing its reason; the
+// last one, fitted, when none does.
+std::string FitMessageLine(std::initializer_list<std::string_view> wordings, size_t width);
 
 }  // namespace mb

@@ -16,18 +16,18 @@ namespace {
 // O_DIRECT wants the buffer, the count and the offset aligned to the device's block; a page
 // covers every block size in use.
 constexpr size_t kAlignment = 4096;
-constexpr size_t kPieceBytes = 65536;
 
 struct FreeBuffer {
   void operator()(char* buffer) const { std::free(buffer); }
 };
 
+// Without O_NONBLOCK, opening a pipe that nobody writes to would wait for ever.
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
 int OpenDirect(const std::string& path) {
-  // Without O_NONBLOCK, opening a pipe that nobody writes to would wait for ever.
-  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-  const int fd = Sys().open(path.c_str(), kFlags | O_DIRECT, 0);
+  const int fd = Sys().open(path.c_str(), kOpenFlags | O_DIRECT, 0);
   // A file system that takes no O_DIRECT says so at the open.
-  return fd >= 0 || errno != EINVAL ? fd : Sys().open(path.c_str(), kFlags, 0);
+  return fd >= 0 || errno != EINVAL ? fd : Sys().open(path.c_str(), kOpenFlags, 0);
 }
 
 // Takes O_DIRECT off the open file; false (errno as it was) when it had none or keeps it.
@@ -55,30 +55,9 @@ ssize_t ReadPiece(int fd, char* buffer, size_t count) {
   }
 }
 
-// Reads the open file to its end, however short its size said it was.
-FileError ReadToEnd(int fd, std::string& bytes) {
-  const std::unique_ptr<char, FreeBuffer> buffer(
-      static_cast<char*>(std::aligned_alloc(kAlignment, kPieceBytes)));
-  if (!buffer) {
-    return FileError{FileStep::kRead, ENOMEM};
-  }
-  for (;;) {
-    const ssize_t got = ReadPiece(fd, buffer.get(), kPieceBytes);
-    if (got < 0) {
-      return FileError{FileStep::kRead, errno};
-    }
-    if (got == 0) {
-      return FileError{};
-    }
-    if (bytes.size() + static_cast<size_t>(got) > kMaxReadBytes) {
-      return FileError{FileStep::kRead, EFBIG};
-    }
-    bytes.append(buffer.get(), static_cast<size_t>(got));
-  }
-}
-
-FileError ReadOpenFresh(int fd, std::string& bytes) {
-  // The fstat after the open asks the server for the attributes again where a cache allows it.
+// The fstat after the open, which asks the server for the attributes again where its cache
+// allows; only a regular file within the limit is read.
+FileError CheckOpenFile(int fd, size_t& size) {
   struct stat st {};
   if (Sys().fstat(fd, &st) != 0) {
     return FileError{FileStep::kOpen, errno};
@@ -92,32 +71,86 @@ FileError ReadOpenFresh(int fd, std::string& bytes) {
   if (static_cast<size_t>(st.st_size) > kMaxReadBytes) {
     return FileError{FileStep::kRead, EFBIG};
   }
-  // Pages another PC's write made stale are dropped, so that they are read from the server.
-  Sys().fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  return ReadToEnd(fd, bytes);
+  size = static_cast<size_t>(st.st_size);
+  return FileError{};
+}
+
+// Reads the open file piece by piece into `take`. On a network file system it goes on to the
+// end, however short the size said the file was; on a local disk a short read within the size is
+// the end, so that an ordinary record costs one read.
+FileError ReadPieces(int fd, bool network, size_t size, const PieceSink& take) {
+  const std::unique_ptr<char, FreeBuffer> buffer(
+      static_cast<char*>(std::aligned_alloc(kAlignment, kFreshPieceBytes)));
+  if (!buffer) {
+    return FileError{FileStep::kRead, ENOMEM};
+  }
+  size_t total = 0;
+  for (;;) {
+    const ssize_t got = ReadPiece(fd, buffer.get(), kFreshPieceBytes);
+    if (got < 0) {
+      return FileError{FileStep::kRead, errno};
+    }
+    if (got == 0) {
+      return FileError{};
+    }
+    total += static_cast<size_t>(got);
+    if (total > kMaxReadBytes) {
+      return FileError{FileStep::kRead, EFBIG};
+    }
+    if (!take(std::string_view(buffer.get(), static_cast<size_t>(got)))) {
+      return FileError{};
+    }
+    if (!network && static_cast<size_t>(got) < kFreshPieceBytes && total <= size) {
+      return FileError{};
+    }
+  }
+}
+
+FileError ReadFresh(const std::string& path, const PieceSink& take, std::string* sized) {
+  if (HasZeroByte(path)) {
+    return FileError{FileStep::kOpen, EINVAL};
+  }
+  const bool network = IsNetworkFileSystem(FileSystemKindOf(path));
+  const int fd = network ? OpenDirect(path) : Sys().open(path.c_str(), kOpenFlags, 0);
+  if (fd < 0) {
+    return FileError{FileStep::kOpen, errno};
+  }
+  size_t size = 0;
+  FileError error = CheckOpenFile(fd, size);
+  if (error.ok()) {
+    if (network) {
+      // Pages another PC's write made stale are dropped, so that they are read from the server.
+      Sys().fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    }
+    if (sized != nullptr) {
+      sized->reserve(size);
+    }
+    error = ReadPieces(fd, network, size, take);
+  }
+  Sys().close(fd);
+  return error;
 }
 
 }  // namespace
 
 FileError ReadFileFresh(const std::string& path, std::string& bytes) {
   bytes.clear();
-  if (!IsNetworkFileSystem(FileSystemKindOf(path))) {
-    return ReadWholeFile(path, bytes);
-  }
-  if (HasZeroByte(path)) {
-    return FileError{FileStep::kOpen, EINVAL};
-  }
-  const int fd = OpenDirect(path);
-  if (fd < 0) {
-    return FileError{FileStep::kOpen, errno};
-  }
-  const FileError read = ReadOpenFresh(fd, bytes);
-  Sys().close(fd);
-  if (!read.ok()) {
+  const FileError error = ReadFresh(
+      path,
+      [&bytes](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+      },
+      &bytes);
+  if (!error.ok()) {
     bytes.clear();
+    bytes.shrink_to_fit();
   }
-  return read;
+  return error;
+}
+
+FileError ReadFileFreshInPieces(const std::string& path, const PieceSink& take) {
+  return ReadFresh(path, take, nullptr);
 }
 
 }  // namespace mb

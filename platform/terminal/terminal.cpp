@@ -144,13 +144,19 @@ bool NextKeyBackend(void* /*context*/, bool wait, KeyString& key) {
       RequestStop(128 + SIGHUP);
       return false;
     }
-    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+    const bool woken = ready > 0 && (fds[1].revents & POLLIN) != 0;
+    if (woken) {
       DrainWakePipe();
     }
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadInput()) {
       // The terminal hung up: nothing more can be typed, so end as on a hang-up signal.
       RequestStop(128 + SIGHUP);
       return false;
+    }
+    if (woken && wait) {
+      // The waiter has an event of its own to look at (a save that finished).
+      HandleEvents();
+      return !StopRequested() && TakeDecodedKey(key);
     }
     if (!wait && ready <= 0) {
       HandleEvents();

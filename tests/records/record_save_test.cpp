@@ -133,6 +133,26 @@ TEST_F(RecordSaveTest, TheSameSizeAndSecondLeaveTheFileLookingTheSame) {
   EXPECT_EQ(Save("mine").outcome, SaveOutcome::kChangedOnDisk);
 }
 
+// A record larger than what is kept whole keeps a digest in its place: a change of the same
+// length and time is still caught, and the values are those of the read that made the digest.
+TEST_F(RecordSaveTest, ALargeRecordKeepsADigestThatStillCatchesAChange) {
+  const std::string large(100'000, 'n');
+  WriteFile(kRecordPath, RecordBytes(large));
+  ASSERT_TRUE(LoadRecordForEditing("records/", "ann", record_, loaded_).ok);
+  EXPECT_EQ(record_.value[1], large);
+  EXPECT_TRUE(loaded_.digested);
+  EXPECT_TRUE(loaded_.bytes.empty());
+  std::string other = large;
+  other[50'000] = 'm';
+  WriteKeepingTime(RecordBytes(other));
+  EXPECT_EQ(Save(large + "!").outcome, SaveOutcome::kChangedOnDisk);
+  ASSERT_EQ(Save(large + "!", /*overwrite=*/true).outcome, SaveOutcome::kSaved);
+  EXPECT_EQ(test::KeptVersionBytes("records/", "ann"),
+            std::vector<std::string>{RecordBytes(other)});
+  EXPECT_EQ(Save(large + "!!").outcome, SaveOutcome::kSaved);
+  EXPECT_EQ(ReadFile(kRecordPath), RecordBytes(large + "!!"));
+}
+
 // The history's copy read back short, as a share that cut it to a cached size gives it.
 int g_version_fd = -1;
 
