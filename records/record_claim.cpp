@@ -27,7 +27,8 @@ void RemoveLeftoverHistoryCopies(std::string_view data_path, const std::string& 
 // Where the holder is a claim of another PC that nothing here shows alive, how to free it.
 std::string BreakHint(const std::string& name, std::string_view record_name) {
   RecordClaimView view;
-  if (!ViewRecordClaim(name, view).ok() || !view.exists || view.provably_live || view.host.empty()) {
+  if (!ViewRecordClaim(name, view).ok() || !view.exists || view.provably_live ||
+      view.host.empty()) {
     return {};
   }
   return "; if " + view.host + " is off, roster --break-claim " + std::string(record_name) +

@@ -21,8 +21,8 @@ bool AnswerIsYes() {
     return false;
   }
   std::string answer(line);
-  while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r' ||
-                             answer.back() == ' ')) {
+  while (!answer.empty() &&
+         (answer.back() == '\n' || answer.back() == '\r' || answer.back() == ' ')) {
     answer.pop_back();
   }
   return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes" || answer == "YES";

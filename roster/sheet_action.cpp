@@ -233,9 +233,8 @@ ActionResult OpenMarksSheetAction(Roster& roster) {
       const RosterEntry& entry =
           session.sheet.listing.entries[static_cast<size_t>(session.view.row)];
       status = !row.problem.empty() ? FirstThatFits({"Not saved: " + row.problem, row.problem})
-               : !entry.in_use_by.empty()
-                   ? "In use by " + entry.in_use_by + "."
-                   : std::string();
+               : !entry.in_use_by.empty() ? "In use by " + entry.in_use_by + "."
+                                          : std::string();
     }
     DrawSession(session, status);
     const KeyString key = WaitKey();

@@ -8,12 +8,12 @@ namespace mb {
 // What a record's lock file says about the run that claims the record. Anyone in the class may
 // write that file, so every field read back is cleaned and cut to a short length.
 struct ClaimText {
-  bool named = false;       // false when the file names nobody (empty, half-made, or junk)
-  std::string program;      // "markbook"
-  std::string user;         // empty in lock files of earlier versions
-  std::string host;         // the host name
-  std::string boot;         // the host's boot id; empty in lock files of earlier versions
-  long long pid = 0;        // 0 when it is not a number
+  bool named = false;   // false when the file names nobody (empty, half-made, or junk)
+  std::string program;  // "markbook"
+  std::string user;     // empty in lock files of earlier versions
+  std::string host;     // the host name
+  std::string boot;     // the host's boot id; empty in lock files of earlier versions
+  long long pid = 0;    // 0 when it is not a number
   unsigned long long start_ticks = 0;  // the process's start since boot; 0 when not given
 };
 

@@ -7,18 +7,18 @@ namespace mb {
 
 // What a lock file whose kernel lock nobody holds (as far as this PC sees) means.
 enum class ClaimVerdict {
-  kHeld,            // its run may still edit the record: keep out
-  kHeldElsewhere,   // held by a run on another host, whose age is worth showing
-  kFree,            // its run is gone: the claim may be taken over
+  kHeld,           // its run may still edit the record: keep out
+  kHeldElsewhere,  // held by a run on another host, whose age is worth showing
+  kFree,           // its run is gone: the claim may be taken over
 };
 
 // Everything the verdict rests on, gathered by the caller.
 struct ClaimFacts {
   ClaimText claim;
   ClaimedProcess process = ClaimedProcess::kOtherHost;
-  bool locks_shared = true;    // the file system passes kernel locks on to every PC
+  bool locks_shared = true;       // the file system passes kernel locks on to every PC
   bool held_by_this_run = false;  // the claim is one this process holds now
-  long long age_seconds = 0;   // since the lock file was last refreshed
+  long long age_seconds = 0;      // since the lock file was last refreshed
 };
 
 // A run that just made its lock file has not yet named itself in it for this long.

@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <string>
 
 #include "platform/system/system_calls.h"
@@ -123,8 +123,7 @@ ClaimedProcess FindClaimedProcess(const ClaimText& claim) {
   }
   const unsigned long long start = StartTicks(claim.pid);
   // A process whose start is hidden (/proc mounted with hidepid) may be the claimed one.
-  return start == 0 || start == claim.start_ticks ? ClaimedProcess::kAlive
-                                                  : ClaimedProcess::kGone;
+  return start == 0 || start == claim.start_ticks ? ClaimedProcess::kAlive : ClaimedProcess::kGone;
 }
 
 }  // namespace mb

@@ -37,8 +37,9 @@ constexpr const char* kOtherNameHolder = "a program using another name of this f
 constexpr const char* kLockFileStrange = "its lock file is not plain";
 constexpr const char* kLockFileClosed = "cannot open its lock file";
 constexpr const char* kLockFileUnwritten = "cannot write its lock file";
-constexpr const char* kStaleLockFileStays = "its lock file names a run that is gone and cannot be "
-                                            "replaced";
+constexpr const char* kStaleLockFileStays =
+    "its lock file names a run that is gone and cannot be "
+    "replaced";
 
 unsigned long long NextLockId() {
   static std::atomic<unsigned long long> next{0};
@@ -271,9 +272,8 @@ LockOutcome TakeLockFile(HeldLock& held, std::string_view program, std::string& 
       return ClaimNewFile(held, fd, mine, holder, error);
     }
     const int create_error = errno;
-    if (create_error == EEXIST ||
-        ((create_error == EPERM || create_error == EACCES) &&
-         NameExists(held.folder.fd, held.lock_name))) {
+    if (create_error == EEXIST || ((create_error == EPERM || create_error == EACCES) &&
+                                   NameExists(held.folder.fd, held.lock_name))) {
       bool retry = false;
       const LockOutcome outcome = TakeExistingFile(held, mine, holder, error, retry);
       if (retry) {

@@ -15,8 +15,8 @@ namespace mb {
 // alone keeps every other PC out. The record file itself is locked too, so that two names of one
 // file (hard links) are one student.
 struct RecordLock {
-  int fd = -1;  // the lock file (or the record itself) as first opened; the lock owns it
-  std::string lock_path;      // the lock file to remove on release; empty when none was made
+  int fd = -1;            // the lock file (or the record itself) as first opened; the lock owns it
+  std::string lock_path;  // the lock file to remove on release; empty when none was made
   unsigned long long id = 0;  // which held lock this is; 0 when none is held
 };
 
@@ -34,13 +34,14 @@ bool IsRecordLockName(std::string_view name);
 // its claim decides: a live process of this host holds it (two mounts of one share), a gone one
 // does not and the claim is taken over (by replacing the file, so that two takers cannot both
 // win); another host's claim holds where the file system shares no locks (its age then joins
-// the holder's name), and is taken over where a free kernel lock proves its holder gone. A record that is a symbolic link is locked as the file it leads to
-// (see FindEditedFile: a link leading out of the class folder is refused). kHeld fills `holder`
-// with who holds it; kFailed gives the error. A lock file this user may only read is locked for
-// reading, which still keeps every writer out and lets its holder be named. Where the folder
-// takes no new files the record file itself carries the lock (its saves are then made in place,
-// so it is never replaced); a lock file that exists but cannot be opened at all is a failure,
-// never a reason to do without. Locks die with the process holding them.
+// the holder's name), and is taken over where a free kernel lock proves its holder gone. A record
+// that is a symbolic link is locked as the file it leads to (see FindEditedFile: a link leading out
+// of the class folder is refused). kHeld fills `holder` with who holds it; kFailed gives the error.
+// A lock file this user may only read is locked for reading, which still keeps every writer out and
+// lets its holder be named. Where the folder takes no new files the record file itself carries the
+// lock (its saves are then made in place, so it is never replaced); a lock file that exists but
+// cannot be opened at all is a failure, never a reason to do without. Locks die with the process
+// holding them.
 LockOutcome TakeRecordLock(const std::string& record_path, std::string_view program,
                            RecordLock& lock, std::string& holder, FileError& error);
 
@@ -78,13 +79,13 @@ bool FindRecordLockHolder(const std::string& record_path, std::string& holder);
 
 // What the lock file of a record says, for a teacher deciding whether to break it.
 struct RecordClaimView {
-  bool exists = false;       // a lock file is there
-  bool held = false;         // FindRecordLockHolder would say it is in use
+  bool exists = false;         // a lock file is there
+  bool held = false;           // FindRecordLockHolder would say it is in use
   bool provably_live = false;  // its kernel lock is held, or it names a live process of this host
-  std::string holder;        // who, with the age of a claim of another host
-  std::string host;          // the host it names; empty when it names none
-  std::string program;       // the program it names; empty when it names none
-  std::string bytes;         // the lock file's content as read
+  std::string holder;          // who, with the age of a claim of another host
+  std::string host;            // the host it names; empty when it names none
+  std::string program;         // the program it names; empty when it names none
+  std::string bytes;           // the lock file's content as read
 };
 
 // Reads the lock file of `record_path` into `view`.

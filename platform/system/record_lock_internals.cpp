@@ -73,12 +73,12 @@ std::list<HeldLock>& HeldLocks() {
 }
 
 std::recursive_mutex& HeldLocksMutex() {
-  static const bool registered = [] {
+  static const bool kRegistered = [] {
     g_mutex = new std::recursive_mutex;
     pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
     return true;
   }();
-  static_cast<void>(registered);
+  static_cast<void>(kRegistered);
   return *g_mutex;
 }
 
@@ -133,8 +133,7 @@ bool ReadClaimBytes(int fd, std::string& bytes) {
 }
 
 int OpenClaimForReading(int folder_fd, const std::string& name) {
-  return Calls().openat(folder_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                        0);
+  return Calls().openat(folder_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
 }
 
 bool ReadClaimAt(int folder_fd, const std::string& name, std::string& bytes) {

@@ -30,9 +30,9 @@ TEST_F(StudentsInUseTest, MarksOnlyTheStudentsBeingEdited) {
   ASSERT_EQ(listing.entries.size(), 3u);
   for (const RosterEntry& entry : listing.entries) {
     const std::string want =
-        entry.record_name == "bob" ? "markbook of " + test::ThisUserName() + " (process " +
-                                          std::to_string(getpid())
-                                    : "";
+        entry.record_name == "bob"
+            ? "markbook of " + test::ThisUserName() + " (process " + std::to_string(getpid())
+            : "";
     EXPECT_EQ(entry.in_use_by.substr(0, want.size()), want) << entry.record_name;
     EXPECT_EQ(entry.in_use_by.empty(), want.empty()) << entry.record_name;
   }

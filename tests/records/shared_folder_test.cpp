@@ -313,8 +313,8 @@ TEST_F(SharedFolder, ALockFileThisUserMayOnlyReadNamesItsHolderAndIsTakenOver) {
   ASSERT_EQ(editor.started(), "taken");
   ASSERT_EQ(ModeOf("records/.ann.scr.lock") & 0022, 0u) << "B may only read the lock file";
   // A's user has no name in the password file here, so the claim names its number.
-  const std::string holder =
-      "markbook of uid" + std::to_string(kTeacherA.uid) + " (process " + std::to_string(editor.pid());
+  const std::string holder = "markbook of uid" + std::to_string(kTeacherA.uid) + " (process " +
+                             std::to_string(editor.pid());
   const std::string held =
       As(kTeacherB, [] { return RecordEditor("records/", "ann") + " | " + ClaimOutcome("ann"); });
   EXPECT_TRUE(held.starts_with(holder)) << held;

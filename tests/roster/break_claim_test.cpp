@@ -1,6 +1,4 @@
 // roster --break-claim, and the notice of a class whose locks stay on this PC.
-#include "roster/break_claim_command.h"
-
 #include <gtest/gtest.h>
 #include <sys/statfs.h>
 
@@ -10,6 +8,7 @@
 #include "platform/system/claim_text.h"
 #include "platform/system/system_calls.h"
 #include "records/record_claim.h"
+#include "roster/break_claim_command.h"
 #include "roster/list_view.h"
 #include "roster/roster_keys_fixture.h"
 #include "support/message_checks.h"

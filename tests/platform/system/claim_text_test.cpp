@@ -33,7 +33,9 @@ TEST(ClaimText, ReadsBackWhatItWritesAndWhatEarlierVersionsWrote) {
       {"empty", "", "another program (not yet named in its lock file)", 0},
       {"one word", "markbook\n", "another program (not yet named in its lock file)", 0},
       {"a pid that is no number", "markbook 8x2 lab-3\n", "markbook (process ? on lab-3)", 0},
-      {"escapes in every field", "\x1b[2Jmark 12 lab\x1b[31m\nuser a\x07" "b\n",
+      {"escapes in every field",
+       "\x1b[2Jmark 12 lab\x1b[31m\nuser a\x07"
+       "b\n",
        "??2Jmark of a?b (process 12 on lab?[31m)", 0},
       {"a start too long to be a number", "m 1 h\nstart 123456789012345678901234\n",
        "m (process 1 on h)", 0},
@@ -59,9 +61,9 @@ TEST(ClaimText, AgeInWords) {
   const struct {
     long long seconds;
     const char* words;
-  } cases[] = {{0, "just now"},  {59, "just now"},     {60, "1 min ago"},
-               {240, "4 min ago"}, {3599, "59 min ago"}, {3600, "1 h ago"},
-               {47 * 3600, "47 h ago"}, {2 * 86400, "2 days ago"}};
+  } cases[] = {{0, "just now"},           {59, "just now"},           {60, "1 min ago"},
+               {240, "4 min ago"},        {3599, "59 min ago"},       {3600, "1 h ago"},
+               {47LL * 3600, "47 h ago"}, {2LL * 86400, "2 days ago"}};
   for (const auto& c : cases) {
     EXPECT_EQ(ClaimAgeText(c.seconds), c.words) << c.seconds;
   }

@@ -81,9 +81,8 @@ TEST(CreateRace, ANameMadeFirstElsewhereIsAlreadyThereNotRefused) {
        [](const std::string&, const std::string& path) { return CreateNewFile(path, "mine"); }},
       {"a file made whole",
        [](const std::string&, const std::string& path) { return CreateWholeFile(path, "mine"); }},
-      {"a move", [](const std::string& old_path, const std::string& path) {
-         return MoveFile(old_path, path);
-       }},
+      {"a move", [](const std::string& old_path,
+                    const std::string& path) { return MoveFile(old_path, path); }},
   };
   for (const bool made_first : {true, false}) {
     for (const Case& c : cases) {

@@ -3,13 +3,13 @@
 // it is this run's, adopted again after the descriptors under it died, and broken on purpose.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -171,7 +171,8 @@ TEST_F(RecordClaimTest, AClaimIsHonouredWhileItsRunMayLiveAndTakenOverWhenItIsGo
   const std::string old_dead = "markbook " + std::to_string(DeadPid()) + " " + host + "\n";
   const std::string elsewhere = FormatClaim(Claim("lab-3", 812, 4242, "ab-cd"));
   const std::string live_holder = test::HolderText(live.pid);
-  const std::string old_holder = "markbook (process " + std::to_string(live.pid) + " on " + host + ")";
+  const std::string old_holder =
+      "markbook (process " + std::to_string(live.pid) + " on " + host + ")";
   const std::string unnamed = "another program (not yet named in its lock file)";
   struct Case {
     const char* name;
@@ -384,7 +385,8 @@ TEST_F(RecordClaimTest, AfterTheDescriptorsDieTheClaimIsAdoptedAgainByItsContent
         }
       }
       if (c.refusal == nullptr) {
-        EXPECT_TRUE(checked.ok()) << name << ": " << (checked.refusal != nullptr ? checked.refusal : "")
+        EXPECT_TRUE(checked.ok()) << name << ": "
+                                  << (checked.refusal != nullptr ? checked.refusal : "")
                                   << " errno " << checked.error_number;
         EXPECT_TRUE(LockFileIsOurs()) << name;
         // Adopted: the descriptors of before are no longer used.
