@@ -22,8 +22,8 @@ namespace {
 std::atomic<int> g_running{0};
 
 const std::atomic<bool>& NeverSet() {
-  static const std::atomic<bool> never{false};
-  return never;
+  static const std::atomic<bool> kNever{false};
+  return kNever;
 }
 
 }  // namespace

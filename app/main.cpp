@@ -53,6 +53,9 @@ int Finish(const mb::RunEnd& end) {
       std::fprintf(stderr, "markbook: %s\n", mb::TerminalText(end.message).c_str());
       return 1;
     case mb::RunEndKind::kStopped:
+      if (!end.message.empty()) {
+        std::fprintf(stderr, "markbook: %s\n", mb::TerminalText(end.message).c_str());
+      }
       break;
   }
   return mb::StopExitStatus();

@@ -110,12 +110,17 @@ RunEnd RunMarkbook(std::string_view record_name) {
   // the folder goes away under the run.
   RememberCurrentFolder();
   RefuseCtrlC();
-  const RunEnd end = RunWithRecord(state);
+  RunEnd end = RunWithRecord(state);
   // Given up before roster starts, so that roster sees the student free again; but not under a
   // save the share has not answered, which still works on it: the claim then ends with the
   // process, as it does after a crash.
   if (!BackgroundSaveOut(state.save) || BackgroundSaveFinished(state.save)) {
     ReleaseRecordLock(state.lock);
+  } else if (end.kind == RunEndKind::kStopped) {
+    // Stopped by a signal: the terminal is the only place left to say it.
+    end.message = "the share had not answered the last save of " +
+                  QuotedFileName(RecordFileName(state.data_path, state.record_name)) +
+                  ": whether it was saved is not known";
   }
   return end;
 }

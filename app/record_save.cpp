@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "app/history_note.h"
-#include "platform/system/current_folder.h"
 #include "platform/system/environment.h"
+#include "records/class_folder_reentry.h"
 
 namespace mb {
 namespace {
@@ -69,10 +69,10 @@ std::string SaveNotAnsweredLine(std::chrono::milliseconds wait) {
 
 SaveJobResult SaveInClassFolder(SaveJob job) {
   const RecordAsLoaded loaded = job.loaded;
-  ReenterCurrentFolder();
+  ReenterClassFolder();
   SaveJobResult done{SaveJobOnce(job), job.loaded};
   if (done.saved.outcome != SaveOutcome::kSaved &&
-      ReenterCurrentFolder() == FolderReentry::kReentered) {
+      ReenterClassFolder() == FolderReentry::kReentered) {
     // The folder went away during the save, so what it found (a failure, or a record missing
     // and so "changed") was the dead folder's; the claim is taken up again by the save's check.
     job.loaded = loaded;

@@ -13,7 +13,8 @@ enum class RunEndKind {
 
 struct RunEnd {
   RunEndKind kind = RunEndKind::kStopped;
-  std::string message;   // kFatal: the one line naming what failed, the file and the reason
+  std::string message;   // kFatal: the one line naming what failed, the file and the reason;
+                         // kStopped: a note to print the same way, or empty
   std::string program;   // kHandOver: the program to start
   std::string argument;  // kHandOver: its one argument, empty for none
 };

@@ -6,6 +6,8 @@
 #include "class/students_in_use.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "platform/system/current_folder.h"
+#include "records/class_folder_reentry.h"
 #include "records/record_claim.h"
 #include "records/record_file.h"
 #include "roster/list_geometry.h"
@@ -97,6 +99,7 @@ RosterEnd RunRoster(const RosterOptions& options) {
   if (ActionResult end = EnsureClassFolder(options)) {
     return *end;
   }
+  RememberCurrentFolder();
   Roster roster;
   const FileStatus read = ReadDataPath(roster.data_path);
   if (!read.ok) {
@@ -133,6 +136,9 @@ RosterEnd RunRoster(const RosterOptions& options) {
       continue;
     }
     if (const KeyAction* action = FindKeyAction(key)) {
+      // Every action names its files relative to the class folder: one remounted under the run
+      // (its old folder dead) is entered again by its full path first.
+      ReenterClassFolder();
       if (ActionResult end = action->act(roster)) {
         return *end;
       }

@@ -6,6 +6,7 @@
 #include "grading/field_numbers.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
+#include "records/class_folder_reentry.h"
 #include "roster/line_prompt.h"
 #include "roster/list_style.h"
 #include "roster/sheet_keys.h"
@@ -114,6 +115,9 @@ bool SaveAll(SheetSession& session) {
   std::vector<std::string> unsaved;
   std::string history_note;
   std::string first_reason;
+  // The rows' files are named relative to the class folder: one remounted under the run is
+  // entered again by its full path first.
+  ReenterClassFolder();
   for (const int row : RowsToSave(session.sheet)) {
     RowSave result = SaveSheetRow(session.sheet, row);
     if (result.outcome == RowSaveOutcome::kChangedOnDisk) {

@@ -6,6 +6,7 @@
 #include "class/score_slot.h"
 #include "grading/field_numbers.h"
 #include "platform/pc/console.h"
+#include "platform/pc/message_fit.h"
 #include "roster/list_style.h"
 #include "roster/sheet_keys.h"
 
@@ -258,7 +259,8 @@ void DrawMarksSheet(const MarksSheet& sheet, const SheetView& view, const CellEd
         range);
   }
   Put(at.key_row, 1, kTextColour, kBackColour, Fit(" " + SheetKeyLine(at.cols - 2), at.cols));
-  Put(at.status_row, 1, kBarText, kBarBack, Fit(status, at.cols));
+  Put(at.status_row, 1, kBarText, kBarBack,
+      Fit(FitMessageLine(status, static_cast<size_t>(at.cols)), at.cols));
 }
 
 }  // namespace mb

@@ -129,8 +129,8 @@ void BM_SheetSave28(benchmark::State& state) {
 }
 
 // (Both in real time: a save waits for the disk, which the CPU time leaves out.)
-// The same 28 records saved as markbook saves each one, its lock held from before: the check
-// of the file's identity, the history copy and the write.
+// The same 28 records saved as markbook saves each one, its lock held from before: the file
+// read again and compared with the bytes loaded, the history copy (checked) and the write.
 void BM_MarkbookSave28(benchmark::State& state) {
   const InClass in_class(100);
   MarksSheet sheet = OpenMarksSheet("records/", {});

@@ -490,21 +490,6 @@ FileError WriteCopy(const EditedFile& from, int source, const struct stat& st,
 
 }  // namespace
 
-FileError CopyFileWhole(const EditedFile& from, const HeldFolder& to_folder,
-                        const std::string& to) {
-  int source = -1;
-  struct stat st {};
-  if (const FileError opened = OpenEditedAgain(from, source, st); !opened.ok()) {
-    return opened;
-  }
-  std::string bytes;
-  if (const FileError read = ReadAllOf(source, bytes); !read.ok()) {
-    Sys().close(source);
-    return read;
-  }
-  return WriteCopy(from, source, st, bytes, to_folder, to);
-}
-
 FileError CopyBytesWhole(const EditedFile& from, std::string_view bytes,
                          const HeldFolder& to_folder, const std::string& to) {
   int source = -1;

@@ -55,15 +55,12 @@ FileError WriteOwnFileWith(const std::string& path, const ContentMaker& make);
 // a link, at most kMaxReadBytes.
 FileError ReadPlainFile(const std::string& path, std::string& bytes);
 
-// Copies the edited file `from` into the new file `to` of the held folder, whole or not at all:
-// a temporary file beside `to`, named after `from`, gets the bytes and the mode, group and extended
-// attributes (ACLs included) of `from`, is synced and linked to `to` (never replacing it: EEXIST at
-// kCreate), and the folder is synced. Where the group or the attributes cannot be given, the copy
-// is readable by this user alone rather than by more.
-FileError CopyFileWhole(const EditedFile& from, const HeldFolder& to_folder, const std::string& to);
-
-// CopyFileWhole of `bytes`, what the caller read of `from`, in place of reading `from` again:
-// the copy is of exactly what was compared, whatever a cache says the file holds now.
+// Puts `bytes`, what the caller read of the edited file `from`, into the new file `to` of the
+// held folder, whole or not at all: the copy is of exactly what the caller compared, whatever a
+// cache says the file holds now. A temporary file beside `to`, named after `from`, gets the bytes
+// and the mode, group and extended attributes (ACLs included) of `from`, is synced and linked to
+// `to` (never replacing it: EEXIST at kCreate), and the folder is synced. Where the group or the
+// attributes cannot be given, the copy is readable by this user alone rather than by more.
 FileError CopyBytesWhole(const EditedFile& from, std::string_view bytes,
                          const HeldFolder& to_folder, const std::string& to);
 

@@ -26,23 +26,6 @@ FileError ReadWholeFile(const std::string& path, std::string& bytes) {
   return ReadRestAndClose(file, kMaxReadBytes, bytes);
 }
 
-FileError ReadFileIdentity(const std::string& path, FileIdentity& identity) {
-  identity = FileIdentity{};
-  struct stat st {};
-  if (HasZeroByte(path)) {
-    return FileError{FileStep::kOpen, EINVAL};
-  }
-  if (Sys().stat(path.c_str(), &st) != 0) {
-    return FileError{FileStep::kOpen, errno};
-  }
-  identity.device = st.st_dev;
-  identity.inode = st.st_ino;
-  identity.size = st.st_size;
-  identity.modified_seconds = st.st_mtim.tv_sec;
-  identity.modified_nanoseconds = st.st_mtim.tv_nsec;
-  return FileError{};
-}
-
 bool PathExists(const std::string& path) {
   struct stat info {};
   return !HasZeroByte(path) && Sys().lstat(path.c_str(), &info) == 0;

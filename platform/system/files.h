@@ -51,20 +51,6 @@ FileError ReplaceFileWith(const std::string& path, const ContentMaker& make);
 // some could not be removed. `removed` counts those that were.
 bool RemoveLeftoverTemporaries(const std::string& path, int& removed);
 
-// What tells one version of a file from another: where it is, its size and when it was written.
-struct FileIdentity {
-  unsigned long long device = 0;
-  unsigned long long inode = 0;
-  long long size = 0;
-  long long modified_seconds = 0;
-  long modified_nanoseconds = 0;
-
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// Finds the identity of the file `path` names, its symbolic links followed.
-FileError ReadFileIdentity(const std::string& path, FileIdentity& identity);
-
 // Creates the file `path` whole or not at all: a temporary file is written and synced, then
 // linked to `path`, which never replaces an existing name (EEXIST at kCreate).
 FileError CreateWholeFile(const std::string& path, std::string_view bytes,

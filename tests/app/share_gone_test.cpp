@@ -1,10 +1,10 @@
 // A class folder on a share that goes away under the run: remounted at the same path, or frozen.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/background_save.h"
+#include "app/markbook_run.h"
 #include "app/message_line.h"
 #include "app/record_save.h"
 #include "app/results_menu.h"
@@ -74,9 +75,9 @@ class ShareGone : public test::ClassFolderTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ClassFolderTest::SetUp());
-    class_ = fs::canonical(folder_.path) / "class";
-    fs::create_directory(class_);
-    fs::current_path(class_);
+    class_folder_ = fs::canonical(folder_.path) / "class";
+    fs::create_directory(class_folder_);
+    fs::current_path(class_folder_);
     WriteBytes("markbook.slb", test::MarkerLibrary());
     WriteBytes("ann.scr", kOriginal);
     RememberCurrentFolder();
@@ -98,7 +99,7 @@ class ShareGone : public test::ClassFolderTest {
     ASSERT_EQ(status, 0);
   }
 
-  fs::path class_;
+  fs::path class_folder_;
   RunState state_;
 };
 
@@ -143,29 +144,29 @@ TEST_F(ShareGone, ASaveAfterARemountGoesToTheFolderAtThePath) {
   const std::string saved = FormatRecordFile(EditedRecord());
   for (const Case& c : cases) {
     fs::current_path(folder_.path);
-    fs::remove_all(class_.string() + ".old");
-    fs::remove(class_ / "ann.scr");
-    fs::current_path(class_);
+    fs::remove_all(class_folder_.string() + ".old");
+    fs::remove(class_folder_ / "ann.scr");
+    fs::current_path(class_folder_);
     WriteBytes("ann.scr", kOriginal);
     RememberCurrentFolder();
     Loaded();
     InstallHeadless({CharKey('s')});
     OpenLibrary();
     if (c.remount_before) {
-      RemountAtTheSamePath(class_);
+      RemountAtTheSamePath(class_folder_);
     }
     SystemCalls calls = RealSystemCalls();
     calls.open = GoneOpen;
     calls.openat = GoneOpenat;
     calls.mkstemp = GoneMkstemp;
-    g_gone_folder = class_;
+    g_gone_folder = class_folder_;
     g_gone_errno = c.error_number;
     {
       const ScopedSystemCalls swap(calls);
       RunResultsMenu(state_);
       ASSERT_TRUE(SaveThreadsEnded()) << c.what;
     }
-    EXPECT_EQ(ReadBytes(class_ / "ann.scr"), saved)
+    EXPECT_EQ(ReadBytes(class_folder_ / "ann.scr"), saved)
         << c.what << ": saved in the folder at the path";
 
     EXPECT_EQ(ScreenText(1, 1, 9), Marker(19)) << c.what << ": " << RowText(kMessageRow);
@@ -309,6 +310,76 @@ TEST_F(ShareGone, QuittingUnderASaveStillOutNeedsTheSecondQ) {
   // What the exec would end is let go here, so that the thread ends with the test.
   OpenGate();
   ASSERT_TRUE(SaveThreadsEnded());
+}
+
+TEST_F(ShareGone, AStopUnderASaveStillOutSaysItsFateIsUnknown) {
+  setenv(kSaveWaitVariable, "0.1", 1);
+  GradeRecord record = EditedRecord();
+  for (int field = 2; field <= 5; ++field) {
+    record.value[static_cast<size_t>(field)] = "25";
+  }
+  WriteBytes("ann.scr", FormatRecordFile(record));
+  WriteBytes("drive.bas", "\"\"\r\n");
+  const ScopedSystemCalls swap(FrozenShareCalls());
+  std::optional<RunEnd> end;
+  HeadlessRun run([&end] {
+    end = RunMarkbook("ann");
+    return 0;
+  });
+  ASSERT_TRUE(run.WaitUntilIdle());
+  run.Feed({CharKey(' '), CharKey('s'), ExtendedKey(scan::kF10), CharKey('s')});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(RowText(kMessageRow).substr(1).rfind("Not saved yet: the share did not answer", 0), 0u)
+      << RowText(kMessageRow);
+  run.Finish();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kStopped);
+  EXPECT_EQ(end->message,
+            R"(the share had not answered the last save of "ann.scr": whether it was saved is )"
+            "not known");
+  OpenGate();
+  ASSERT_TRUE(SaveThreadsEnded());
+}
+
+// The whole run: its claim taken in the folder before the remount, S after it saves in the
+// folder at the path, the claim adopted again there, and given up there at the end.
+TEST_F(ShareGone, MarkbookSavesAfterARemountWithItsClaimAdoptedAgain) {
+  GradeRecord record = EditedRecord();
+  for (int field = 2; field <= 5; ++field) {
+    record.value[static_cast<size_t>(field)] = "25";
+  }
+  WriteBytes("ann.scr", FormatRecordFile(record));
+  WriteBytes("drive.bas", "\"\"\r\n");
+  std::optional<RunEnd> end;
+  HeadlessRun run([&end] {
+    end = RunMarkbook("ann");
+    return 0;
+  });
+  ASSERT_TRUE(run.WaitUntilIdle());
+  run.Feed({CharKey(' '), CharKey('s'), CharKey('9'), CharKey('9'), ExtendedKey(scan::kF10)});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  const auto claims = [this] {
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(class_folder_)) {
+      count += entry.path().filename().string().starts_with(".") ? 1 : 0;
+    }
+    return count;
+  };
+  ASSERT_EQ(claims(), 1) << "the run's claim beside the record";
+  RemountAtTheSamePath(class_folder_);
+  fs::remove_all(class_folder_.string() + ".old");
+  run.Feed({CharKey('s')});
+  ASSERT_TRUE(run.WaitUntilIdle());
+  EXPECT_EQ(ScreenText(1, 1, 9), Marker(19)) << RowText(kMessageRow);
+  GradeRecord saved;
+  ASSERT_TRUE(LoadRecord((class_folder_ / "").string(), "ann", saved).ok);
+  EXPECT_EQ(saved.value[6], "99");
+  run.Feed({CharKey('q')});
+  EXPECT_FALSE(run.WaitUntilIdle());
+  run.Finish();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RunEndKind::kHandOver);
+  EXPECT_EQ(claims(), 0) << "the claim adopted again is given up in the new folder";
 }
 
 TEST(SaveWaitTest, TheVariableSetsTheBoundInSeconds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,44 @@ TEST_F(RosterRunTest, AddsAStudentAndSelectsIt) {
   EXPECT_EQ(end.record_name, "cy-1");
   GradeRecord loaded;
   ASSERT_TRUE(LoadRecord("records/", "cy-1", loaded).ok);
+  EXPECT_EQ(loaded.value[1], "Abel, Cy");
+}
+
+// The class folder remounted under the run (a share that came back): roster's old folder is
+// dead, and the next action works in the folder at the same path.
+TEST_F(RosterRunTest, AnActionAfterARemountWorksInTheFolderAtThePath) {
+  const fs::path class_folder = fs::canonical(folder_.path) / "class";
+  fs::create_directories(class_folder / "records");
+  fs::copy_file("drive.bas", class_folder / "drive.bas");
+  fs::current_path(class_folder);
+  WriteRecord("records/", "ann", Named("Lee, Ann"));
+  ASSERT_TRUE(CreateClassDefaults("records/", UsualClassDefaults()).ok);
+  std::optional<RosterEnd> end;
+  {
+    HeadlessRun run([&end] {
+      RosterOptions options;
+      options.library.datadir_override = "share";
+      end = RunRoster(options);
+      return 0;
+    });
+    ASSERT_TRUE(run.WaitUntilIdle());
+    const fs::path old = class_folder.string() + ".old";
+    fs::rename(class_folder, old);
+    fs::copy(old, class_folder, fs::copy_options::recursive);
+    fs::remove_all(old);
+    run.Feed({CharKey('n')});
+    for (const KeyString& key : Join({Typed("cy-1"), {kEnter}, Typed("Abel, Cy"), {kEnter}})) {
+      run.Feed({key});
+    }
+    run.Feed({kEnter});
+    EXPECT_FALSE(run.WaitUntilIdle());
+  }
+  fs::current_path(folder_.path);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->kind, RosterEndKind::kEdit);
+  EXPECT_EQ(end->record_name, "cy-1");
+  GradeRecord loaded;
+  ASSERT_TRUE(LoadRecord((class_folder / "records/").string(), "cy-1", loaded).ok);
   EXPECT_EQ(loaded.value[1], "Abel, Cy");
 }
 

@@ -51,6 +51,9 @@ TEST(StatusMessagesTest, TheLongestOfEachFitsEightyColumnsAndKeepsItsReason) {
       {"Class report written to " + path + "class-report.html (120 students).", "(120 students)."},
       {"No student matches \"" + student + "\".", student},
       {"No earlier versions of " + record + " are kept yet.", "are kept yet."},
+      {"cannot save record file \"" + RecordFileName(path, record) +
+           "\": Transport endpoint is not connected",
+       "Transport endpoint is not connected"},
   };
   for (const Case& c : cases) {
     InstallHeadless();

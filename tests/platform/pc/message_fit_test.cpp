@@ -98,5 +98,53 @@ TEST(FitMessageTest, KeepsTheReasonAndNeverCutsAWord) {
   EXPECT_EQ(FitMessageLine("Added ann.", 80), "Added ann.");
 }
 
+// A share that went away gives long reasons: each wording below is tried at 80 columns (79 after
+// the message line's blank); the first that keeps every word wins, else the last is fitted.
+TEST(FitMessageTest, TheFirstWordingThatKeepsEveryWordWins) {
+  const std::string path =
+      "\"/home/teacher/classes/2026-27/7B-mathematics-and-further-mathematics/records/"
+      "abcdefghijklmnopqrst.scr\":";
+  struct Case {
+    const char* what;
+    std::string full;
+    std::string brief;
+    size_t width;
+    std::string want;  // empty: the checks below only
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"the full wording fits", "Not saved: cannot open record file \"ann.scr\": Stale file handle",
+       "cannot open record file \"ann.scr\": Stale file handle", 79,
+       "Not saved: cannot open record file \"ann.scr\": Stale file handle", ""},
+      {"the full wording would leave the reason's end off",
+       "Not saved: cannot open record file \"ann.scr\": Transport endpoint is not connected",
+       "cannot open record file \"ann.scr\": Transport endpoint is not connected", 79,
+       "cannot open record file \"ann.scr\": Transport endpoint is not connected", ""},
+      {"a long path shortened in its middle, the reason whole",
+       "Not saved: cannot save record file " + path + " Transport endpoint is not connected",
+       "cannot save record file " + path + " Transport endpoint is not connected", 79, "",
+       "cannot save record file \"/hom...pqrst.scr\": Transport"},
+      {"at 80 columns", "Not saved: cannot save record file " + path + " Input/output error",
+       "cannot save record file " + path + " Input/output error", 80, "", "Input/output error"},
+  };
+  for (const Case& c : cases) {
+    const std::string got = FitMessageLine({c.full, c.brief}, c.width);
+    if (!c.want.empty()) {
+      EXPECT_EQ(got, c.want) << c.what;
+    }
+    EXPECT_LE(got.size(), c.width) << c.what;
+    EXPECT_TRUE(NoWordCut({got}, c.full)) << c.what << ": " << got;
+    EXPECT_TRUE(got.ends_with("connected") || got.ends_with("handle") || got.ends_with("error"))
+        << c.what << ": the reason ends the line whole: " << got;
+    if (!c.kept.empty()) {
+      EXPECT_NE(got.find(c.kept), std::string::npos) << c.what << ": " << got;
+    }
+  }
+  EXPECT_EQ(FitMessageLine({"one two three four", "one two"}, 10), "one two")
+      << "the brief wording when the full one must leave words off";
+  EXPECT_EQ(FitMessageLine({"one two three four", "one two three"}, 10), "one two...")
+      << "the last wording, fitted, when none keeps every word";
+}
+
 }  // namespace
 }  // namespace mb

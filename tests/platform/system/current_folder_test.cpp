@@ -50,9 +50,9 @@ class CurrentFolderTest : public test::ClassFolderTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ClassFolderTest::SetUp());
-    class_ = fs::canonical(folder_.path) / "class";
-    fs::create_directory(class_);
-    fs::current_path(class_);
+    class_folder_ = fs::canonical(folder_.path) / "class";
+    fs::create_directory(class_folder_);
+    fs::current_path(class_folder_);
     test::WriteBytes("mark.txt", "old");
     RememberCurrentFolder();
   }
@@ -61,11 +61,11 @@ class CurrentFolderTest : public test::ClassFolderTest {
     ClassFolderTest::TearDown();
   }
 
-  fs::path class_;
+  fs::path class_folder_;
 };
 
 TEST_F(CurrentFolderTest, RemembersTheFullPath) {
-  EXPECT_EQ(RememberedFolderPath(), class_.string());
+  EXPECT_EQ(RememberedFolderPath(), class_folder_.string());
 }
 
 TEST_F(CurrentFolderTest, EntersTheFolderAtThePathWhenTheCurrentOneIsGoneOrReplaced) {
@@ -104,13 +104,13 @@ TEST_F(CurrentFolderTest, EntersTheFolderAtThePathWhenTheCurrentOneIsGoneOrRepla
   };
   for (const Case& c : cases) {
     fs::current_path(folder_.path);
-    fs::remove_all(class_);
-    fs::remove_all(class_.string() + ".old");
-    fs::create_directory(class_);
-    test::WriteBytes((class_ / "mark.txt").string(), "old");
-    fs::current_path(class_);
+    fs::remove_all(class_folder_);
+    fs::remove_all(class_folder_.string() + ".old");
+    fs::create_directory(class_folder_);
+    test::WriteBytes((class_folder_ / "mark.txt").string(), "old");
+    fs::current_path(class_folder_);
     RememberCurrentFolder();
-    c.change(class_);
+    c.change(class_folder_);
     FolderReentry got = FolderReentry::kSame;
     {
       const ScopedSystemCalls swap(DeadHereCalls());
