@@ -43,10 +43,9 @@ unsigned long long StartTicks(long long pid) {
   if (name_end == std::string::npos) {
     return 0;
   }
-  // From the space before field 3 (the state), 19 more spaces lead to starttime, field 22.
-  constexpr int kFieldsAfterName = 19;
+  constexpr int kSpacesToStart = 19;  // from the one before field 3 (state) to field 22
   size_t at = name_end + 1;
-  for (int field = 0; field < kFieldsAfterName && at != std::string::npos; ++field) {
+  for (int field = 0; field < kSpacesToStart && at != std::string::npos; ++field) {
     at = stat.find(' ', at + 1);
   }
   if (at == std::string::npos) {

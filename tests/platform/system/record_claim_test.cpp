@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -490,6 +491,31 @@ TEST_F(RecordClaimTest, LocksStayOnThisPcOnlyOnFuse) {
   EXPECT_FALSE(RecordLocksStayOnThisPc(record_));
   const ScopedSystemCalls swap(Calls(true));
   EXPECT_TRUE(RecordLocksStayOnThisPc(record_));
+}
+
+}  // namespace
+}  // namespace mb
+
+namespace mb {
+namespace {
+
+// The start a claim holds is the process's own (field 22 of /proc/PID/stat), which tells a
+// reused process id apart only when it is read from the right field.
+TEST(ThisRunClaim, HoldsThisProcessAndItsStart) {
+  const std::string stat = test::ReadBytes("/proc/self/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::vector<std::string> after_name;
+  for (std::string field; fields >> field;) {
+    after_name.push_back(field);
+  }
+  ASSERT_GT(after_name.size(), 19u);
+  const ClaimText claim = ThisRunClaim("markbook");
+  EXPECT_EQ(std::to_string(claim.start_ticks), after_name[19]);  // field 22; state is field 3
+  EXPECT_EQ(claim.pid, getpid());
+  EXPECT_EQ(claim.host, test::ThisHostName());
+  EXPECT_EQ(claim.user, test::ThisUserName());
+  EXPECT_EQ(claim.boot, BootId());
+  EXPECT_EQ(FindClaimedProcess(claim), ClaimedProcess::kAlive);
 }
 
 }  // namespace
