@@ -267,21 +267,8 @@ KeyString PollKey() {
 }
 
 KeyString WaitKey() {
-  PresentConsole();
-  ConsoleGlobals& globals = Globals();
-  KeyString key;
-  while (!StopRequested()) {
-    if (globals.backend.next_key == nullptr) {
-      // With no keyboard at all a wait could never end.
-      RequestStop(0);
-      break;
-    }
-    if (globals.backend.next_key(globals.backend.context, true, key) && AcceptKey(globals, key)) {
-      return key;
-    }
-  }
-  key.clear();
-  return key;
+  static const std::atomic<bool> kNever{false};
+  return WaitKeyUnless(kNever);
 }
 
 KeyString WaitKeyUnless(const std::atomic<bool>& event) {
@@ -290,6 +277,7 @@ KeyString WaitKeyUnless(const std::atomic<bool>& event) {
   KeyString key;
   while (!StopRequested() && !event.load()) {
     if (globals.backend.next_key == nullptr) {
+      // With no keyboard at all a wait could never end.
       RequestStop(0);
       break;
     }
