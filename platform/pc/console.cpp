@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "platform/pc/speaker.h"
@@ -132,13 +133,22 @@ bool AcceptKey(ConsoleGlobals& globals, const KeyString& key) {
   return true;
 }
 
+// Orders a wake from another thread (a save's, ending) against a backend being put in place.
+std::mutex& BackendSwap() {
+  static std::mutex swap;
+  return swap;
+}
+
 }  // namespace
 
 void InstallConsole(const ConsoleBackend& backend) {
   ConsoleGlobals& globals = Globals();
   ResetState(globals.state);
   ResetSpeaker(globals.speaker);
-  globals.backend = backend;
+  {
+    const std::lock_guard lock(BackendSwap());
+    globals.backend = backend;
+  }
   globals.follow_window = false;
   globals.least_rows = kScreenRows;
   RefuseKeyEverywhere({}, nullptr, nullptr);
@@ -291,6 +301,7 @@ KeyString WaitKeyUnless(const std::atomic<bool>& event) {
 }
 
 void WakeWaitingKeyLoop() {
+  const std::lock_guard lock(BackendSwap());
   const ConsoleBackend& backend = Globals().backend;
   if (backend.wake != nullptr) {
     backend.wake(backend.context);
