@@ -387,6 +387,42 @@ def frozen_server(s, share, a, b):
     quit_roster(a)
 
 
+def process_name(pid):
+    try:
+        with open("/proc/%d/comm" % pid) as comm:
+            return comm.read().strip()
+    except OSError:
+        return ""
+
+
+def frozen_quit(s, share, a, b):
+    """Q twice while a save is still out on a frozen server: markbook warns first, then paints its
+    closing screen and hands over to roster as soon as the server answers again. Until then the
+    kernel holds the hand-over back (a thread waiting on a FUSE server cannot be ended), so the
+    record is never left half-saved by a quit."""
+    s.write_record("ann", student(b"Lee, Ann"))
+    before = s.read("records/ann.scr")
+    a.start("MARKBOOK_SAVE_WAIT=1 markbook ann")
+    to_results(a, "85")
+    pid = a.program_pid()
+    share.freeze()
+    try:
+        a.keys("s")
+        check(within(a, lambda: a_reason(a), "S to give up in time", 30),
+              "a save that cannot finish is reported in time: row 24 %r" % message(a))
+        a.keys("q")
+        check(within(a, lambda: "Q again" in message(a), "the first Q to warn", 10),
+              "the first Q under a save still out warns: row 24 %r" % message(a))
+        a.keys("q")
+        a.wait_text("Back to the roster")
+    finally:
+        share.thaw()
+    check(within(a, lambda: process_name(pid) == "roster", "the hand-over to roster", 20),
+          "once the server answers, the hand-over goes on: the process is %r" % process_name(pid))
+    quit_roster(a)
+    kept = s.read("records/ann.scr")
+    check(kept == before or record_values(kept)[6] == b"85", "the record is the old or the new")
+
 SESSIONS = {
     "share_second_editor": second_editor,
     "share_same_size_change": same_size_change,
@@ -394,8 +430,9 @@ SESSIONS = {
     "share_editor_and_sheet": editor_and_sheet,
     "share_server_restart": server_restart,
     "share_frozen_server": frozen_server,
+    "share_frozen_quit": frozen_quit,
 }
-NEEDS_SHARE_OBJECT = {"share_server_restart", "share_frozen_server"}
+NEEDS_SHARE_OBJECT = {"share_server_restart", "share_frozen_server", "share_frozen_quit"}
 
 
 def main():
