@@ -58,6 +58,17 @@ bool IsClassFolder(std::string_view folder) {
   return PathExists(InFolder(folder, kDriveFileName));
 }
 
+FileStatus CheckClassFolderReadable(std::string_view folder) {
+  const std::string drive = InFolder(folder, kDriveFileName);
+  PathKind kind = PathKind::kFile;
+  const FileError error = FindPathKind(drive, kind);
+  if (!error.ok() && error.error_number != ENOENT) {
+    return {false,
+            "cannot look at " + QuotedFileName(drive) + ": " + SystemReason(error.error_number)};
+  }
+  return {};
+}
+
 std::vector<std::string> LibraryPlaces(const LibrarySearch& search) {
   if (!search.datadir_override.empty()) {
     return {InFolder(search.datadir_override, kLibraryFileName)};

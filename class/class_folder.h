@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/file_status.h"
 #include "records/record_file.h"
 
 namespace mb {
@@ -15,6 +16,11 @@ inline constexpr std::string_view kRecordsDataPath = "records/";
 
 // True when `folder` holds a "drive.bas" (of any kind, so a broken one is reported, not replaced).
 bool IsClassFolder(std::string_view folder);
+
+// Not ok, naming the file and the reason, when whether `folder` is a class folder cannot be told:
+// its drive.bas cannot be looked at for another reason than being absent (a share gone away), so
+// that nobody is offered to make a class folder of a folder that merely cannot be read.
+FileStatus CheckClassFolderReadable(std::string_view folder);
 
 // Where the installed screen library is looked for.
 struct LibrarySearch {

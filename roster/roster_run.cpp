@@ -3,6 +3,7 @@
 #include <string>
 
 #include "class/class_defaults.h"
+#include "class/class_folder.h"
 #include "class/students_in_use.h"
 #include "platform/pc/console.h"
 #include "platform/pc/key_string.h"
@@ -52,6 +53,9 @@ std::string StatusFor(const Roster& roster) {
 ActionResult EnsureClassFolder(const RosterOptions& options) {
   if (IsClassFolder(".")) {
     return std::nullopt;
+  }
+  if (const FileStatus readable = CheckClassFolderReadable("."); !readable.ok) {
+    return RosterEnd{RosterEndKind::kFatal, {}, readable.message, {}};
   }
   std::string failure;
   switch (OfferClassFolder(options.library, failure)) {

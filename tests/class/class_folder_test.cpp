@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/system/system_calls.h"
 #include "support/roster_fixture.h"
 
 namespace mb {
@@ -134,6 +137,36 @@ TEST_F(ClassFolderTest, AMissingLibraryNamesThePlacesAndTheSetting) {
     EXPECT_EQ(found.message.rfind("cannot find the screen library", 0), 0u) << found.message;
     for (const std::string& words : c.named) {
       EXPECT_NE(found.message.find(words), std::string::npos) << c.what << ": " << found.message;
+    }
+  }
+}
+
+// A folder whose drive.bas cannot be looked at (a share gone away) is not one to offer to make a
+// class folder of: only a drive.bas that is absent says the folder is not a class folder.
+int g_stat_error = 0;
+
+int FailingStat(const char*, struct stat*) {
+  errno = g_stat_error;
+  return -1;
+}
+
+TEST_F(ClassFolderTest, TellsAFolderThatCannotBeReadFromOneWithoutDriveBas) {
+  EXPECT_TRUE(CheckClassFolderReadable(".").ok) << "no drive.bas: not a class folder, no failure";
+  struct Case {
+    int error;
+    bool ok;
+  };
+  const Case cases[] = {{ENOENT, true}, {ENOTCONN, false}, {EIO, false}, {EACCES, false}};
+  SystemCalls calls = ActiveSystemCalls();
+  calls.stat = FailingStat;
+  const ScopedSystemCalls swapped(calls);
+  for (const Case& c : cases) {
+    g_stat_error = c.error;
+    const FileStatus status = CheckClassFolderReadable(".");
+    EXPECT_EQ(status.ok, c.ok) << strerror(c.error);
+    if (!c.ok) {
+      EXPECT_EQ(status.message,
+                std::string("cannot look at \"./drive.bas\": ") + strerror(c.error));
     }
   }
 }
