@@ -1,6 +1,5 @@
-# Fails unless the README's apt-get line for the tests names exactly the packages .ci/run
-# installs, and its first apt-get line (building and running) only packages among them: the
-# README's commands are pasted in order on a bare machine.
+# Fails unless the README's first apt-get line names exactly the packages .ci/run installs: a
+# newcomer pastes it on a bare machine before building, starting and testing.
 #   cmake -DREADME=README.md -DCI_RUN=.ci/run -P check_readme_packages.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ "${CI_RUN}" run)
@@ -12,34 +11,22 @@ list(FILTER ci_packages EXCLUDE REGEX "^$")
 list(SORT ci_packages)
 
 file(STRINGS "${README}" apt_lines REGEX "^    .*apt-get install")
-list(LENGTH apt_lines count)
-if(count LESS 2)
-  message(FATAL_ERROR "${README}: expected an apt-get line to build and one for the tests, found ${count}")
+if(NOT apt_lines)
+  message(FATAL_ERROR "${README}: no apt-get install line")
 endif()
-function(packages_of line out)
-  string(REGEX REPLACE ".*apt-get install[ ]+(-[^ ]+[ ]+)*" "" names "${line}")
-  string(REGEX REPLACE "[ ]+" ";" names "${names}")
-  list(FILTER names EXCLUDE REGEX "^$")
-  list(SORT names)
-  set(${out} "${names}" PARENT_SCOPE)
-endfunction()
+# The first one is what a newcomer pastes first; a later one installs the built package itself.
 list(GET apt_lines 0 first)
-list(GET apt_lines 1 last)  # the third is the package's own install
-packages_of("${first}" build_packages)
-packages_of("${last}" test_packages)
-if(NOT test_packages STREQUAL ci_packages)
+string(REGEX REPLACE ".*apt-get install[ ]+(-[^ ]+[ ]+)*" "" names "${first}")
+string(REGEX REPLACE "[ ]+" ";" readme_packages "${names}")
+list(FILTER readme_packages EXCLUDE REGEX "^$")
+list(SORT readme_packages)
+if(NOT readme_packages STREQUAL ci_packages)
   set(missing ${ci_packages})
-  list(REMOVE_ITEM missing ${test_packages})
-  set(extra ${test_packages})
+  list(REMOVE_ITEM missing ${readme_packages})
+  set(extra ${readme_packages})
   list(REMOVE_ITEM extra ${ci_packages})
-  message(FATAL_ERROR "the README's test packages differ from .ci/run's: "
+  message(FATAL_ERROR "the README's first apt-get line differs from .ci/run's packages: "
           "missing [${missing}], not in .ci/run [${extra}]")
 endif()
-foreach(name ${build_packages})
-  if(NOT name IN_LIST ci_packages)
-    message(FATAL_ERROR "the README's build package ${name} is not in .ci/run's list")
-  endif()
-endforeach()
-list(LENGTH build_packages build_count)
 list(LENGTH ci_packages ci_count)
-message(STATUS "README: ${build_count} packages to build, the ${ci_count} of .ci/run for the tests")
+message(STATUS "README: the ${ci_count} packages of .ci/run on its first apt-get line")
