@@ -49,23 +49,4 @@ bool IsNetworkFileSystem(FileSystemKind kind) {
   return kind != FileSystemKind::kLocal;
 }
 
-std::string FileSystemName(const std::string& path) {
-  uint64_t type = 0;
-  if (!TypeOf(path, type)) {
-    return "an unknown file system";
-  }
-  switch (type) {
-    case kFuseMagic:
-      return "a FUSE file system (such as sshfs)";
-    case kNfsMagic:
-      return "NFS";
-    case kSmbMagic:
-    case kCifsMagic:
-    case kSmb2Magic:
-      return "SMB";
-    default:
-      return "a local disk";
-  }
-}
-
 }  // namespace mb

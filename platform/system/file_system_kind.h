@@ -17,7 +17,4 @@ FileSystemKind FileSystemKindOf(const std::string& path);
 // True for both network kinds: files there cost round trips and other PCs change them unseen.
 bool IsNetworkFileSystem(FileSystemKind kind);
 
-// A short name of the file system for messages: "sshfs", "NFS", "SMB", "a FUSE file system".
-std::string FileSystemName(const std::string& path);
-
 }  // namespace mb

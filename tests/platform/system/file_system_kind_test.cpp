@@ -23,16 +23,14 @@ TEST(FileSystemKind, KnowsWhichFileSystemsShareLocks) {
   struct Case {
     int64_t type;
     FileSystemKind kind;
-    const char* name;
   };
   const Case cases[] = {
-      {0xEF53, FileSystemKind::kLocal, "a local disk"},      // ext4
-      {0x01021994, FileSystemKind::kLocal, "a local disk"},  // tmpfs
-      {0x65735546, FileSystemKind::kNetworkWithoutSharedLocks,
-       "a FUSE file system (such as sshfs)"},
-      {0x6969, FileSystemKind::kNetworkSharingLocks, "NFS"},
-      {0xFF534D42, FileSystemKind::kNetworkSharingLocks, "SMB"},
-      {0xFE534D42, FileSystemKind::kNetworkSharingLocks, "SMB"},
+      {0xEF53, FileSystemKind::kLocal},      // ext4
+      {0x01021994, FileSystemKind::kLocal},  // tmpfs
+      {0x65735546, FileSystemKind::kNetworkWithoutSharedLocks},
+      {0x6969, FileSystemKind::kNetworkSharingLocks},
+      {0xFF534D42, FileSystemKind::kNetworkSharingLocks},
+      {0xFE534D42, FileSystemKind::kNetworkSharingLocks},
   };
   SystemCalls calls = ActiveSystemCalls();
   calls.statfs = ReportType;
@@ -40,7 +38,6 @@ TEST(FileSystemKind, KnowsWhichFileSystemsShareLocks) {
   for (const Case& c : cases) {
     g_reported_type = c.type;
     EXPECT_EQ(FileSystemKindOf("."), c.kind) << std::hex << c.type;
-    EXPECT_EQ(FileSystemName("."), c.name) << std::hex << c.type;
   }
 }
 
