@@ -26,8 +26,9 @@ struct HeadlessState {
 };
 
 HeadlessState& State() {
-  static HeadlessState state;
-  return state;
+  // Never destroyed: a save's thread, detached, may still wake the key wait as the program ends.
+  static HeadlessState* const state = new HeadlessState;
+  return *state;
 }
 
 void HeadlessPresent(void* /*context*/, const ConsoleState& /*state*/) {
