@@ -136,8 +136,8 @@ bool AcceptKey(ConsoleGlobals& globals, const KeyString& key) {
 // Orders a wake from another thread (a save's, ending) against a backend being put in place.
 std::mutex& BackendSwap() {
   // Never destroyed, for the same thread's wake as the program ends.
-  static std::mutex* const swap = new std::mutex;
-  return *swap;
+  static auto* const kSwap = new std::mutex;
+  return *kSwap;
 }
 
 }  // namespace

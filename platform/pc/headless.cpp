@@ -27,8 +27,8 @@ struct HeadlessState {
 
 HeadlessState& State() {
   // Never destroyed: a save's thread, detached, may still wake the key wait as the program ends.
-  static HeadlessState* const state = new HeadlessState;
-  return *state;
+  static auto* const kState = new HeadlessState;
+  return *kState;
 }
 
 void HeadlessPresent(void* /*context*/, const ConsoleState& /*state*/) {
